@@ -1,0 +1,18 @@
+# Copies the shipped files of assets/ into the program folder without touching data already in Dados/.
+foreach(folder Dados Ajuda Relatórios Sons Ícones)
+  file(MAKE_DIRECTORY "${DST}/${folder}")
+endforeach()
+file(GLOB_RECURSE shipped RELATIVE "${SRC}" "${SRC}/*")
+foreach(rel IN LISTS shipped)
+  get_filename_component(name "${rel}" NAME)
+  if(name STREQUAL ".keep")
+    continue()
+  endif()
+  # Dados/ holds the user's databases: a shipped file there is only placed when none is present.
+  if(rel MATCHES "^Dados/" AND EXISTS "${DST}/${rel}")
+    continue()
+  endif()
+  get_filename_component(dir "${DST}/${rel}" DIRECTORY)
+  file(MAKE_DIRECTORY "${dir}")
+  file(COPY_FILE "${SRC}/${rel}" "${DST}/${rel}" ONLY_IF_DIFFERENT)
+endforeach()

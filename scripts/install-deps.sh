@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs every Debian package Quiribo, Cofrelo and Renovex need to build, run and test.
+# Safe to run more than once.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6opengl6-dev
+  libgl-dev libxkbcommon-dev
+  libsqlite3-dev sqlite3
+  libzip-dev zipcmp zipmerge ziptool
+  arj
+  libgtest-dev googletest
+  fonts-dejavu-core fontconfig
+  python3
+  unrtf
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,163 @@
+#include "platform/desktop/desktop.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QProcess>
+#include <QPushButton>
+#include <QSoundEffect>
+#include <QThread>
+#include <QUrl>
+#include <cstdlib>
+#include <cstring>
+
+namespace desktop {
+
+float VbRandom::next() {
+  seed_ = (seed_ * 0x43FD43FDu + 0xC39EC3u) & 0xFFFFFFu;
+  return static_cast<float>(seed_) / 16777216.0f;
+}
+
+void VbRandom::reseed(double number) {
+  unsigned long long bits;
+  std::memcpy(&bits, &number, sizeof bits);
+  unsigned high = static_cast<unsigned>(bits >> 32);
+  high = ((high & 0xFFFFu) ^ (high >> 16)) << 8;
+  seed_ = (seed_ & 0xFF0000FFu) | (high & 0x00FFFF00u);
+}
+
+double Timer() {
+  const QTime t = Now().time();
+  return t.msecsSinceStartOfDay() / 1000.0;
+}
+
+namespace {
+
+class RealDesktop : public Desktop {
+ public:
+  int msgBox(const QString& prompt, int style, const QString& title) override {
+    QMessageBox box;
+    box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
+    box.setText(prompt);
+    switch (style & 0xF0) {
+      case vbCritical: box.setIcon(QMessageBox::Critical); break;
+      case vbQuestion: box.setIcon(QMessageBox::Question); break;
+      case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+      case vbInformation: box.setIcon(QMessageBox::Information); break;
+      default: break;
+    }
+    struct Choice { const char* text; int answer; QMessageBox::ButtonRole role; };
+    std::vector<Choice> choices;
+    switch (style & 0x0F) {
+      case vbOKCancel: choices = {{"OK", vbOK, QMessageBox::AcceptRole}, {"Cancelar", vbCancel, QMessageBox::RejectRole}}; break;
+      case vbAbortRetryIgnore: choices = {{"Anular", vbAbort, QMessageBox::RejectRole}, {"Repetir", vbRetry, QMessageBox::AcceptRole}, {"Ignorar", vbIgnore, QMessageBox::AcceptRole}}; break;
+      case vbYesNoCancel: choices = {{"Sim", vbYes, QMessageBox::YesRole}, {"Não", vbNo, QMessageBox::NoRole}, {"Cancelar", vbCancel, QMessageBox::RejectRole}}; break;
+      case vbYesNo: choices = {{"Sim", vbYes, QMessageBox::YesRole}, {"Não", vbNo, QMessageBox::NoRole}}; break;
+      case vbRetryCancel: choices = {{"Repetir", vbRetry, QMessageBox::AcceptRole}, {"Cancelar", vbCancel, QMessageBox::RejectRole}}; break;
+      default: choices = {{"OK", vbOK, QMessageBox::AcceptRole}}; break;
+    }
+    std::vector<QPushButton*> buttons;
+    for (const Choice& c : choices) buttons.push_back(box.addButton(QString::fromUtf8(c.text), c.role));
+    const size_t def = (style & vbDefaultButton3) ? 2 : (style & vbDefaultButton2) ? 1 : 0;
+    if (def < buttons.size()) box.setDefaultButton(buttons[def]);
+    box.exec();
+    for (size_t i = 0; i < buttons.size(); ++i)
+      if (box.clickedButton() == buttons[i]) return choices[i].answer;
+    // Closed by its window box: the cancelling answer, as Windows gives.
+    return (style & 0x0F) == vbYesNo ? vbNo : (style & 0x0F) == vbOKOnly ? vbOK : vbCancel;
+  }
+
+  QString inputBox(const QString& prompt, const QString& title, const QString& value) override {
+    bool ok = false;
+    const QString text = QInputDialog::getText(nullptr, title, prompt, QLineEdit::Normal, value, &ok);
+    return ok ? text : QString();
+  }
+
+  QString openFileName(const QString& title, const QString& folder, const QString& filter) override {
+    return QFileDialog::getOpenFileName(nullptr, title, folder, filter);
+  }
+
+  QString saveFileName(const QString& title, const QString& folder, const QString& filter) override {
+    return QFileDialog::getSaveFileName(nullptr, title, folder, filter);
+  }
+
+  QString folderName(const QString& title, const QString& folder) override {
+    return QFileDialog::getExistingDirectory(nullptr, title, folder);
+  }
+
+  bool shellOpen(const QString& target) override {
+    const QUrl url = QFileInfo(target).isAbsolute() ? QUrl::fromLocalFile(target) : QUrl(target);
+    return QDesktopServices::openUrl(url);
+  }
+
+  bool startProgram(const QString& program, const QStringList& arguments) override {
+    return QProcess::startDetached(program, arguments);
+  }
+
+  void playSound(const QString& file) override {
+    // One effect at a time, kept alive while it plays, as sndPlaySound with SND_ASYNC.
+    static QSoundEffect* effect = nullptr;
+    if (!effect) effect = new QSoundEffect(qApp);
+    effect->stop();
+    effect->setSource(QUrl::fromLocalFile(file));
+    effect->play();
+  }
+
+  void beep() override { QApplication::beep(); }
+  void sleep(int milliseconds) override { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
+  void doEvents() override { QCoreApplication::processEvents(); }
+  QDateTime now() override { return QDateTime::currentDateTime(); }
+
+  void randomize() override { random_.reseed(Timer()); }
+  float rnd() override { return random_.next(); }
+
+  void setMousePointer(int pointer, const QString& iconFile) override {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+    if (pointer == vbDefault) return;
+    QCursor cursor(Qt::WaitCursor);
+    if (pointer == vbCustom) {
+      const QPixmap picture(iconFile);
+      if (!picture.isNull()) cursor = QCursor(picture);
+    }
+    QGuiApplication::setOverrideCursor(cursor);
+  }
+
+  [[noreturn]] void endProgram(int code) override {
+    runEndHook();
+    std::_Exit(code);
+  }
+
+ private:
+  VbRandom random_;
+};
+
+std::unique_ptr<Desktop>& realDesktop() {
+  static std::unique_ptr<Desktop> real = makeRealDesktop();
+  return real;
+}
+
+Desktop* g_installed = nullptr;
+std::function<void()> g_endHook;
+
+}  // namespace
+
+std::unique_ptr<Desktop> makeRealDesktop() { return std::make_unique<RealDesktop>(); }
+
+Desktop& current() { return g_installed ? *g_installed : *realDesktop(); }
+void install(Desktop* desktop) { g_installed = desktop; }
+
+void setEndHook(std::function<void()> hook) { g_endHook = std::move(hook); }
+void runEndHook() {
+  if (!g_endHook) return;
+  auto hook = std::move(g_endHook);  // never twice, not even from within itself
+  g_endHook = nullptr;
+  hook();
+}
+
+}  // namespace desktop

@@ -1,0 +1,113 @@
+#pragma once
+// The seam between the program and the desktop it runs on: boxes, dialogs, the shell, processes,
+// sound, time, chance, the mouse pointer and the end of the program. The program calls the free
+// functions below; tests install a double that scripts the answers and records the calls.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+namespace desktop {
+
+// MsgBox styles and answers, with VB's values.
+enum : int {
+  vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4,
+  vbRetryCancel = 5, vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64,
+  vbDefaultButton1 = 0, vbDefaultButton2 = 256, vbDefaultButton3 = 512
+};
+enum : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+
+// Screen.MousePointer values the program uses.
+enum : int { vbDefault = 0, vbHourglass = 11, vbCustom = 99 };
+
+// Thrown by a double's endProgram so that nothing after the end runs in a test.
+struct ProgramEnded {
+  int code;
+};
+
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+  virtual int msgBox(const QString& prompt, int style, const QString& title) = 0;
+  // VB's InputBox: "" when cancelled.
+  virtual QString inputBox(const QString& prompt, const QString& title, const QString& value) = 0;
+  // File and folder pickers: "" when cancelled.
+  virtual QString openFileName(const QString& title, const QString& folder, const QString& filter) = 0;
+  virtual QString saveFileName(const QString& title, const QString& folder, const QString& filter) = 0;
+  virtual QString folderName(const QString& title, const QString& folder) = 0;
+  // Opens a file with its viewer or an address (http:, mailto:) with its handler.
+  virtual bool shellOpen(const QString& target) = 0;
+  // Starts a program and does not wait for it.
+  virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
+  // Plays a wave file and does not wait for it.
+  virtual void playSound(const QString& file) = 0;
+  virtual void beep() = 0;
+  virtual void sleep(int milliseconds) = 0;
+  virtual void doEvents() = 0;
+  virtual QDateTime now() = 0;
+  // VB's Randomize and Rnd.
+  virtual void randomize() = 0;
+  virtual float rnd() = 0;
+  // 0 restores the normal pointer; 99 shows the icon file.
+  virtual void setMousePointer(int pointer, const QString& iconFile) = 0;
+  [[noreturn]] virtual void endProgram(int code) = 0;
+};
+
+// The desktop in use; the real one unless a test installed another.
+Desktop& current();
+// Installs a desktop (not owned); nullptr returns to the real one.
+void install(Desktop* desktop);
+
+// Run just before the program ends (closing the databases, rolling back what is open).
+void setEndHook(std::function<void()> hook);
+void runEndHook();
+
+// The calls as the program writes them.
+inline int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = QString()) {
+  return current().msgBox(prompt, style, title);
+}
+inline QString InputBox(const QString& prompt, const QString& title = QString(),
+                        const QString& value = QString()) {
+  return current().inputBox(prompt, title, value);
+}
+inline bool ShellOpen(const QString& target) { return current().shellOpen(target); }
+inline bool StartProgram(const QString& program, const QStringList& arguments = {}) {
+  return current().startProgram(program, arguments);
+}
+inline void PlaySound(const QString& file) { current().playSound(file); }
+inline void Beep() { current().beep(); }
+inline void Sleep(int milliseconds) { current().sleep(milliseconds); }
+inline void DoEvents() { current().doEvents(); }
+inline QDateTime Now() { return current().now(); }
+inline QDate Date() { return current().now().date(); }
+inline QTime Time() { return current().now().time(); }
+// Seconds since midnight, as VB's Timer.
+double Timer();
+inline void Randomize() { current().randomize(); }
+inline float Rnd() { return current().rnd(); }
+inline void SetMousePointer(int pointer, const QString& iconFile = QString()) {
+  current().setMousePointer(pointer, iconFile);
+}
+[[noreturn]] inline void End(int code = 0) {
+  current().endProgram(code);
+  std::abort();  // an end that returned would be a fault of the desktop in use
+}
+
+// VB's generator: a 24-bit linear congruence, so a seeded run repeats exactly.
+class VbRandom {
+ public:
+  explicit VbRandom(unsigned seed = 0x50000) : seed_(seed & 0xFFFFFF) {}
+  float next();
+  // Randomize with a number: mixes its bits into the seed as VB does.
+  void reseed(double number);
+
+ private:
+  unsigned seed_;
+};
+
+// The real desktop: Qt dialogs with Portuguese buttons, the system shell, QProcess, QSoundEffect.
+std::unique_ptr<Desktop> makeRealDesktop();
+
+}  // namespace desktop

@@ -1,0 +1,105 @@
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include "platform/desktop/app.h"
+#include "platform/desktop/desktop.h"
+#include "support/program_folder.h"
+
+namespace {
+
+using namespace desktop;
+using testsupport::ProgramFolderTest;
+
+class DesktopSeams : public ProgramFolderTest {};
+
+TEST_F(DesktopSeams, AppPointsAtTheProgramFolder) {
+  EXPECT_EQ(App::Path(), dir_.path());
+  EXPECT_EQ(App::File(QStringLiteral("Dados\\Dados.Mdb")), dir_.path() + QStringLiteral("/Dados/Dados.Mdb"));
+  EXPECT_EQ(App::Title(), QStringLiteral("Quiribo"));
+  EXPECT_EQ(App::Version(), QStringLiteral("4.14.10"));
+  EXPECT_FALSE(App::StartedWithArguments());
+  App::setStartedWithArguments(true);
+  EXPECT_TRUE(App::StartedWithArguments());
+}
+
+TEST_F(DesktopSeams, BoxesAnswerAsScriptedAndAreRecorded) {
+  fake.boxAnswers = {vbNo};
+  EXPECT_EQ(MsgBox(QStringLiteral("Confirma?"), vbYesNo + vbQuestion, QStringLiteral("T")), vbNo);
+  // With the script used up, a box gets its first button.
+  EXPECT_EQ(MsgBox(QStringLiteral("De novo?"), vbYesNo), vbYes);
+  EXPECT_EQ(MsgBox(QStringLiteral("Aviso")), vbOK);
+  ASSERT_EQ(fake.boxes.size(), 3u);
+  EXPECT_EQ(fake.boxes[0].prompt, QStringLiteral("Confirma?"));
+  EXPECT_EQ(fake.boxes[0].style, vbYesNo + vbQuestion);
+  EXPECT_EQ(fake.boxes[0].title, QStringLiteral("T"));
+
+  fake.inputAnswers = {QStringLiteral("42")};
+  EXPECT_EQ(InputBox(QStringLiteral("Número?")), QStringLiteral("42"));
+  EXPECT_EQ(InputBox(QStringLiteral("Outro?"), QString(), QStringLiteral("padrão")), QStringLiteral("padrão"));
+  EXPECT_EQ(fake.inputPrompts, (QStringList{QStringLiteral("Número?"), QStringLiteral("Outro?")}));
+}
+
+TEST_F(DesktopSeams, ShellProcessesSoundAndPointerAreRecorded) {
+  EXPECT_TRUE(ShellOpen(QStringLiteral("mailto:x@y")));
+  EXPECT_TRUE(StartProgram(QStringLiteral("/p/Renovex"), {QStringLiteral("a")}));
+  PlaySound(QStringLiteral("/p/Sons/acerto.wav"));
+  Beep();
+  SetMousePointer(vbCustom, QStringLiteral("/p/Ícones/Alteração.Ico"));
+  SetMousePointer(vbDefault);
+  EXPECT_EQ(fake.opened, QStringList{QStringLiteral("mailto:x@y")});
+  EXPECT_EQ(fake.started, QStringList{QStringLiteral("/p/Renovex a")});
+  EXPECT_EQ(fake.sounds, QStringList{QStringLiteral("/p/Sons/acerto.wav")});
+  EXPECT_EQ(fake.beeps, 1);
+  EXPECT_EQ(fake.pointers, (QStringList{QStringLiteral("99 /p/Ícones/Alteração.Ico"), QStringLiteral("0")}));
+}
+
+TEST_F(DesktopSeams, ClockSleepAndEvents) {
+  const QDateTime start = Now();
+  int seen = 0;
+  fake.onEvents = [&] { ++seen; };
+  Sleep(1000);
+  DoEvents();
+  EXPECT_EQ(Now(), start.addSecs(1));
+  EXPECT_EQ(fake.sleptMs, 1000);
+  EXPECT_EQ(fake.events, 1);
+  EXPECT_EQ(seen, 2);
+  EXPECT_DOUBLE_EQ(Timer(), Now().time().msecsSinceStartOfDay() / 1000.0);
+}
+
+TEST_F(DesktopSeams, RandomFollowsTheScriptThenVbSequence) {
+  fake.rndValues = {0.5f, 0.25f};
+  Randomize();
+  EXPECT_EQ(fake.randomizes, 1);
+  EXPECT_FLOAT_EQ(Rnd(), 0.5f);
+  EXPECT_FLOAT_EQ(Rnd(), 0.25f);
+  VbRandom vbSequence;
+  const float expected = vbSequence.next();
+  EXPECT_FLOAT_EQ(Rnd(), expected);
+}
+
+TEST(VbRandomGenerator, MatchesVbFirstValuesAndStaysInRange) {
+  // VB6 without Randomize: Rnd gives 0.7055475, 0.533424, 0.5795186 ...
+  VbRandom r;
+  EXPECT_NEAR(r.next(), 0.7055475, 1e-6);
+  EXPECT_NEAR(r.next(), 0.533424, 1e-6);
+  EXPECT_NEAR(r.next(), 0.5795186, 1e-6);
+  VbRandom seeded;
+  seeded.reseed(51234.5);
+  for (int i = 0; i < 10000; ++i) {
+    const float v = seeded.next();
+    ASSERT_GE(v, 0.0f);
+    ASSERT_LT(v, 1.0f);
+  }
+}
+
+TEST_F(DesktopSeams, EndThrowsInTestsAfterTheEndHook) {
+  bool hookRan = false;
+  setEndHook([&] { hookRan = true; });
+  EXPECT_THROW(End(3), ProgramEnded);
+  EXPECT_TRUE(hookRan);
+  ASSERT_EQ(fake.ends.size(), 1u);
+  EXPECT_EQ(fake.ends[0], 3);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#pragma once
+// A desktop for tests: boxes answer from a script, nothing opens or plays, the clock stands still
+// unless moved, chance follows a script, and the end of the program throws instead of exiting.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "platform/desktop/desktop.h"
+
+namespace testsupport {
+
+struct BoxCall {
+  QString prompt;
+  int style;
+  QString title;
+};
+
+class FakeDesktop : public desktop::Desktop {
+ public:
+  // Answers for the next boxes, in order; when they run out a box gets its first button.
+  std::deque<int> boxAnswers;
+  std::deque<QString> inputAnswers;
+  std::deque<QString> fileAnswers;
+  // Called at every box, after it is recorded (a test can act while a box is "open").
+  std::function<void(const BoxCall&)> onBox;
+  // Called at every DoEvents and Sleep.
+  std::function<void()> onEvents;
+  // Script for Rnd; when it runs out, VB's own sequence from a fixed seed.
+  std::deque<float> rndValues;
+  QDateTime clock = QDateTime(QDate(2026, 12, 12), QTime(14, 30, 0));
+  bool advanceClockOnSleep = true;
+  bool shellOpenResult = true;
+
+  std::vector<BoxCall> boxes;
+  QStringList inputPrompts;
+  QStringList opened;         // shell opens
+  QStringList started;        // programs started ("program arg1 arg2")
+  QStringList sounds;
+  QStringList pointers;       // "99 <icon>" or "0"
+  int beeps = 0;
+  int sleptMs = 0;
+  int events = 0;
+  int randomizes = 0;
+  std::vector<int> ends;
+
+  int msgBox(const QString& prompt, int style, const QString& title) override;
+  QString inputBox(const QString& prompt, const QString& title, const QString& value) override;
+  QString openFileName(const QString& title, const QString& folder, const QString& filter) override;
+  QString saveFileName(const QString& title, const QString& folder, const QString& filter) override;
+  QString folderName(const QString& title, const QString& folder) override;
+  bool shellOpen(const QString& target) override;
+  bool startProgram(const QString& program, const QStringList& arguments) override;
+  void playSound(const QString& file) override;
+  void beep() override;
+  void sleep(int milliseconds) override;
+  void doEvents() override;
+  QDateTime now() override;
+  void randomize() override;
+  float rnd() override;
+  void setMousePointer(int pointer, const QString& iconFile) override;
+  [[noreturn]] void endProgram(int code) override;
+
+ private:
+  desktop::VbRandom random_;
+};
+
+// Installs a FakeDesktop for the lifetime of the object.
+class ScopedFakeDesktop {
+ public:
+  ScopedFakeDesktop() { desktop::install(&fake); }
+  ~ScopedFakeDesktop() { desktop::install(nullptr); }
+  FakeDesktop fake;
+};
+
+}  // namespace testsupport
