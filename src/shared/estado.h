@@ -1,0 +1,71 @@
+#pragma once
+// The program's shared state: one instance per running program, named as the procedures know it.
+// The connections and recordsets join it with the table openers.
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <array>
+#include <cstdint>
+
+namespace Funções_Públicas {
+
+// Record counting and searching.
+inline QString var_Última_Instrução;
+inline std::int32_t var_Quantidade_Registros = 0;
+inline QString var_Instrução_SQL;
+
+// Transactions and record locks.
+inline QString var_Estado_Transação;
+inline bool var_Registro_Travado = false;
+
+// The user, the window and the operation under way, with the window's rights.
+inline QString var_Operação_Atual;
+inline QString var_Usuário_Atual;
+inline QString var_Rotina_Atual;
+inline bool var_Permite_Inclusão = false;
+inline bool var_Permite_Alteração = false;
+inline bool var_Permite_Exclusão = false;
+inline bool var_Permite_Consulta = false;
+inline bool var_Registra_Atividades = false;
+inline bool var_Senha_Autenticada = false;
+
+// Error bookkeeping shared by the error routine and the save.
+inline QString var_Mensagem_Erro;
+inline std::int32_t var_Repetições_Erro = 0;
+inline bool var_Duplicidade_Tratada = false;
+inline bool var_Duplicidade_Exibida = false;
+inline bool var_Exibe_Duplicidade = false;
+
+// Moving between records and the hand-over between the code lookup and the search dialog
+// (slots 1 to 14; slot 0 unused).
+inline bool var_Movimentando_Registro = false;
+inline std::int32_t var_Contador_Registros = 0;
+inline std::int32_t var_Código_Localizado = 0;
+inline bool var_Modo_Seleção = false;
+inline std::int32_t var_Código_Escolhido = 0;
+inline std::array<QString, 15> var_Descrições_Encontradas;
+inline std::array<std::int32_t, 15> var_Códigos_Encontrados{};
+
+// Progress of a long loop.
+inline double var_Total_Registros = 0;
+inline std::int32_t var_Contador_Progresso = 0;
+inline QTime var_Início_Processamento;
+
+// Reports.
+inline QString var_Título_Relatório;
+inline bool var_Impressão_Confirmada = false;
+inline bool var_Impressão_Retrato = true;
+inline std::int32_t var_Tamanho_Fonte = 0;
+inline std::int32_t var_Cor_Relatório = 1;
+inline bool var_Destaque_Ativo = true;
+inline QString var_Linha_Impressão;
+inline QString var_Arquivo_Relatório;
+inline QString var_Razão_Social_Atual;
+
+// The maker's own computer (its root), empty elsewhere.
+inline QString var_Unidade_Norvale;
+
+// The counter of most loops, one variable for all procedures.
+inline double var_Contador_Geral = 0;
+
+}  // namespace Funções_Públicas
