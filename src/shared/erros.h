@@ -6,10 +6,24 @@
 
 #include "platform/error.h"
 
+// The numbers the routine treats on their own.
+inline constexpr std::int32_t Erro_Múltiplas_Etapas = vb::hresult(0x80040E21);  // duplicate key among them
+inline constexpr std::int32_t Erro_Índices_em_Excesso = vb::hresult(0x80040E25);
+inline constexpr std::int32_t Erro_Não_Especificado = vb::hresult(0x80004005);
+inline constexpr std::int32_t Erro_Informação_Já_Cadastrada = 3022;
+
+// The text of a duplicate key met while saving.
+inline const QString Texto_Duplicidade = QStringLiteral("Roziraação já cadastrada no banco de dados");
+
 // Logs the error in "Log de Ocorrências.Log", tells the user and ends the program, or returns for
 // the recoverable cases; the caller then goes on with its next statement.
 void Trata_Erro(std::int32_t número, const QString& descrição, std::int32_t linha,
                 const QString& título_módulo, const QString& procedimento);
+
+// The Portuguese text the routine gives an error: the table's text for the number, or the error's
+// own description when the number has none. Some texts depend on the description or on the name of
+// the procedure where the error happened.
+QString Texto_do_Erro(std::int32_t número, const QString& descrição, const QString& procedimento);
 
 // Runs one statement; an error it raises goes to Trata_Erro with the caller's names, and the caller
 // carries on after it. Returns false when the statement failed.

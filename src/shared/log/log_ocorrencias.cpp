@@ -1,0 +1,126 @@
+#include "shared/log/log_ocorrencias.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/desktop/app.h"
+#include "platform/desktop/desktop.h"
+#include "platform/error.h"
+#include "platform/text/cp1252.h"
+#include "platform/text/vb.h"
+
+namespace Log_de_Ocorrências {
+namespace {
+
+QString Sublinhado(int quantidade) { return QString(quantidade, u'_'); }
+
+// The date and time of one record, read from the clock once.
+struct Momento {
+  Momento() : agora(desktop::Now()) {}
+  QString data() const { return vb::FormatDate(agora.date()); }
+  QString hora() const { return vb::FormatTime(agora.time()); }
+  QDateTime agora;
+};
+
+QString Linha_Código_Fonte(const QString& título_módulo, const QString& procedimento, std::int32_t linha) {
+  return QStringLiteral("Código-Fonte: ") + título_módulo + QStringLiteral("   Sub-Rotina: ") + procedimento +
+         QStringLiteral("()   Nº. da Linha: ") + QString::number(linha);
+}
+
+QString Linha_Operação(const QString& operação, std::int32_t número, const QString& usuário,
+                       const Momento& momento) {
+  return QStringLiteral("Operação: ") + operação + QStringLiteral("   Código: ") + QString::number(número) +
+         QStringLiteral("   Usuário: ") + usuário + QStringLiteral("   Data: ") + momento.data() +
+         QStringLiteral("   Hora: ") + momento.hora() + QStringLiteral(" hs");
+}
+
+[[noreturn]] void Falha(int erro_sistema, bool abrindo) {
+  std::int32_t número;
+  switch (erro_sistema) {
+    case EACCES: case EPERM: case EROFS: número = 70; break;
+    case ENOENT: case ENOTDIR: número = 76; break;
+    case ENOSPC: case EDQUOT: número = 61; break;
+    default: número = abrindo ? 75 : 57; break;
+  }
+  throw vb::Error(número, QString::fromLocal8Bit(std::strerror(erro_sistema)));
+}
+
+}  // namespace
+
+QString Arquivo() { return App::File(QStringLiteral("Log de Ocorrências.Log")); }
+
+void Acrescenta(const QStringList& linhas) {
+  QByteArray bytes;
+  for (const QString& linha : linhas) bytes += text::toCp1252(linha) + "\r\n";
+
+  // One append of the whole record, so that records of programs writing at the same time do not
+  // interleave.
+  const QByteArray caminho = QFile::encodeName(Arquivo());
+  const int arquivo = ::open(caminho.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (arquivo < 0) Falha(errno, true);
+  qsizetype escritos = 0;
+  while (escritos < bytes.size()) {
+    const ssize_t n = ::write(arquivo, bytes.constData() + escritos, size_t(bytes.size() - escritos));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int erro = errno;
+      ::close(arquivo);
+      Falha(erro, false);
+    }
+    escritos += n;
+  }
+  if (::close(arquivo) != 0) Falha(errno, false);
+}
+
+QStringList Registro_Erro_Quiribo(const QString& texto, const QString& título_módulo,
+                                  const QString& procedimento, std::int32_t linha, std::int32_t número,
+                                  const QString& operação, const QString& usuário) {
+  return {QStringLiteral("Descrição do Erro: ") + texto + u'.',
+          Linha_Código_Fonte(título_módulo, procedimento, linha),
+          Linha_Operação(operação, número, usuário, Momento()), Sublinhado(135), QString()};
+}
+
+void Grava_Erro_Quiribo(const QString& texto, const QString& título_módulo, const QString& procedimento,
+                        std::int32_t linha, std::int32_t número, const QString& operação,
+                        const QString& usuário) {
+  Acrescenta(Registro_Erro_Quiribo(texto, título_módulo, procedimento, linha, número, operação, usuário));
+}
+
+void Grava_Erro_Cofrelo(const QString& texto, const QString& título_módulo, const QString& procedimento,
+                        std::int32_t linha, std::int32_t número, const QString& operação,
+                        const QString& usuário) {
+  Acrescenta({QStringLiteral("Descrição do erro: ") + texto + u'.',
+              Linha_Código_Fonte(título_módulo, procedimento, linha),
+              Linha_Operação(operação, número, usuário, Momento()), Sublinhado(133), QString()});
+}
+
+void Grava_Backup_Cofrelo(const QString& destino) {
+  const Momento momento;
+  Acrescenta({QStringLiteral("Cofrelo realizado em ") + momento.data() + QStringLiteral(", às ") + momento.hora() +
+                  QStringLiteral(" hs"),
+              QStringLiteral("Destino do Backup: ") + destino, Sublinhado(133), QString()});
+}
+
+void Grava_Restauração_Cofrelo() {
+  const Momento momento;
+  Acrescenta({QStringLiteral("Restauração do Cofrelo foi efetuado em ") + momento.data() + QStringLiteral(", às ") +
+                  momento.hora() + QStringLiteral(" hs"),
+              Sublinhado(133), QString()});
+}
+
+void Grava_Erro_Renovex(const QString& texto, const QString& título_módulo, const QString& procedimento,
+                        std::int32_t linha, std::int32_t número, int versão_maior, int versão_menor,
+                        const QString& pasta, const QString& título_janela) {
+  const Momento momento;
+  Acrescenta({QStringLiteral("Descrição do erro: ") + texto + u'.',
+              Linha_Código_Fonte(título_módulo, procedimento, linha),
+              QStringLiteral("Código: ") + QString::number(número) + QStringLiteral("   Data: ") + momento.data() +
+                  QStringLiteral("   Hora: ") + momento.hora() + QStringLiteral(" hs   Versão: ") +
+                  QString::number(versão_maior) + u'.' + QString::number(versão_menor),
+              pasta + QStringLiteral(" - ") + título_janela, Sublinhado(135), QString()});
+}
+
+}  // namespace Log_de_Ocorrências
