@@ -65,6 +65,9 @@ inline QString var_Razão_Social_Atual;
 // The maker's own computer (its root), empty elsewhere.
 inline QString var_Unidade_Norvale;
 
+// The result code of the last run of the zip library (see zipkit::Status).
+inline std::int16_t var_Retorno_Zip = 0;
+
 // The counter of most loops, one variable for all procedures.
 inline double var_Contador_Geral = 0;
 

@@ -1,0 +1,537 @@
+#include "platform/zip/zipkit.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStringDecoder>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <vector>
+
+namespace zipkit {
+namespace {
+
+ProgressSink g_sink;
+
+void report(const char* side, int action, const QString& archive, const QString& item, qint64 done,
+            qint64 total, int percent, const QString& reason = QString()) {
+  if (!g_sink) return;
+  QString message = QString::fromLatin1(side) + u'|' + QString::number(action) + u'|' + archive + u'|' +
+                    item + u'|' + QString::number(done) + u'|' + QString::number(total) + u'|' +
+                    QString::number(percent);
+  if (!reason.isEmpty()) message += u'|' + reason;
+  g_sink(message);
+}
+
+int percentOf(qint64 done, qint64 total) { return total <= 0 ? 100 : static_cast<int>(done * 100 / total); }
+
+// ---- Member names ------------------------------------------------------------------------------
+
+// Code page 850, the OEM code page of Windows in Brazil and western Europe, upper half.
+constexpr char16_t kCp850[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
+    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
+    0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
+    0x00BA, 0x00BF, 0x00AE, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+    0x2524, 0x00C1, 0x00C2, 0x00C0, 0x00A9, 0x2563, 0x2551, 0x2557, 0x255D, 0x00A2, 0x00A5, 0x2510, 0x2514,
+    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x00E3, 0x00C3, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
+    0x256C, 0x00A4, 0x00F0, 0x00D0, 0x00CA, 0x00CB, 0x00C8, 0x0131, 0x00CD, 0x00CE, 0x00CF, 0x2518, 0x250C,
+    0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580, 0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE,
+    0x00DE, 0x00DA, 0x00DB, 0x00D9, 0x00FD, 0x00DD, 0x00AF, 0x00B4, 0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6,
+    0x00A7, 0x00F7, 0x00B8, 0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0};
+
+QString fromCp850(const QByteArray& bytes) {
+  QString s;
+  s.reserve(bytes.size());
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    s.append(b < 0x80 ? QChar(b) : QChar(kCp850[b - 0x80]));
+  }
+  return s;
+}
+
+bool decodeUtf8(const QByteArray& bytes, QString& out) {
+  QStringDecoder decoder(QStringDecoder::Utf8);
+  out = decoder(bytes);
+  return !decoder.hasError();
+}
+
+// A name is UTF-8 when the archive flags it so (libzip's strict reading then hands back the bytes
+// unchanged) or when its bytes are valid UTF-8; otherwise it was written in the OEM code page of a
+// Windows tool. Names are kept in composed form, as the program writes its own.
+QString memberName(zip_t* za, zip_uint64_t index) {
+  const char* raw = zip_get_name(za, index, ZIP_FL_ENC_RAW);
+  if (!raw) return QString();
+  const QByteArray rawBytes(raw);
+  const char* strict = zip_get_name(za, index, ZIP_FL_ENC_STRICT);
+  QString name;
+  if ((strict && rawBytes == QByteArray(strict)) || decodeUtf8(rawBytes, name))
+    decodeUtf8(rawBytes, name);
+  else
+    name = fromCp850(rawBytes);
+  return name.normalized(QString::NormalizationForm_C);
+}
+
+QString folded(const QString& s) { return s.normalized(QString::NormalizationForm_C).toCaseFolded(); }
+
+bool wildcardMatch(QStringView pattern, QStringView name) {
+  if (pattern.isEmpty()) return name.isEmpty();
+  const QChar p = pattern.front();
+  if (p == u'*') {
+    for (qsizetype i = 0; i <= name.size(); ++i)
+      if (wildcardMatch(pattern.mid(1), name.mid(i))) return true;
+    return false;
+  }
+  if (name.isEmpty()) return false;
+  if (p != u'?' && folded(QString(p)) != folded(QString(name.front()))) return false;
+  return wildcardMatch(pattern.mid(1), name.mid(1));
+}
+
+bool includes(const QString& pattern, const QStringList& path) {
+  const QString p = pattern.trimmed();
+  if (p.isEmpty() || p == u"*" || p == u"*.*") return true;
+  if (p.contains(u'/') || p.contains(u'\\')) {
+    QString normalised = p;
+    normalised.replace(u'\\', u'/');
+    return wildcardMatch(normalised, path.join(u'/'));
+  }
+  return wildcardMatch(p, path.last());
+}
+
+// "C:name" keeps only "name".
+QString withoutDrive(const QString& part) {
+  if (part.size() >= 2 && part[1] == u':' && part[0].isLetter()) return part.mid(2);
+  return part;
+}
+
+// ---- The folder on disk ------------------------------------------------------------------------
+
+enum class Kind { None, File, Folder, Link, Other };
+
+Kind kindOf(const QString& path) {
+  struct stat st;
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return Kind::None;
+  if (S_ISLNK(st.st_mode)) return Kind::Link;
+  if (S_ISDIR(st.st_mode)) return Kind::Folder;
+  if (S_ISREG(st.st_mode)) return Kind::File;
+  return Kind::Other;
+}
+
+// The entry of `folder` named `name`, or the one whose name differs only in letter case (a file the
+// archive replaces keeps the name it had, as on the system the archives come from).
+QString existingName(const QString& folder, const QString& name) {
+  if (kindOf(folder + u'/' + name) != Kind::None) return name;
+  const QString wanted = folded(name);
+  const QStringList entries =
+      QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  for (const QString& entry : entries)
+    if (folded(entry) == wanted) return entry;
+  return name;
+}
+
+// Resolves the folders of `path` under `root` (letter case as on disk) and, with create, makes the
+// missing ones. Refuses a path whose way passes through a link or a file.
+bool resolveFolders(const QString& root, QStringList& path, bool create, QString& reason) {
+  QString current = root;
+  for (qsizetype i = 0; i + 1 < path.size(); ++i) {
+    path[i] = existingName(current, path[i]);
+    current += u'/' + path[i];
+    switch (kindOf(current)) {
+      case Kind::Folder:
+        break;
+      case Kind::None:
+        if (create && !QDir().mkdir(current)) {
+          reason = QStringLiteral("the folder cannot be created");
+          return false;
+        }
+        break;
+      case Kind::Link:
+        reason = QStringLiteral("its folder is a link");
+        return false;
+      default:
+        reason = QStringLiteral("a file stands in the place of its folder");
+        return false;
+    }
+  }
+  path.last() = existingName(current, path.last());
+  return true;
+}
+
+// ---- Unpacking ---------------------------------------------------------------------------------
+
+struct Archive {
+  zip_t* za = nullptr;
+  ~Archive() {
+    if (za) zip_discard(za);
+  }
+};
+
+QString zipErrorText(int code) {
+  zip_error_t error;
+  zip_error_init_with_code(&error, code);
+  const QString text = QString::fromUtf8(zip_error_strerror(&error));
+  zip_error_fini(&error);
+  return text;
+}
+
+struct Planned {
+  QString stored;    // the member's name as stored
+  QStringList path;  // its place under the folder
+  bool folder = false;
+  zip_uint64_t index = 0;
+  qint64 size = 0;
+  QString temporary;  // where it waits to be renamed into place
+};
+
+// Temporary files that have not been renamed into place are removed on every way out.
+struct Staging {
+  std::vector<QString> files;
+  ~Staging() {
+    for (const QString& f : files)
+      if (!f.isEmpty()) QFile::remove(f);
+  }
+};
+
+// A new file beside the targets, opened exclusively (an existing entry or link is never reused).
+bool openTemporary(const QString& folder, QFile& file) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    file.setFileName(folder + QStringLiteral("/.~zipkit-") +
+                     QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".tmp"));
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return true;
+    if (kindOf(file.fileName()) == Kind::None) return false;  // not a name clash: the folder refuses
+  }
+  return false;
+}
+
+bool isDamageCode(int code) {
+  return code != ZIP_ER_WRITE && code != ZIP_ER_TMPOPEN && code != ZIP_ER_MEMORY;
+}
+
+}  // namespace
+
+void setProgressSink(ProgressSink sink) { g_sink = std::move(sink); }
+
+UnzipResult unzip(const UnzipSettings& settings) {
+  UnzipResult result;
+  const QString& archivePath = settings.archive;
+  const auto fail = [&](Status status, const QString& detail) {
+    result.status = status;
+    result.detail = detail;
+    report("UNZIP", Failure, archivePath, QString(), 0, 0, 0, detail);
+    return result;
+  };
+
+  const Kind archiveKind = kindOf(archivePath);
+  if (archivePath.isEmpty() || archiveKind == Kind::None || archiveKind == Kind::Folder ||
+      !QFileInfo(archivePath).isFile())
+    return fail(ArchiveNotFound, QStringLiteral("the archive does not exist"));
+
+  // Shorter than the end record every zip archive closes with (libzip would take it for an empty
+  // archive): a download or a copy that went wrong.
+  if (QFileInfo(archivePath).size() < 22)
+    return fail(ArchiveDamaged, QStringLiteral("the file is too short to be a zip archive"));
+
+  Archive archive;
+  int openError = 0;
+  archive.za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &openError);
+  if (!archive.za) {
+    if (openError == ZIP_ER_NOENT) return fail(ArchiveNotFound, zipErrorText(openError));
+    return fail(ArchiveDamaged, zipErrorText(openError));
+  }
+
+  const QString root = QDir::cleanPath(settings.extractTo);
+  if (kindOf(root) == Kind::None && !QDir().mkpath(root))
+    return fail(WriteFailed, QStringLiteral("the folder cannot be created"));
+  if (!QFileInfo(root).isDir()) return fail(WriteFailed, QStringLiteral("not a folder"));
+
+  QStringList protectedNames;
+  for (QString name : settings.protectedNames) {
+    name = QDir::cleanPath(name.replace(u'\\', u'/'));
+    while (name.startsWith(u'/')) name.remove(0, 1);
+    protectedNames << folded(name);
+  }
+
+  // 1. Plan: what each member becomes, and which members are refused.
+  std::vector<Planned> plan;
+  qsizetype matched = 0;
+  const zip_int64_t count = zip_get_num_entries(archive.za, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const auto index = static_cast<zip_uint64_t>(i);
+    const QString stored = memberName(archive.za, index);
+    QString name = stored;
+    name.replace(u'\\', u'/');
+    const QStringList raw = name.split(u'/');
+    bool folder = name.endsWith(u'/');
+
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    zip_file_get_external_attributes(archive.za, index, 0, &opsys, &attributes);
+    const auto mode = static_cast<mode_t>(attributes >> 16);
+    const bool unixType = opsys == ZIP_OPSYS_UNIX && (mode & S_IFMT) != 0;
+    if (unixType && S_ISDIR(mode)) folder = true;
+
+    // Its place: the base name, or the stored folders without root, drive, "." or "..".
+    QStringList path;
+    if (settings.restoreStructure) {
+      for (qsizetype k = 0; k < raw.size(); ++k) {
+        const QString part = k == 0 ? withoutDrive(raw[k]) : raw[k];
+        if (!part.isEmpty() && part != u"." && part != u"..") path << part;
+      }
+      if (!folder && (raw.last() == u"." || raw.last() == u"..")) path.clear();
+    } else {
+      if (folder) continue;  // a folder entry has nothing to write when folders are not restored
+      const QString base = withoutDrive(raw.last());
+      if (!base.isEmpty() && base != u"." && base != u"..") path << base;
+    }
+    if (folder && path.isEmpty()) continue;
+    const auto refuse = [&](const QString& reason) {
+      result.refused << stored + QStringLiteral(": ") + reason;
+      report("UNZIP", Warning, archivePath, stored, 0, 0, 0, reason);
+    };
+    if (!folder) {
+      if (path.isEmpty() ? !includes(settings.include, {stored}) : !includes(settings.include, path))
+        continue;
+      ++matched;
+      if (path.isEmpty()) {
+        refuse(QStringLiteral("a name without a file name"));
+        continue;
+      }
+      if (unixType && !S_ISREG(mode)) {
+        refuse(S_ISLNK(mode) ? QStringLiteral("a link") : QStringLiteral("a special file"));
+        continue;
+      }
+    }
+
+    QString reason;
+    for (const QString& part : path)
+      if (part.toUtf8().size() > 255) reason = QStringLiteral("a name too long");
+    if (reason.isEmpty() && resolveFolders(root, path, false, reason) &&
+        protectedNames.contains(folded(path.join(u'/'))))
+      reason = QStringLiteral("a protected name");
+    if (reason.isEmpty()) {
+      const QString target = root + u'/' + path.join(u'/');
+      const Kind kind = kindOf(target);
+      if (folder) {
+        if (kind != Kind::None && kind != Kind::Folder)
+          reason = QStringLiteral("a file or link stands in the folder's place");
+      } else if (kind == Kind::Folder) {
+        reason = QStringLiteral("a folder stands in its place");
+      } else if (kind != Kind::None && !settings.overwrite) {
+        result.kept << path.join(u'/');
+        continue;
+      }
+    }
+    if (!reason.isEmpty()) {
+      refuse(reason);
+      continue;
+    }
+
+    Planned entry;
+    entry.stored = stored;
+    entry.path = path;
+    entry.folder = folder;
+    entry.index = index;
+    if (!folder) {
+      zip_stat_t st;
+      zip_stat_init(&st);
+      if (zip_stat_index(archive.za, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        return fail(ArchiveDamaged,
+                    stored + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(archive.za)));
+      entry.size = static_cast<qint64>(st.size);
+    }
+    plan.push_back(std::move(entry));
+  }
+
+  // 2. Stage: every member into a temporary file beside the targets, checked as it is read.
+  Staging staging;
+  std::vector<char> buffer(64 * 1024);
+  for (Planned& entry : plan) {
+    if (entry.folder) continue;
+    report("UNZIP", Unpacking, archivePath, entry.stored, 0, entry.size, 0);
+    QFile out;
+    if (!openTemporary(root, out)) return fail(WriteFailed, out.errorString());
+    entry.temporary = out.fileName();
+    staging.files.push_back(entry.temporary);
+
+    zip_file_t* member = zip_fopen_index(archive.za, entry.index, 0);
+    if (!member) {
+      const int code = zip_error_code_zip(zip_get_error(archive.za));
+      return fail(isDamageCode(code) ? ArchiveDamaged : WriteFailed,
+                  entry.stored + QStringLiteral(": ") + zipErrorText(code));
+    }
+    std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> closer(member, zip_fclose);
+    qint64 done = 0;
+    int lastPercent = 0;
+    for (;;) {
+      const zip_int64_t n = zip_fread(member, buffer.data(), buffer.size());
+      if (n < 0) {
+        const int code = zip_error_code_zip(zip_file_get_error(member));
+        return fail(isDamageCode(code) ? ArchiveDamaged : WriteFailed,
+                    entry.stored + QStringLiteral(": ") + zipErrorText(code));
+      }
+      if (n == 0) break;
+      if (out.write(buffer.data(), n) != n)
+        return fail(WriteFailed, entry.stored + QStringLiteral(": ") + out.errorString());
+      done += n;
+      if (done > entry.size)
+        return fail(ArchiveDamaged, entry.stored + QStringLiteral(": longer than its stated size"));
+      const int percent = percentOf(done, entry.size);
+      if (percent != lastPercent) {
+        lastPercent = percent;
+        report("UNZIP", Unpacking, archivePath, entry.stored, done, entry.size, percent);
+      }
+    }
+    if (done != entry.size)
+      return fail(ArchiveDamaged, entry.stored + QStringLiteral(": shorter than its stated size"));
+    if (!out.flush() || ::fsync(out.handle()) != 0)
+      return fail(WriteFailed, entry.stored + QStringLiteral(": ") + out.errorString());
+    out.close();
+  }
+
+  // 3. Commit: rename every member into its place.
+  for (Planned& entry : plan) {
+    QString reason;
+    if (!resolveFolders(root, entry.path, true, reason)) {
+      result.refused << entry.stored + QStringLiteral(": ") + reason;
+      report("UNZIP", Warning, archivePath, entry.stored, 0, 0, 0, reason);
+      continue;
+    }
+    const QString relative = entry.path.join(u'/');
+    const QString target = root + u'/' + relative;
+    if (entry.folder) {
+      if (kindOf(target) == Kind::None && !QDir().mkdir(target))
+        return fail(WriteFailed, relative + QStringLiteral(": the folder cannot be created"));
+      continue;
+    }
+    if (::rename(QFile::encodeName(entry.temporary).constData(), QFile::encodeName(target).constData()) != 0)
+      return fail(WriteFailed, relative + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno)));
+    for (QString& f : staging.files)
+      if (f == entry.temporary) f.clear();
+    if (!result.written.contains(relative)) result.written << relative;
+    report("UNZIP", Unpacked, archivePath, entry.stored, entry.size, entry.size, 100);
+  }
+
+  if (!result.refused.isEmpty())
+    result.status = MembersRefused;
+  else if (matched == 0)
+    result.status = NothingMatched;
+  return result;
+}
+
+// ---- Packing -----------------------------------------------------------------------------------
+
+namespace {
+
+struct PackState {
+  QString archive;
+  QStringList items;
+  std::vector<qint64> sizes;
+  qint64 total = 0;
+  int lastPercent = -1;
+  std::exception_ptr failure;  // an exception of the sink, carried past libzip
+};
+
+void packProgress(zip_t*, double progress, void* data) {
+  auto* state = static_cast<PackState*>(data);
+  if (state->failure) return;
+  const int percent = static_cast<int>(progress * 100);
+  if (percent == state->lastPercent) return;
+  state->lastPercent = percent;
+  // The item whose bytes the run has reached.
+  const qint64 reached = static_cast<qint64>(progress * static_cast<double>(state->total));
+  qint64 before = 0;
+  qsizetype k = 0;
+  while (k + 1 < state->items.size() && before + state->sizes[static_cast<std::size_t>(k)] < reached)
+    before += state->sizes[static_cast<std::size_t>(k++)];
+  try {
+    report("ZIP", Packing, state->archive, state->items[k], reached - before,
+           state->sizes[static_cast<std::size_t>(k)], percent);
+  } catch (...) {
+    state->failure = std::current_exception();
+  }
+}
+
+int packCancelled(zip_t*, void* data) { return static_cast<PackState*>(data)->failure ? 1 : 0; }
+
+}  // namespace
+
+ZipResult zip(const ZipSettings& settings) {
+  ZipResult result;
+  const auto fail = [&](Status status, const QString& detail) {
+    result.status = status;
+    result.detail = detail;
+    report("ZIP", Failure, settings.archive, QString(), 0, 0, 0, detail);
+    return result;
+  };
+  if (settings.include.isEmpty()) return fail(NothingMatched, QStringLiteral("no file to pack"));
+
+  PackState state;
+  state.archive = settings.archive;
+  for (const QString& file : settings.include) {
+    const QFileInfo info(file);
+    if (!info.isFile() || !info.isReadable())
+      return fail(SourceNotFound, file + QStringLiteral(": the file cannot be read"));
+    state.items << info.fileName();
+    state.sizes.push_back(info.size());
+    state.total += info.size();
+  }
+
+  int openError = 0;
+  zip_t* za =
+      zip_open(QFile::encodeName(settings.archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &openError);
+  if (!za) return fail(WriteFailed, zipErrorText(openError));
+
+  for (qsizetype k = 0; k < settings.include.size(); ++k) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source =
+        zip_source_file_create(QFile::encodeName(settings.include[k]).constData(), 0, 0, &error);
+    if (!source) {
+      const QString text = QString::fromUtf8(zip_error_strerror(&error));
+      zip_error_fini(&error);
+      zip_discard(za);
+      return fail(SourceNotFound, settings.include[k] + QStringLiteral(": ") + text);
+    }
+    zip_error_fini(&error);
+    const zip_int64_t index =
+        zip_file_add(za, state.items[k].toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (index < 0) {
+      zip_source_free(source);
+      const QString text = QString::fromUtf8(zip_strerror(za));
+      zip_discard(za);
+      return fail(WriteFailed, state.items[k] + QStringLiteral(": ") + text);
+    }
+    const int level = std::clamp(settings.compressionLevel, 0, 9);
+    zip_set_file_compression(za, static_cast<zip_uint64_t>(index), level == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                             static_cast<zip_uint32_t>(level));
+  }
+
+  zip_register_progress_callback_with_state(za, 0.01, packProgress, nullptr, &state);
+  zip_register_cancel_callback_with_state(za, packCancelled, nullptr, &state);
+  if (zip_close(za) != 0) {
+    const int code = zip_error_code_zip(zip_get_error(za));
+    const QString text = QString::fromUtf8(zip_strerror(za));
+    zip_discard(za);  // the archive that stood there is left as it was
+    if (state.failure) std::rethrow_exception(state.failure);
+    for (const QString& file : settings.include)
+      if (!QFileInfo(file).isReadable())
+        return fail(SourceNotFound, file + QStringLiteral(": the file cannot be read"));
+    return fail(code == ZIP_ER_READ || code == ZIP_ER_OPEN ? SourceNotFound : WriteFailed, text);
+  }
+  if (state.failure) std::rethrow_exception(state.failure);
+  for (qsizetype k = 0; k < state.items.size(); ++k) {
+    const qint64 size = state.sizes[static_cast<std::size_t>(k)];
+    report("ZIP", Packed, settings.archive, state.items[k], size, size, 100);
+  }
+  return result;
+}
+
+}  // namespace zipkit

@@ -1,0 +1,86 @@
+#pragma once
+// Zip and unzip on libzip, driven the way the programs drove their zip libraries: say which archive,
+// which members and which folder, then run. No call raises an error: every run answers with a
+// status code (small enough for a 16-bit Integer) and the details of what it did.
+//
+// Unpacking is guarded against hostile archives:
+//  - member names are reduced to their base names (or, when the stored folders are restored, to a
+//    path with every "..", ".", root and drive part dropped), so nothing lands outside the folder;
+//  - links and other special members are refused, and an existing link on the way to a target is
+//    never followed (an existing link in the target's own place is replaced, not written through);
+//  - the protected names are never written, in any letter case;
+//  - every member is first written to a temporary file in the folder and checked against the
+//    archive's checksum; only when all of them are good are they renamed into place, so a damaged
+//    archive leaves every existing file as it was.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+namespace zipkit {
+
+enum Status : std::int16_t {
+  Ok = 0,               // every matching member was written, or every file was packed
+  NothingMatched = 1,   // a sound archive with no member matching the pattern, or no file to pack
+  MembersRefused = 2,   // some members were refused (see UnzipResult::refused); the rest were written
+  ArchiveNotFound = 3,  // the archive to unpack does not exist; nothing was done
+  ArchiveDamaged = 4,   // not a zip archive, unreadable, encrypted, or a member failed its check;
+                        // nothing was written
+  WriteFailed = 5,      // the folder or the archive could not be written; no existing file was
+                        // replaced by a partial one
+  SourceNotFound = 6,   // a file to pack is missing or unreadable; the archive was left as it was
+};
+
+struct UnzipSettings {
+  QString archive;                          // path of the zip archive
+  QString include = QStringLiteral("*.*");  // DOS wildcard (* and ?), without regard to case;
+                                            // "*.*", "*" and "" take every member
+  QString extractTo;                        // folder that receives the members; created when missing
+  bool restoreStructure = false;            // rebuild the stored folders under extractTo
+  bool overwrite = true;                    // replace files of the same name (false keeps them)
+  QStringList protectedNames;               // paths relative to extractTo ("Dados.Mdb") an archive may
+                                            // never write, compared without regard to case
+};
+
+struct UnzipResult {
+  Status status = Ok;
+  QStringList written;  // paths relative to extractTo, as they now stand on disk
+  QStringList kept;     // existing files left alone because overwrite was off
+  QStringList refused;  // "<member name as stored>: <reason>"
+  QString detail;       // what went wrong, for ArchiveNotFound, ArchiveDamaged and WriteFailed
+};
+
+UnzipResult unzip(const UnzipSettings& settings);
+
+struct ZipSettings {
+  QString archive;           // path of the archive to write; an existing file there is replaced,
+                             // but only once the new archive is complete
+  QStringList include;       // files to pack, each stored under its own name without its folders
+  int compressionLevel = 6;  // 1 (fastest) to 9 (smallest) with deflate; 0 stores uncompressed
+};
+
+struct ZipResult {
+  Status status = Ok;
+  QString detail;
+};
+
+ZipResult zip(const ZipSettings& settings);
+
+// Progress messages, as the old libraries wrote them into a text box of the program's window: one
+// text of "|"-separated fields,
+//   1 "ZIP" or "UNZIP" | 2 action code | 3 archive path | 4 item (the member's name) |
+//   5 bytes done | 6 bytes of the item | 7 percentage done (0 to 100) | 8 reason (warnings only)
+// The sink is called on the calling thread while zip() or unzip() runs; an exception it throws
+// stops the run (nothing half-written is left) and comes out of zip() or unzip().
+enum Action : int {
+  Packing = 12,
+  Packed = 13,
+  Unpacking = 14,
+  Unpacked = 15,
+  Failure = 22,
+  Warning = 23,
+};
+using ProgressSink = std::function<void(const QString& message)>;
+void setProgressSink(ProgressSink sink);  // an empty sink detaches
+
+}  // namespace zipkit

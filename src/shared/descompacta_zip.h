@@ -1,0 +1,20 @@
+#pragma once
+// The unzip routine that Quiribo, Cofrelo and Renovex share.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+// The files an archive may never write into the folder it is unpacked into: the main and the audit
+// databases ("Dados.Mdb", "Manutenção.Mdb"), in any letter case.
+QStringList Arquivos_Protegidos();
+
+// Unpacks from the archive `arquivo` every member matching `incluir` (a DOS wildcard; "*.*" takes
+// them all) into the folder `destino`, replacing files of the same name; with `restaurarEstrutura`
+// 0 every member lands in `destino` itself under its base name, otherwise its stored folders are
+// rebuilt under `destino`. Paths may be written with "\" or "/".
+//
+// Raises no error and shows nothing: the outcome is left in var_Retorno_Zip (a zipkit::Status).
+// A member named like one of `protegidos`, a link, or a name that would leave `destino` is never
+// written; a damaged or missing archive writes nothing and leaves every existing file as it was.
+void Descompacta_Zip(const QString& arquivo, const QString& incluir, const QString& destino,
+                     std::int16_t restaurarEstrutura, const QStringList& protegidos = Arquivos_Protegidos());
