@@ -54,7 +54,8 @@ QString Nome_Aleatório() {
 QString Problema_do_Nome(const QString& nome) {
   for (const QChar c : nome) {
     if (c == u'/' || c == u'\\' || c.unicode() < 32 || c.unicode() == 127)
-      return QStringLiteral("O nome do relatório não pode conter barras (/ ou \\) nem caracteres de controle!!!");
+      return QStringLiteral(
+          "O nome do relatório não pode conter barras (/ ou \\) nem caracteres de controle!!!");
   }
   if (QFile::encodeName(nome + QStringLiteral(".Rtf")).size() > 255)
     return QStringLiteral("O nome do relatório é longo demais!!!");
@@ -167,7 +168,7 @@ void frmImpressão::Form_Load() {
     var_Impressão_Confirmada = false;
     lblCaminho->setText(App::Path() + QStringLiteral("/Relatórios/"));
     txtCaminho->setText(vb::Trim(var_Título_Relatório).isEmpty() ? QStringLiteral("Nome do Relatório")
-                                                                  : var_Título_Relatório);
+                                                                 : var_Título_Relatório);
     var_Cor_Relatório = 1;
     var_Destaque_Ativo = true;
     optDestaca_Impressão[1]->setChecked(true);
@@ -242,14 +243,19 @@ void frmImpressão::cmdOk_Click() {
 
     Abre_Arquivo_Rtf(var_Arquivo_Relatório);
     const QString tamanho = QString::number(var_Tamanho_Fonte);
-    Grava_Linha_Rtf(QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1046{\\fonttbl{\\f0\\fnil\\fcharset0 Courier New;}}"));
+    Grava_Linha_Rtf(QStringLiteral(
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1046{\\fonttbl{\\f0\\fnil\\fcharset0 Courier New;}}"));
     if (var_Cor_Relatório >= 1 && var_Cor_Relatório <= 10) {
       const Cor& cor = Cores[var_Cor_Relatório];
-      Grava_Linha_Rtf(QStringLiteral("{\\colortbl ;\\red%1\\green%2\\blue%3;}").arg(cor.vermelho).arg(cor.verde).arg(cor.azul));
+      Grava_Linha_Rtf(QStringLiteral("{\\colortbl ;\\red%1\\green%2\\blue%3;}")
+                          .arg(cor.vermelho)
+                          .arg(cor.verde)
+                          .arg(cor.azul));
     }
     if (!var_Título_Relatório.isEmpty()) {
-      Grava_Linha_Rtf(QStringLiteral("\\viewkind4\\uc1\\pard\\f0\\fs") + tamanho + QStringLiteral("\\i0\\b0 {\\info}{\\header\\fs") +
-                      tamanho + u'{' + Texto_Rtf(esquerda + meio + direita) + QStringLiteral(" }{\\chpgn}\\par"));
+      Grava_Linha_Rtf(QStringLiteral("\\viewkind4\\uc1\\pard\\f0\\fs") + tamanho +
+                      QStringLiteral("\\i0\\b0 {\\info}{\\header\\fs") + tamanho + u'{' +
+                      Texto_Rtf(esquerda + meio + direita) + QStringLiteral(" }{\\chpgn}\\par"));
       Grava_Linha_Rtf(QStringLiteral("\\par"));
       // A title too long to centre starts at the margin.
       const double centro = retrato ? 29 : 37;
@@ -261,8 +267,10 @@ void frmImpressão::cmdOk_Click() {
     } else {
       Grava_Linha_Rtf(QStringLiteral("\\viewkind4\\uc1\\pard\\f0\\fs") + tamanho);
     }
-    Grava_Linha_Rtf(retrato ? QStringLiteral("\\paperh17010\\paperw12242\\margl437\\margr437\\margt102\\margb663")
-                            : QStringLiteral("\\landscape\\paperh12242\\paperw17010\\margl232\\margr731\\margt936\\margb731"));
+    Grava_Linha_Rtf(
+        retrato ? QStringLiteral("\\paperh17010\\paperw12242\\margl437\\margr437\\margt102\\margb663")
+                : QStringLiteral(
+                      "\\landscape\\paperh12242\\paperw17010\\margl232\\margr731\\margt936\\margb731"));
 
     var_Linha_Impressão = vb::Space(137);
     var_Impressão_Confirmada = true;

@@ -23,7 +23,8 @@ const QString kMódulo = QStringLiteral("Funções Públicas");
 class Ponteiro {
  public:
   explicit Ponteiro(const char* ícone) {
-    desktop::SetMousePointer(desktop::vbCustom, App::File(QStringLiteral("Ícones\\") + QString::fromUtf8(ícone)));
+    desktop::SetMousePointer(desktop::vbCustom,
+                             App::File(QStringLiteral("Ícones\\") + QString::fromUtf8(ícone)));
   }
   ~Ponteiro() { desktop::SetMousePointer(desktop::vbDefault); }
   Ponteiro(const Ponteiro&) = delete;
@@ -125,9 +126,10 @@ void Imprime(const QString& texto, std::int32_t coluna, bool novaPágina) {
 void Configura_Impressora(bool grande, bool negrito, bool itálico) {
   Ponteiro ponteiro("Impressão.Ico");
   Prossegue(kMódulo, QStringLiteral("Configura_Impressora"), __LINE__, [&] {
-    Grava_Linha_Rtf((grande ? QStringLiteral("\\fs32") : QStringLiteral("\\fs") + QString::number(var_Tamanho_Fonte)) +
-                    (negrito ? QStringLiteral("\\b") : QStringLiteral("\\b0")) +
-                    (itálico ? QStringLiteral("\\i") : QStringLiteral("\\i0")));
+    Grava_Linha_Rtf(
+        (grande ? QStringLiteral("\\fs32") : QStringLiteral("\\fs") + QString::number(var_Tamanho_Fonte)) +
+        (negrito ? QStringLiteral("\\b") : QStringLiteral("\\b0")) +
+        (itálico ? QStringLiteral("\\i") : QStringLiteral("\\i0")));
   });
 }
 

@@ -1,3 +1,7 @@
+#include "shared/frmImpressão.h"
+
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -10,12 +14,10 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "platform/desktop/app.h"
 #include "platform/desktop/desktop.h"
 #include "platform/text/vb.h"
-#include "shared/frmImpressão.h"
 #include "shared/relatório.h"
 #include "shared/relatório_fixture.h"
 
@@ -26,9 +28,11 @@ using testsupport::RelatórioTest;
 
 QString L(const char* utf8) { return QString::fromUtf8(utf8); }
 
-const QString kAbertura = L("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1046{\\fonttbl{\\f0\\fnil\\fcharset0 Courier New;}}");
+const QString kAbertura =
+    L("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1046{\\fonttbl{\\f0\\fnil\\fcharset0 Courier New;}}");
 const QString kPapelRetrato = L("\\paperh17010\\paperw12242\\margl437\\margr437\\margt102\\margb663");
-const QString kPapelPaisagem = L("\\landscape\\paperh12242\\paperw17010\\margl232\\margr731\\margt936\\margb731");
+const QString kPapelPaisagem =
+    L("\\landscape\\paperh12242\\paperw17010\\margl232\\margr731\\margt936\\margb731");
 // The fake clock stands at 12/12/2026 14:30:00.
 const QString kImpressoEm = L("Impresso em 12/12/2026, às 14:30:00 hs");
 
@@ -164,7 +168,8 @@ TEST_P(RelatórioGolden, MatchesByteForByteAndConverts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Relatórios, RelatórioGolden,
-                         ::testing::Values(Golden{"retrato_destaque", true, 1}, Golden{"retrato_sem_destaque", true, 0},
+                         ::testing::Values(Golden{"retrato_destaque", true, 1},
+                                           Golden{"retrato_sem_destaque", true, 0},
                                            Golden{"paisagem_destaque", false, 10},
                                            Golden{"paisagem_sem_destaque", false, 0}),
                          [](const auto& info) { return std::string(info.param.nome); });
@@ -222,11 +227,12 @@ TEST_F(Impressão, OkWritesTheOpeningAndHandsTheFileOver) {
   frmImpressão janela;
   janela.optDestaca_Impressão[6]->click();
   const QStringList l = gera(janela, L("Dinâmicas"));
-  const QString cabeçalho = L("Norvale Ruverovozod") + QString(22, u' ') + kImpressoEm + QString(43, u' ') + L("Página: ");
+  const QString cabeçalho =
+      L("Norvale Ruverovozod") + QString(22, u' ') + kImpressoEm + QString(43, u' ') + L("Página: ");
   ASSERT_EQ(cabeçalho.size(), 130);
   EXPECT_EQ(l, (QStringList{kAbertura, L("{\\colortbl ;\\red0\\green128\\blue128;}"),
-                            L("\\viewkind4\\uc1\\pard\\f0\\fs14\\i0\\b0 {\\info}{\\header\\fs14{") + cabeçalho +
-                                L(" }{\\chpgn}\\par"),
+                            L("\\viewkind4\\uc1\\pard\\f0\\fs14\\i0\\b0 {\\info}{\\header\\fs14{") +
+                                cabeçalho + L(" }{\\chpgn}\\par"),
                             L("\\par"), L("\\fs32\\b ") + QString(24, u' ') + L("Dinâmicas\\b0\\par"),
                             L("\\fs14 ") + QString(135, u'_') + L("\\par"), L("\\par}"), kPapelRetrato}));
   EXPECT_TRUE(var_Impressão_Confirmada);
@@ -246,14 +252,16 @@ TEST_F(Impressão, HeaderLineIsSpreadTo130Characters) {
       {cinquenta, cinquenta + QString(12, u' ') + kImpressoEm + QString(22, u' ') + L("Página: ")},
       {L(""), QString(28, u' ') + kImpressoEm + QString(56, u' ') + L("Página: ")},
       {longa, longa + kImpressoEm + L("Página: ")},
-      {L("A\\B {C}"), L("A\\\\B \\{C\\}") + QString(26, u' ') + kImpressoEm + QString(51, u' ') + L("Página: ")},
+      {L("A\\B {C}"),
+       L("A\\\\B \\{C\\}") + QString(26, u' ') + kImpressoEm + QString(51, u' ') + L("Página: ")},
   };
   for (const Caso& c : casos) {
     var_Razão_Social_Atual = c.empresa;
     var_Título_Relatório = L("T");
     frmImpressão janela;
     EXPECT_EQ(gera(janela, L("cabeçalho")).value(2),
-              L("\\viewkind4\\uc1\\pard\\f0\\fs14\\i0\\b0 {\\info}{\\header\\fs14{") + c.linha + L(" }{\\chpgn}\\par"))
+              L("\\viewkind4\\uc1\\pard\\f0\\fs14\\i0\\b0 {\\info}{\\header\\fs14{") + c.linha +
+                  L(" }{\\chpgn}\\par"))
         << c.empresa.size();
     QFile::remove(file(L("Relatórios/cabeçalho.Rtf")));
   }
@@ -265,7 +273,7 @@ TEST_F(Impressão, TitleIsCentredAndTooLongATitleStartsAtTheMargin) {
     bool retrato;
     int brancos;
   };
-  const Caso casos[] = {{20, true, 19}, {20, false, 27}, {58, true, 0}, {59, true, 0},
+  const Caso casos[] = {{20, true, 19}, {20, false, 27}, {58, true, 0},   {59, true, 0},
                         {74, false, 0}, {80, true, 0},   {200, false, 0}, {1, true, 28}};
   for (const Caso& c : casos) {
     var_Título_Relatório = QString(c.tamanho, u't');
@@ -280,8 +288,8 @@ TEST_F(Impressão, TitleIsCentredAndTooLongATitleStartsAtTheMargin) {
   }
   var_Título_Relatório = L("Preços {2026} \\ Ω");
   frmImpressão janela;
-  EXPECT_EQ(gera(janela, L("título")).value(4), L("\\fs32\\b ") + QString(20, u' ') +
-                                                    L("Preços \\{2026\\} \\\\ \\u937?\\b0\\par"));
+  EXPECT_EQ(gera(janela, L("título")).value(4),
+            L("\\fs32\\b ") + QString(20, u' ') + L("Preços \\{2026\\} \\\\ \\u937?\\b0\\par"));
 }
 
 TEST_F(Impressão, EmptyTitleWritesNoHeaderGroupButABlankOneDoes) {
@@ -290,7 +298,8 @@ TEST_F(Impressão, EmptyTitleWritesNoHeaderGroupButABlankOneDoes) {
   {
     frmImpressão janela;
     janela.optDestaca_Impressão[0]->click();
-    EXPECT_EQ(gera(janela, L("sem")), (QStringList{kAbertura, L("\\viewkind4\\uc1\\pard\\f0\\fs14"), kPapelRetrato}));
+    EXPECT_EQ(gera(janela, L("sem")),
+              (QStringList{kAbertura, L("\\viewkind4\\uc1\\pard\\f0\\fs14"), kPapelRetrato}));
   }
   var_Título_Relatório = L("   ");
   frmImpressão janela;

@@ -1,11 +1,13 @@
+#include "shared/relatório.h"
+
+#include <gtest/gtest.h>
+
 #include <QLabel>
 #include <QRegularExpression>
 #include <functional>
-#include <gtest/gtest.h>
 
 #include "platform/desktop/desktop.h"
 #include "platform/text/vb.h"
-#include "shared/relatório.h"
 #include "shared/relatório_fixture.h"
 
 namespace {
@@ -52,7 +54,8 @@ TEST_F(Escritor, ImprimeWritesOneLineAtItsColumnAndRefillsTheBuffer) {
   };
   for (const Caso& c : casos) {
     var_Linha_Impressão = L("sujo");
-    EXPECT_EQ(escrito([&] { Imprime(c.texto, c.coluna, c.página); }).value(0), c.linha) << c.texto.toStdString();
+    EXPECT_EQ(escrito([&] { Imprime(c.texto, c.coluna, c.página); }).value(0), c.linha)
+        << c.texto.toStdString();
     EXPECT_EQ(var_Linha_Impressão, QString(137, u' '));
     Abre_Arquivo_Rtf(file(QStringLiteral("Relatórios/t.Rtf")));
     var_Canal_Relatório.resize(0);
@@ -189,21 +192,45 @@ TEST_F(RelatórioTest, EditaParágrafoWrapsAndJustifies) {
   const Caso casos[] = {
       {"shorter than the width: one line, as it is", L("Deus é amor"), 20, {L("Deus é amor")}, {false}},
       {"blanks trimmed and collapsed", L("   a    b  c   "), 20, {L("a b c")}, {false}},
-      {"lines but the last widened from the right", L("aaa bb c dddd eeee"), 10,
-       {L("aaa  bb  c"), L("dddd eeee")}, {false, false}},
-      {"a one-character last word stays on the last line", L("aaaa bbbb c"), 10,
-       {L("aaaa  bbbb"), L("c")}, {false, false}},
-      {"a full stop ends a line and is kept", L("Fim. Outro texto aqui"), 8,
-       {L("Fim."), L("Outro"), L("texto"), L("aqui")}, {false, false, false, false}},
-      {"a carriage return breaks and leaves its line alone", L("abc def\r\nghi jkl mno pqr"), 12,
-       {L("abc def"), L("ghi jkl  mno"), L("pqr")}, {true, false, false}},
-      {"a text of exactly the width breaks before its last word", L("aaaa bbbb"), 9,
-       {L("aaaa"), L("bbbb")}, {false, false}},
-      {"a full stop closing a later window gives a line one longer, left unwidened", L("aaaa bb cc. dd"), 5,
-       {L("aaaa"), L("bb cc."), L("dd")}, {false, false, false}},
-      {"a word longer than the width is cut at the width", L("abcdefghijkl mn"), 5,
-       {L("abcde"), L("fghij"), L("kl"), L("mn")}, {false, false, false, false}},
-      {"a full stop after a cut word starts the next line", L("abcde. fg"), 5, {L("abcde"), L(". fg")},
+      {"lines but the last widened from the right",
+       L("aaa bb c dddd eeee"),
+       10,
+       {L("aaa  bb  c"), L("dddd eeee")},
+       {false, false}},
+      {"a one-character last word stays on the last line",
+       L("aaaa bbbb c"),
+       10,
+       {L("aaaa  bbbb"), L("c")},
+       {false, false}},
+      {"a full stop ends a line and is kept",
+       L("Fim. Outro texto aqui"),
+       8,
+       {L("Fim."), L("Outro"), L("texto"), L("aqui")},
+       {false, false, false, false}},
+      {"a carriage return breaks and leaves its line alone",
+       L("abc def\r\nghi jkl mno pqr"),
+       12,
+       {L("abc def"), L("ghi jkl  mno"), L("pqr")},
+       {true, false, false}},
+      {"a text of exactly the width breaks before its last word",
+       L("aaaa bbbb"),
+       9,
+       {L("aaaa"), L("bbbb")},
+       {false, false}},
+      {"a full stop closing a later window gives a line one longer, left unwidened",
+       L("aaaa bb cc. dd"),
+       5,
+       {L("aaaa"), L("bb cc."), L("dd")},
+       {false, false, false}},
+      {"a word longer than the width is cut at the width",
+       L("abcdefghijkl mn"),
+       5,
+       {L("abcde"), L("fghij"), L("kl"), L("mn")},
+       {false, false, false, false}},
+      {"a full stop after a cut word starts the next line",
+       L("abcde. fg"),
+       5,
+       {L("abcde"), L(". fg")},
        {false, false}},
       {"a carriage return at the start leaves no empty line", L("\r\nabc"), 10, {L("abc")}, {false}},
       {"no width still ends", L("ab"), 0, {L("a"), L("b")}, {false, false}},
