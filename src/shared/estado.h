@@ -2,10 +2,12 @@
 // The program's shared state: one instance per running program, named as the procedures know it.
 // The connections and recordsets join it with the table openers.
 #include <QDate>
+#include <QFile>
 #include <QString>
 #include <QTime>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace Funções_Públicas {
 
@@ -61,6 +63,13 @@ inline bool var_Destaque_Ativo = true;
 inline QString var_Linha_Impressão;
 inline QString var_Arquivo_Relatório;
 inline QString var_Razão_Social_Atual;
+// The report file that the report dialog opens and leaves open for the writer; one report at a time.
+inline QFile var_Canal_Relatório;
+// The lines of the last wrapped paragraph (from 1; at least slots 0 to 200), which of them ended at a
+// carriage return, and how many there are.
+inline std::vector<QString> var_Linhas_Parágrafo = std::vector<QString>(201);
+inline std::vector<bool> var_Quebra_Linha_Parágrafo = std::vector<bool>(201);
+inline std::int32_t var_Quantidade_Linhas_Parágrafo = 0;
 
 // The maker's own computer (its root), empty elsewhere.
 inline QString var_Unidade_Norvale;
@@ -70,5 +79,7 @@ inline std::int16_t var_Retorno_Zip = 0;
 
 // The counter of most loops, one variable for all procedures.
 inline double var_Contador_Geral = 0;
+// The 32-bit loop counter, likewise shared.
+inline std::int32_t var_Contador_Longo = 0;
 
 }  // namespace Funções_Públicas

@@ -1,0 +1,59 @@
+#pragma once
+// The report writer: the body of an RTF report, written line by line into the report file that the
+// report dialog (frmImpressão) created and left open in var_Canal_Relatório, plus the two text
+// routines that reports and the quotation pane share (paragraph wrapping, fixed-width numbers).
+//
+// A report window:
+//   var_Título_Relatório = "...";  frmImpressão(this).exec();
+//   if (var_Impressão_Confirmada) { ... Imprime(var_Linha_Impressão, 0, false) ...;
+//                                   Fecha_Arquivo_Rtf(this); }
+//
+// Texts are written in Windows-1252 with CR LF after every line. Characters that mean something to
+// RTF are escaped: "\" "{" "}" as "\\" "\{" "\}", and a character outside Windows-1252 as "\uN?"
+// (N its UTF-16 code as a signed number, "?" what a reader without Unicode shows).
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+class QWidget;
+
+// The line at column `coluna` (1 = first column, 0 counts as 1), ended by "\par", or by
+// "\par \page" when a page break follows; then var_Linha_Impressão is 137 blanks again.
+void Imprime(const QString& texto, std::int32_t coluna, bool novaPágina);
+
+// One line of character format: "\fs32" (grande) or "\fs" + var_Tamanho_Fonte, "\b"/"\b0", "\i"/"\i0".
+void Configura_Impressora(bool grande, bool negrito, bool itálico);
+
+// texto centred on column 66, or as a title (large, bold) on column 30 (portrait) or 38 (landscape).
+void Centraliza_Relatório(const QString& texto, bool título);
+
+// Alternates the highlight of the next line: "\cf0\b0" plain, "\cf1\b1" in colour 1, bold.
+// reiniciar writes plain and starts the alternation again. Nothing without a highlight colour.
+void Destaca_Impressão(bool reiniciar);
+
+// Closes the report ("}"), opens it in the system's viewer with a wait text in janela's caption
+// meanwhile, and resets the title, the font size and the orientation.
+void Fecha_Arquivo_Rtf(QWidget* janela);
+
+// Wraps texto (blanks collapsed) into lines of largura characters, breaking after the last blank or
+// full stop that fits, or at a carriage return, and justifies every line but the last and the ones
+// ended by a carriage return. The lines go to var_Linhas_Parágrafo(1 …) with their number in
+// var_Quantidade_Linhas_Parágrafo; imprimir writes them with Imprime at column 0, else gravar writes
+// them as they are into the report file. A word longer than the line is cut at the width.
+void Edita_Parágrafo(QString texto, std::int32_t largura, bool imprimir, bool gravar);
+
+// valor right-aligned in largura characters, with thousands separators and `decimais` decimals in
+// Brazilian form ("1.234,50"); moeda puts "R$" and blanks in front, and the whole text is then
+// exactly largura characters wide. Zero without decimals is blanks and "0".
+QString Formata_Expressão(double valor, std::int32_t largura, std::int32_t decimais, bool moeda);
+
+// --- the report file, shared by the dialog and the writer ---------------------------------------
+
+// RTF text of a plain text (the escapes above).
+QString Texto_Rtf(const QString& texto);
+// Opens the report file for appending, closing a report left open by an earlier failure first.
+// Throws vb::Error (76 no folder, 70 refused, 75 otherwise).
+void Abre_Arquivo_Rtf(const QString& arquivo);
+// Writes one line as it stands (already RTF) in Windows-1252 and CR LF. Throws vb::Error
+// (52 no report open, 61 the disk refused the write).
+void Grava_Linha_Rtf(const QString& linha);
