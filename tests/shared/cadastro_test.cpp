@@ -1,6 +1,7 @@
 // The register-window helpers, driven on a small register window built from the kit.
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "platform/desktop/app.h"
@@ -179,6 +181,22 @@ TEST_F(Cadastro, CancelPassesAFieldThatFailsItsCheck) {
   QTest::mouseClick(w.button(QStringLiteral("cmdCancelar")), Qt::LeftButton);
   EXPECT_EQ(w.clicks, QStringList{"cmdCancelar"});
   EXPECT_TRUE(fake.boxes.empty());
+}
+
+TEST_F(Cadastro, TheDateBoxsCalendarButtonDoesNotLeaveTheDateBox) {
+  show();
+  w.txtNome->setText(QStringLiteral("Ana"));
+  w.dbData->setFocus();
+  QTest::keyClicks(w.dbData, QStringLiteral("31/02/2005"));
+  auto* calendarButton = w.dbData->findChild<QToolButton*>();
+  ASSERT_NE(calendarButton, nullptr);
+  QTest::mouseClick(calendarButton, Qt::LeftButton);
+  EXPECT_TRUE(fake.boxes.empty());
+  auto* calendar = w.dbData->findChild<QCalendarWidget*>();
+  ASSERT_NE(calendar, nullptr);
+  emit calendar->clicked(QDate(2005, 2, 28));
+  EXPECT_EQ(w.dbData->text(), QStringLiteral("28/02/2005"));
+  EXPECT_EQ(focus(), w.dbData);
 }
 
 TEST_F(Cadastro, CommandsFlipAndASecondCallRestoresThem) {

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace desktop {
 
@@ -17,7 +18,10 @@ bool isInnerPart(const QWidget* w) {
   if (w->objectName().startsWith(QLatin1String("qt_"))) return true;
   const QWidget* parent = w->parentWidget();
   if (!parent) return false;
-  if (qobject_cast<const QAbstractSpinBox*>(parent) || qobject_cast<const QComboBox*>(parent)) return true;
+  // The edit of a spin box or combo box; the buttons inside a line edit (the date box's calendar).
+  if (qobject_cast<const QAbstractSpinBox*>(parent) || qobject_cast<const QComboBox*>(parent) ||
+      qobject_cast<const QLineEdit*>(parent))
+    return true;
   if (auto* area = qobject_cast<const QAbstractScrollArea*>(parent))
     return area->viewport() == w;
   return false;

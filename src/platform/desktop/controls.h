@@ -45,7 +45,8 @@ T& Control(const QWidget* form, const QString& name, int index) {
 }
 
 // The control a widget belongs to: the widget itself, or the composite widget it is an inner part
-// of (a spin box's edit, an editable combo's edit, a grid's viewport).
+// of (a spin box's edit, an editable combo's edit, a grid's viewport, the date box's calendar
+// button).
 QWidget* ControlOf(QWidget* widget);
 
 // VB's Enabled: the control's own setting, whatever its frame's (QWidget::isEnabled also says
