@@ -47,6 +47,13 @@ inline bool var_Modo_Seleção = false;
 inline std::int32_t var_Código_Escolhido = 0;
 inline std::array<QString, 15> var_Descrições_Encontradas;
 inline std::array<std::int32_t, 15> var_Códigos_Encontrados{};
+// True while the code lookup runs (windows ignore the focus events it causes).
+inline bool var_Roziraação_Encontrada = false;
+
+// The register windows: whether the window's table has a record to show, and a text position
+// shared by the procedures that search texts.
+inline bool var_Existe_Registro = false;
+inline std::int32_t var_Posição_Texto = 0;
 
 // Progress of a long loop.
 inline double var_Total_Registros = 0;

@@ -1,0 +1,132 @@
+#include "platform/desktop/controls.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace desktop {
+
+namespace {
+
+bool isInnerPart(const QWidget* w) {
+  if (w->objectName().startsWith(QLatin1String("qt_"))) return true;
+  const QWidget* parent = w->parentWidget();
+  if (!parent) return false;
+  // The edit of a spin box or combo box; the buttons inside a line edit (the date box's calendar).
+  if (qobject_cast<const QAbstractSpinBox*>(parent) || qobject_cast<const QComboBox*>(parent) ||
+      qobject_cast<const QLineEdit*>(parent))
+    return true;
+  if (auto* area = qobject_cast<const QAbstractScrollArea*>(parent))
+    return area->viewport() == w;
+  return false;
+}
+
+void collect(const QObject* parent, QList<QWidget*>& out) {
+  for (QObject* child : parent->children()) {
+    auto* w = qobject_cast<QWidget*>(child);
+    if (!w || w->isWindow()) continue;  // another window's controls are not this one's
+    if (isInnerPart(w)) continue;
+    if (!w->objectName().isEmpty()) out << w;
+    collect(w, out);
+  }
+}
+
+[[noreturn]] void noSuchControl() {
+  throw vb::Error(vbErrNoSuchMember, QStringLiteral("Object doesn't support this property or method"));
+}
+
+// The file itself, or one in the same folder whose name differs only in letter case.
+QString resolveCase(const QString& file) {
+  const QFileInfo info(file);
+  if (info.exists()) return file;
+  const QDir dir = info.dir();
+  for (const QString& entry : dir.entryList(QDir::Files))
+    if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0) return dir.filePath(entry);
+  return file;
+}
+
+}  // namespace
+
+QString ArrayName(const QString& name, int index) {
+  return name + u'(' + QString::number(index) + u')';
+}
+
+QList<QWidget*> Controls(const QWidget* form) {
+  QList<QWidget*> out;
+  if (form) collect(form, out);
+  return out;
+}
+
+QWidget* FindControl(const QWidget* form, const QString& name) {
+  if (!form || name.isEmpty()) return nullptr;
+  for (QWidget* w : Controls(form))
+    if (w->objectName() == name) return w;
+  return nullptr;
+}
+
+QWidget* FindControl(const QWidget* form, const QString& name, int index) {
+  return FindControl(form, ArrayName(name, index));
+}
+
+QWidget& Control(const QWidget* form, const QString& name) {
+  QWidget* w = FindControl(form, name);
+  if (!w) noSuchControl();
+  return *w;
+}
+
+QWidget& Control(const QWidget* form, const QString& name, int index) {
+  return Control(form, ArrayName(name, index));
+}
+
+QWidget* ControlOf(QWidget* widget) {
+  QWidget* w = widget;
+  while (w && !w->isWindow() && isInnerPart(w)) w = w->parentWidget();
+  return w && !w->isWindow() ? w : widget;
+}
+
+bool Enabled(const QWidget* control) { return !control->testAttribute(Qt::WA_ForceDisabled); }
+
+void SetBorderStyle(QLabel* label, int style) {
+  if (style == 1) {
+    label->setFrameShape(QFrame::Box);
+    label->setFrameShadow(QFrame::Plain);
+  } else {
+    label->setFrameShape(QFrame::NoFrame);
+  }
+}
+
+int BorderStyle(const QLabel* label) { return label->frameShape() == QFrame::NoFrame ? 0 : 1; }
+
+bool ButtonValue(const QAbstractButton* button) { return button && button->isDown(); }
+
+void LoadPicture(QAbstractButton* button, const QString& file) {
+  button->setIcon(QIcon(resolveCase(file)));
+  button->setProperty("Picture", file);
+}
+
+QString Picture(const QAbstractButton* button) { return button->property("Picture").toString(); }
+
+QColor VbColor(qint64 bgr) {
+  return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                static_cast<int>((bgr >> 16) & 0xFF));
+}
+
+qint64 ToVbColor(const QColor& color) {
+  return static_cast<qint64>(color.red()) | (static_cast<qint64>(color.green()) << 8) |
+         (static_cast<qint64>(color.blue()) << 16);
+}
+
+QFont FixedFont(int pointSize) {
+  QFont font(QStringLiteral("Courier New"), pointSize);
+  font.setStyleHint(QFont::TypeWriter);
+  font.setFixedPitch(true);
+  return font;
+}
+
+}  // namespace desktop

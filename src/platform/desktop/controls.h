@@ -1,0 +1,75 @@
+#pragma once
+// Controls reached by name, as VB's late binding reached them: a window's controls carry their VB
+// names as objectName (arrays as "name(index)"), and shared procedures find them at run time.
+// Also the few VB properties that Qt widgets lack: a label's border, a button's Value and Picture,
+// VB colours.
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include "platform/error.h"
+
+class QAbstractButton;
+class QLabel;
+
+namespace desktop {
+
+// VB's "Object doesn't support this property or method": the number a missing control raises.
+constexpr std::int32_t vbErrNoSuchMember = 438;
+
+// "name(index)", the name of one control of an array.
+QString ArrayName(const QString& name, int index);
+
+// The window's controls in creation order: every widget below it with a name, except the inner
+// parts of composite widgets (the edit of a spin box, the viewport of a grid …). Controls inside a
+// frame come right after the frame.
+QList<QWidget*> Controls(const QWidget* form);
+
+// The control of that name, or nullptr.
+QWidget* FindControl(const QWidget* form, const QString& name);
+QWidget* FindControl(const QWidget* form, const QString& name, int index);
+
+// The control of that name; raises vb::Error 438 when the window has none (or none of kind T).
+QWidget& Control(const QWidget* form, const QString& name);
+QWidget& Control(const QWidget* form, const QString& name, int index);
+template <class T>
+T& Control(const QWidget* form, const QString& name) {
+  if (auto* typed = dynamic_cast<T*>(FindControl(form, name))) return *typed;
+  throw vb::Error(vbErrNoSuchMember, QStringLiteral("Object doesn't support this property or method"));
+}
+template <class T>
+T& Control(const QWidget* form, const QString& name, int index) {
+  return Control<T>(form, ArrayName(name, index));
+}
+
+// The control a widget belongs to: the widget itself, or the composite widget it is an inner part
+// of (a spin box's edit, an editable combo's edit, a grid's viewport, the date box's calendar
+// button).
+QWidget* ControlOf(QWidget* widget);
+
+// VB's Enabled: the control's own setting, whatever its frame's (QWidget::isEnabled also says
+// false inside a disabled frame).
+bool Enabled(const QWidget* control);
+
+// VB's label BorderStyle: 1 draws a single border (a display field), 0 none (a caption).
+void SetBorderStyle(QLabel* label, int style);
+int BorderStyle(const QLabel* label);
+
+// VB's CommandButton.Value: True while the button is being pressed.
+bool ButtonValue(const QAbstractButton* button);
+
+// VB's Picture of a graphical button: loads the icon file (its name looked up without regard to
+// case when the exact name is missing) and remembers the name it was given.
+void LoadPicture(QAbstractButton* button, const QString& file);
+QString Picture(const QAbstractButton* button);
+
+// Colours as VB writes them: a Long &H00BBGGRR.
+QColor VbColor(qint64 bgr);
+qint64 ToVbColor(const QColor& color);
+
+// Courier New, or the machine's fixed-pitch font where it is missing.
+QFont FixedFont(int pointSize = 9);
+
+}  // namespace desktop

@@ -1,0 +1,338 @@
+#include "platform/desktop/form.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QWindow>
+
+#include "platform/desktop/app.h"
+#include "platform/desktop/controls.h"
+#include "platform/desktop/desktop.h"
+
+namespace desktop {
+
+namespace {
+
+constexpr char kCausesValidation[] = "CausesValidation";
+constexpr char kEnterPassesThrough[] = "EnterPassesThrough";
+
+Form* formOf(QWidget* w) { return w ? dynamic_cast<Form*>(w->window()) : nullptr; }
+
+Form* formOfWindow(QWindow* window) {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->windowHandle() == window) return dynamic_cast<Form*>(top);
+  return nullptr;
+}
+
+// A multi-line text box keeps Enter (and Tab, unless it hands Tab on) for itself.
+bool isMultiLineEdit(const QWidget* w) {
+  if (auto* plain = qobject_cast<const QPlainTextEdit*>(w)) return !plain->isReadOnly();
+  if (auto* rich = qobject_cast<const QTextEdit*>(w)) return !rich->isReadOnly();
+  return false;
+}
+
+bool keepsTab(const QWidget* w) {
+  if (auto* plain = qobject_cast<const QPlainTextEdit*>(w)) return !plain->isReadOnly() && !plain->tabChangesFocus();
+  if (auto* rich = qobject_cast<const QTextEdit*>(w)) return !rich->isReadOnly() && !rich->tabChangesFocus();
+  return false;
+}
+
+}  // namespace
+
+// Watches every event of the application for the windows of the kit: previews their keys, checks
+// clicks before they move the focus, and follows the focus.
+class FormKeeper : public QObject {
+ public:
+  static void ensure() {
+    static FormKeeper* keeper = nullptr;
+    if (keeper || !qApp) return;
+    keeper = new FormKeeper(qApp);
+    qApp->installEventFilter(keeper);
+    QObject::connect(qApp, &QApplication::focusChanged, keeper, [](QWidget* old, QWidget* now) {
+      if (Form* form = formOf(now)) form->focusChanged(old, now);
+    });
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::KeyPress:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Shortcut:
+        break;
+      default:
+        return false;
+    }
+    if (watched->isWidgetType()) {
+      auto* w = static_cast<QWidget*>(watched);
+      Form* form = formOf(w);
+      if (!form) return false;
+      switch (e->type()) {
+        case QEvent::KeyPress: return form->previewKey(w, *static_cast<QKeyEvent*>(e));
+        case QEvent::Shortcut: return form->previewShortcut(w);
+        default: return form->previewMouse(w, false);
+      }
+    }
+    // A click reaches the window before the control under it, and before Qt moves the focus.
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+      if (auto* window = qobject_cast<QWindow*>(watched)) {
+        Form* form = formOfWindow(window);
+        if (!form) return false;
+        const QPoint at = static_cast<QMouseEvent*>(e)->position().toPoint();
+        QWidget* under = form->childAt(at);
+        return form->previewMouse(under ? under : form, true);
+      }
+    }
+    return false;
+  }
+
+ private:
+  using QObject::QObject;
+};
+
+Form::Hooks& Form::hooks() {
+  static Hooks h{
+      [](Form& form) { ShellOpen(App::File(QStringLiteral("Ajuda\\") + form.HelpTopic() + QStringLiteral(".Html"))); },
+      nullptr, nullptr};
+  return h;
+}
+
+Form::Form(const QString& name, QWidget* parent) : QDialog(parent) {
+  setObjectName(name);
+  FormKeeper::ensure();
+}
+
+Form::~Form() = default;
+
+void Form::Load() {
+  if (loaded_) return;
+  loaded_ = true;
+  if (hooks().load) hooks().load(*this);
+  Form_Load();
+}
+
+int Form::Show_Modal() {
+  unloaded_ = false;
+  Load();
+  if (unloaded_) {
+    unloaded_ = false;
+    return QDialog::Rejected;
+  }
+  return exec();
+}
+
+void Form::Unload() {
+  if (isVisible()) {
+    close();
+    return;
+  }
+  bool cancel = false;
+  Form_Unload(cancel);
+  if (cancel) return;
+  loaded_ = false;
+  unloaded_ = true;
+  pending_ = nullptr;
+}
+
+void Form::closeEvent(QCloseEvent* e) {
+  bool cancel = false;
+  Form_Unload(cancel);
+  if (cancel) {
+    e->ignore();
+    return;
+  }
+  loaded_ = false;
+  pending_ = nullptr;
+  QDialog::closeEvent(e);
+}
+
+bool Form::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate) Form_Activate();
+  return QDialog::event(e);
+}
+
+void Form::SetValidate(QWidget* control, std::function<void(bool& Cancel)> handler) {
+  for (auto it = checks_.begin(); it != checks_.end();) {
+    if (!it->control || it->control == control) it = checks_.erase(it);
+    else ++it;
+  }
+  if (control && handler) checks_.push_back({control, std::move(handler)});
+  if (control && handler && ControlOf(QApplication::focusWidget()) == control) pending_ = control;
+}
+
+Form::Check* Form::checkOf(const QWidget* control) {
+  for (Check& c : checks_)
+    if (c.control && c.control == control) return &c;
+  return nullptr;
+}
+
+bool Form::ValidateControls() { return checkBeforeMoving(this, nullptr); }
+
+bool Form::checkBeforeMoving(QWidget* target, QAbstractButton* pressed) {
+  if (validating_ || !pending_ || target == pending_) return true;
+  if (!pending_->isEnabled() || !pending_->isVisibleTo(this)) {
+    pending_ = nullptr;
+    return true;
+  }
+  if (target != this && !CausesValidation(target)) {
+    pending_ = nullptr;
+    approved_ = target;
+    return true;
+  }
+  const Check* check = checkOf(pending_);
+  if (!check) {
+    pending_ = nullptr;
+    return true;
+  }
+  const auto handler = check->handler;  // the check may change the window's checks
+  QPointer<QWidget> field = pending_;
+  QPointer<QAbstractButton> button = pressed;
+  const bool holdDown = button && !button->isDown();
+
+  struct Restore {
+    Form* form;
+    QPointer<QAbstractButton> button;
+    bool holdDown;
+    ~Restore() {
+      form->validating_ = false;
+      if (holdDown && button) button->setDown(false);
+    }
+  } restore{this, button, holdDown};
+  validating_ = true;
+  if (holdDown) button->setDown(true);
+
+  bool cancel = false;
+  handler(cancel);
+  if (cancel) {
+    if (field && ControlOf(QApplication::focusWidget()) != field) field->setFocus(Qt::OtherFocusReason);
+    return false;
+  }
+  pending_ = nullptr;
+  approved_ = target;
+  return true;
+}
+
+void Form::focusChanged(QWidget*, QWidget* now) {
+  QWidget* control = ControlOf(now);
+  if (approved_ && approved_ == control) {
+    approved_ = nullptr;
+  } else if (pending_ && control != pending_ && !validating_) {
+    // The focus moved without passing the check first (moved from code, or by Qt itself).
+    if (!checkBeforeMoving(control, nullptr)) {
+      refused_ = control;
+      return;
+    }
+  }
+  approved_ = nullptr;
+  if (checkOf(control)) pending_ = control;
+}
+
+QWidget* Form::nextInChain(bool forward) const {
+  QWidget* start = QApplication::focusWidget();
+  if (!start || start->window() != this) start = const_cast<Form*>(this);
+  QWidget* w = start;
+  for (;;) {
+    w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+    if (!w || w == start) return nullptr;
+    if (w->window() != this || w->focusProxy()) continue;
+    if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus) continue;
+    if (!w->isEnabled() || !w->isVisibleTo(const_cast<Form*>(this))) continue;
+    return w;
+  }
+}
+
+void Form::MoveFocus(bool forward) {
+  QWidget* next = nextInChain(forward);
+  if (!next) return;
+  if (!checkBeforeMoving(ControlOf(next), nullptr)) return;
+  next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+bool Form::previewKey(QWidget* receiver, QKeyEvent& e) {
+  // A key travels up from the focused control to its parents; look at it once, where it starts.
+  QWidget* focus = QApplication::focusWidget();
+  const bool focusHere = focus && focus->window() == this;
+  if (focusHere ? receiver != focus : receiver != this) return false;
+
+  if (Form_KeyDown(e)) return true;
+
+  const Qt::KeyboardModifiers mods = e.modifiers() & ~Qt::KeypadModifier;
+  const QWidget* control = focusHere ? ControlOf(focus) : nullptr;
+  switch (e.key()) {
+    case Qt::Key_F1:
+      if (mods == Qt::NoModifier && !helpTopic_.isEmpty() && hooks().help) hooks().help(*this);
+      return mods == Qt::NoModifier;
+    case Qt::Key_F10:
+      if (mods == Qt::NoModifier && quotationKey_ && hooks().quotation) hooks().quotation(*this);
+      return mods == Qt::NoModifier;
+    case Qt::Key_Escape:
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+      if (mods & (Qt::ControlModifier | Qt::AltModifier)) return false;
+      if (focusHere && (isMultiLineEdit(focus) || control->property(kEnterPassesThrough).toBool()))
+        return false;
+      if (auto* button = qobject_cast<QPushButton*>(focus); button && focusHere) {
+        if (button->isEnabled()) button->click();
+        return true;
+      }
+      MoveFocus(true);
+      return true;
+    }
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      if (mods & (Qt::ControlModifier | Qt::AltModifier)) return false;
+      if (focusHere && keepsTab(focus)) return false;
+      MoveFocus(e.key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Form::previewMouse(QWidget* receiver, bool beforeFocus) {
+  // The control the click gives the focus to: the first one up from the point that takes focus
+  // by clicking, or a button.
+  QWidget* target = receiver;
+  while (target && target != this && !((target->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) &&
+         !qobject_cast<QAbstractButton*>(target))
+    target = target->parentWidget();
+  if (!target || target == this || !target->isEnabled()) return false;
+  QWidget* control = ControlOf(target);
+  if (!beforeFocus) {
+    // Qt already moved the focus for this click and the check refused it: drop the click.
+    if (refused_ && refused_ == control) {
+      refused_ = nullptr;
+      return true;
+    }
+    return false;
+  }
+  refused_ = nullptr;
+  if (control == ControlOf(QApplication::focusWidget())) return false;
+  return !checkBeforeMoving(control, qobject_cast<QAbstractButton*>(target));
+}
+
+bool Form::previewShortcut(QWidget* receiver) {
+  auto* button = qobject_cast<QAbstractButton*>(receiver);
+  if (!button) return false;  // a label's mnemonic moves the focus from code: checked after
+  if (ControlOf(button) == ControlOf(QApplication::focusWidget())) return false;
+  return !checkBeforeMoving(ControlOf(button), button);
+}
+
+void SetCausesValidation(QWidget* control, bool causes) { control->setProperty(kCausesValidation, causes); }
+
+bool CausesValidation(const QWidget* control) {
+  if (!control) return true;
+  const QVariant v = control->property(kCausesValidation);
+  return !v.isValid() || v.toBool();
+}
+
+void SetEnterPassesThrough(QWidget* control, bool passes) { control->setProperty(kEnterPassesThrough, passes); }
+
+}  // namespace desktop

@@ -1,0 +1,123 @@
+#pragma once
+// The base of every window: a QDialog that behaves as the program's VB forms did.
+//
+// Keys (previewed before the controls see them, as with KeyPreview):
+//  - Enter moves the focus to the next control and is swallowed, so it never presses the default
+//    button. Exceptions: on a focused push button Enter presses that button; a multi-line text box
+//    keeps Enter for its new lines; a control marked with SetEnterPassesThrough gets it (a grid
+//    that chooses a row on Enter).
+//  - Tab and Shift+Tab move the focus as Enter does, through the same checks.
+//  - F1 runs the help hook with the window's help topic (nothing when the window has none).
+//  - F10 runs the quotation hook (unless the window switched it off).
+//  - Esc does nothing: a window closes through its own buttons or its close box.
+//
+// Validate and CausesValidation:
+//  - SetValidate(control, handler) gives a control a check, handler(bool& Cancel), run when the
+//    focus is about to leave it for a control that causes validation (every control, unless
+//    SetCausesValidation(control, false) was called, as for a Cancel button).
+//  - Cancel = true keeps the focus on the control and drops what would have moved it: a click on a
+//    button does not happen, Enter and Tab do not move. The check runs before the click, with the
+//    clicked button held down, so ButtonValue() tells the handler which button is being pressed.
+//  - Focus moved from code (setFocus) is checked after the fact, and put back when refused.
+//  - Moving to a control that causes no checks (Cancel) drops the pending check: the edit it
+//    guarded is being abandoned.
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QAbstractButton;
+class QKeyEvent;
+
+namespace desktop {
+
+class Form : public QDialog {
+ public:
+  // `name` is the window's VB name; it becomes the objectName.
+  explicit Form(const QString& name, QWidget* parent = nullptr);
+  ~Form() override;
+
+  QString Name() const { return objectName(); }
+  QString Caption() const { return windowTitle(); }
+  void setCaption(const QString& caption) { setWindowTitle(caption); }
+
+  // The page F1 opens; empty: F1 does nothing on this window.
+  QString HelpTopic() const { return helpTopic_; }
+  void setHelpTopic(const QString& topic) { helpTopic_ = topic; }
+  // Whether F10 shows a quotation here (on by default).
+  bool QuotationKey() const { return quotationKey_; }
+  void setQuotationKey(bool on) { quotationKey_ = on; }
+
+  // VB's Load: runs the load hook and Form_Load once, until the window is unloaded.
+  void Load();
+  bool IsLoaded() const { return loaded_; }
+  // VB's Show vbModal: loads the window and shows it modally; returns when it closes. A window
+  // that unloads itself in Form_Load is not shown.
+  int Show_Modal();
+  // VB's Unload Me: closes the window (Form_Unload may refuse). The next Show_Modal loads it again.
+  void Unload();
+
+  // Validate (see above). A null handler removes the check.
+  void SetValidate(QWidget* control, std::function<void(bool& Cancel)> handler);
+  // VB's ValidateControls: runs the pending check now; false when it refused.
+  bool ValidateControls();
+
+  // Moves the focus to the next (or previous) control as Enter and Tab do, through the checks.
+  void MoveFocus(bool forward = true);
+
+  // What F1, F10 and loading do for every window. The program installs its own at start.
+  struct Hooks {
+    std::function<void(Form&)> help;       // default: opens <program folder>/Ajuda/<topic>.Html
+    std::function<void(Form&)> quotation;  // default: nothing
+    std::function<void(Form&)> load;       // runs before each Form_Load; default: nothing
+  };
+  static Hooks& hooks();
+
+ protected:
+  virtual void Form_Load() {}
+  // Each time the window becomes the active one.
+  virtual void Form_Activate() {}
+  // Before the window closes; Cancel = true keeps it open.
+  virtual void Form_Unload(bool& Cancel) {}
+  // Every key pressed in the window, before the kit's own keys; return true to swallow it.
+  virtual bool Form_KeyDown(QKeyEvent& event) { return false; }
+
+  bool event(QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  friend class FormKeeper;
+  struct Check {
+    QPointer<QWidget> control;
+    std::function<void(bool&)> handler;
+  };
+
+  Check* checkOf(const QWidget* control);
+  // Runs the pending check before the focus goes to `target`; false keeps the focus.
+  bool checkBeforeMoving(QWidget* target, QAbstractButton* pressed);
+  void focusChanged(QWidget* old, QWidget* now);
+  bool previewKey(QWidget* receiver, QKeyEvent& e);
+  bool previewMouse(QWidget* receiver, bool beforeFocus);
+  bool previewShortcut(QWidget* receiver);
+  QWidget* nextInChain(bool forward) const;
+
+  QString helpTopic_;
+  bool quotationKey_ = true;
+  bool loaded_ = false;
+  bool unloaded_ = false;
+  bool validating_ = false;
+  std::vector<Check> checks_;
+  QPointer<QWidget> pending_;   // the control whose check is due when the focus leaves it
+  QPointer<QWidget> approved_;  // the control a passed check let the focus go to
+  QPointer<QWidget> refused_;   // the control a refused check kept the focus from
+};
+
+// CausesValidation, on by default for every control.
+void SetCausesValidation(QWidget* control, bool causes);
+bool CausesValidation(const QWidget* control);
+
+// Lets Enter reach the control instead of moving the focus.
+void SetEnterPassesThrough(QWidget* control, bool passes);
+
+}  // namespace desktop

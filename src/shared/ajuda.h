@@ -1,0 +1,22 @@
+#pragma once
+// Help pages, the maker's contact links, and the recognition of the maker's own computer.
+#include <QString>
+
+class QWidget;
+
+// Opens <program folder>/Ajuda/<tópico>.Html through the shell; the window's caption shows a wait
+// text meanwhile and is left as one blank.
+void Ajuda(const QString& tópico, QWidget& janela);
+
+// Opens a new mail message to the maker (the window's lblEmail shows a wait text).
+void Envia_Email_ao_Tadeno(QWidget& janela);
+// Opens the maker's web site (the window's lblSite shows a wait text).
+void Visita_Site_da_Norvale_Roziraática(QWidget& janela);
+
+// True when the maker's marker picture is on one of the drives; var_Unidade_Norvale then holds the
+// root of the last drive that has it (it is never cleared here).
+bool Micro_da_Norvale();
+
+// What every window does on F1 (Ajuda with its help topic) and when it loads (its name becomes
+// var_Rotina_Atual). Run once at the program's start.
+void Instala_Ganchos_das_Janelas();

@@ -1,0 +1,211 @@
+#include "shared/cadastro.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <array>
+#include <functional>
+
+#include "platform/desktop/app.h"
+#include "platform/desktop/controls.h"
+#include "platform/desktop/datebox.h"
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/numberbox.h"
+#include "platform/desktop/pointer.h"
+#include "platform/text/vb.h"
+#include "shared/erros.h"
+#include "shared/estado.h"
+#include "shared/mensagens.h"
+
+using namespace Funções_Públicas;
+using desktop::Control;
+
+namespace {
+
+const QString Módulo = QStringLiteral("Funções Públicas");
+const QString Processamento = QStringLiteral("Ícones\\Processamento.Ico");
+constexpr char Sem_Transformação[] = "Sem_Transformação";
+
+void Inverte(QWidget& controle) { controle.setEnabled(!desktop::Enabled(&controle)); }
+
+bool Separa_Palavras(QChar c) {
+  return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r' || c == QChar(0);
+}
+
+// A field's text and the way back to where it came from; no text for other kinds.
+struct Texto_do_Campo {
+  QString texto;
+  std::function<void(const QString&)> grava;
+};
+
+bool Lê_Texto(QWidget* controle, Texto_do_Campo& campo) {
+  if (auto* data = dynamic_cast<desktop::DateBox*>(controle)) {
+    campo = {data->text(), [data](const QString& t) { data->setText(t); }};
+  } else if (auto* número = dynamic_cast<desktop::NumberBox*>(controle)) {
+    // Digits only: nothing to capitalise, nothing to write back.
+    campo = {número->text(), nullptr};
+  } else if (auto* linha = qobject_cast<QLineEdit*>(controle)) {
+    campo = {linha->text(), [linha](const QString& t) { linha->setText(t); }};
+  } else if (auto* simples = qobject_cast<QPlainTextEdit*>(controle)) {
+    campo = {simples->toPlainText(), [simples](const QString& t) { simples->setPlainText(t); }};
+  } else if (auto* rico = qobject_cast<QTextEdit*>(controle)) {
+    campo = {rico->toPlainText(), [rico](const QString& t) { rico->setPlainText(t); }};
+  } else if (auto* combo = qobject_cast<QComboBox*>(controle)) {
+    // A drop-down list takes only the text of one of its items: it keeps its choice as it is.
+    if (!combo->isEditable()) return false;
+    campo = {combo->currentText(), [combo](const QString& t) { combo->setEditText(t); }};
+  } else if (auto* rótulo = qobject_cast<QLabel*>(controle)) {
+    if (desktop::BorderStyle(rótulo) != 1) return false;
+    campo = {rótulo->text(), [rótulo](const QString& t) { rótulo->setText(t); }};
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Confirma(QWidget& janela) {
+  bool confirmado = false;
+  try {
+    const int resposta = desktop::MsgBox(QStringLiteral("Confirma ") + vb::UCase(var_Operação_Atual) + u'?',
+                                         desktop::vbYesNo + desktop::vbQuestion, App::Title());
+    if (resposta != desktop::vbYes) return false;
+    confirmado = true;
+    if (var_Operação_Atual == QStringLiteral("Exclusão")) {
+      auto& botão = Control<QAbstractButton>(&janela, QStringLiteral("cmdExclusão"));
+      for (int quadro = 1; quadro <= 8; ++quadro) {
+        desktop::LoadPicture(&botão, App::File(QStringLiteral("Ícones\\Explosão %1.ico").arg(quadro)));
+        desktop::Sleep(70);
+        desktop::DoEvents();
+      }
+      desktop::LoadPicture(&botão, App::File(QStringLiteral("Ícones\\Exclusão.ico")));
+    }
+  } catch (const vb::Error& e) {
+    Trata_Erro(e.number, e.description, __LINE__, Módulo, QStringLiteral("Confirma"));
+  }
+  return confirmado;
+}
+
+void Habilitar_Comandos(QWidget& janela) {
+  desktop::BusyPointer ponteiro(Processamento);
+  try {
+    for (const char* nome : {"cmdInclusão", "cmdAlteração", "cmdExclusão", "cmdLocaliza"})
+      Inverte(Control(&janela, QString::fromUtf8(nome)));
+    Inverte(Control(&janela, QStringLiteral("cmdMovimenta_Registro"), 1));
+    Inverte(Control(&janela, QStringLiteral("cmdMovimenta_Registro"), 2));
+    QWidget& ok = Control(&janela, QStringLiteral("cmdOk"));
+    if (var_Operação_Atual == QStringLiteral("Inclusão")) ok.setEnabled(false);
+    else Inverte(ok);
+    Inverte(Control(&janela, QStringLiteral("cmdCancelar")));
+    Inverte(Control(&janela, QStringLiteral("cmdSair")));
+  } catch (const vb::Error& e) {
+    Trata_Erro(e.number, e.description, __LINE__, Módulo, QStringLiteral("Habilitar_Comandos"));
+  }
+}
+
+void Limpar_Campos(QWidget& janela) {
+  desktop::BusyPointer ponteiro(Processamento);
+  for (QWidget* controle : desktop::Controls(&janela)) {
+    if (auto* data = dynamic_cast<desktop::DateBox*>(controle)) {
+      data->clear();
+    } else if (auto* número = dynamic_cast<desktop::NumberBox*>(controle)) {
+      // A box whose range leaves out 0 ends on the end of its range nearest to it.
+      número->setValue(0);
+      if (número->Value() != 0) número->setValue(0.01);
+      if (número->Value() > 1) número->setValue(1);
+    } else if (auto* linha = qobject_cast<QLineEdit*>(controle)) {
+      linha->clear();
+    } else if (auto* simples = qobject_cast<QPlainTextEdit*>(controle)) {
+      simples->clear();
+    } else if (auto* rico = qobject_cast<QTextEdit*>(controle)) {
+      rico->clear();
+    } else if (auto* combo = qobject_cast<QComboBox*>(controle)) {
+      combo->setCurrentIndex(-1);
+      if (combo->isEditable()) combo->setEditText(QString());
+    } else if (auto* rótulo = qobject_cast<QLabel*>(controle)) {
+      if (desktop::BorderStyle(rótulo) == 1) rótulo->clear();
+    } else if (auto* marca = qobject_cast<QCheckBox*>(controle)) {
+      marca->setCheckState(Qt::Unchecked);
+    }
+  }
+}
+
+QString Capitaliza_Texto(const QString& original) {
+  // StrConv's proper case: words are separated by blanks and control characters only.
+  QString texto = original;
+  bool início = true;
+  for (qsizetype i = 0; i < texto.size(); ++i) {
+    const QChar c = texto.at(i);
+    if (Separa_Palavras(c)) {
+      início = true;
+      continue;
+    }
+    texto[i] = início ? c.toUpper() : c.toLower();
+    início = false;
+  }
+
+  static const std::array<const char*, 6> procurados = {" E ", " Da ", " De ", " Do ", " Das ", " Dos "};
+  for (const char* conectivo : procurados) {
+    const QString procurado = QString::fromLatin1(conectivo);
+    const QString minúsculo = procurado.toLower();
+    var_Posição_Texto = static_cast<std::int32_t>(vb::InStr(1, texto, procurado, true));
+    while (var_Posição_Texto > 0) {
+      texto.replace(var_Posição_Texto - 1, minúsculo.size(), minúsculo);
+      var_Posição_Texto = static_cast<std::int32_t>(vb::InStr(var_Posição_Texto + 1, texto, procurado, true));
+    }
+  }
+  return texto;
+}
+
+void Marca_Sem_Transformação(QWidget* campo) { campo->setProperty(Sem_Transformação, true); }
+
+void Transformar_Campos(QWidget& janela) {
+  desktop::BusyPointer ponteiro(Processamento);
+  for (QWidget* controle : desktop::Controls(&janela)) {
+    if (controle->property(Sem_Transformação).toBool()) continue;
+    Texto_do_Campo campo;
+    if (!Lê_Texto(controle, campo) || campo.texto.isEmpty()) continue;
+    const QString transformado = Capitaliza_Texto(campo.texto);
+    if (transformado != campo.texto && campo.grava) campo.grava(transformado);
+  }
+}
+
+bool Calendário(QString& texto, std::int16_t vazio, QWidget& janela) {
+  desktop::BusyPointer ponteiro(Processamento);
+  // A window without cmdCancelar simply has its dates checked.
+  auto* cancelar = dynamic_cast<QAbstractButton*>(desktop::FindControl(&janela, QStringLiteral("cmdCancelar")));
+  if (cancelar && desktop::ButtonValue(cancelar)) return true;
+  if (vazio != 0 && vb::Trim(texto).isEmpty()) return true;
+  if (desktop::DateBox::parse(texto).isValid()) return true;
+  Mensagem(18);
+  return false;
+}
+
+void Auxílio_Novo_Cadastro(QWidget& janela, const QString& entidade, std::int16_t masculino) {
+  janela.setWindowTitle(QStringLiteral("Dúvidas como cadastrar nov") +
+                        (masculino != 0 ? QStringLiteral("o ") : QStringLiteral("a ")) + entidade +
+                        QStringLiteral(" no ") + QStringLiteral("sistema? Tecle F1 para ler o manual on-line..."));
+  desktop::DoEvents();
+}
+
+void Habilitar_Botão_OK(QWidget& janela) {
+  desktop::BusyPointer ponteiro(Processamento);
+  if (var_Operação_Atual == QStringLiteral("Consulta")) return;
+  try {
+    Control(&janela, QStringLiteral("cmdOk")).setEnabled(true);
+  } catch (const vb::Error& e) {
+    Trata_Erro(e.number, e.description, __LINE__, Módulo, QStringLiteral("Habilitar_Botão_OK"));
+  }
+}
+
+void Facilita_Preenchimento(QWidget&, QLineEdit& caixa, QLabel& rótulo) {
+  desktop::BusyPointer ponteiro(Processamento);
+  if (var_Operação_Atual != QStringLiteral("Inclusão")) return;
+  caixa.clear();
+  rótulo.setText(QStringLiteral("Digite as iniciais p/ pesquisar no banco de dados"));
+}

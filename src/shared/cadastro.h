@@ -1,0 +1,50 @@
+#pragma once
+// What every register window has in common: the confirmation, the buttons between browsing and
+// editing, clearing and capitalising the fields, the date check, the hint of an empty register,
+// the OK button and the lookup field. Each takes the window and reaches its controls by name
+// (cmdInclusão, cmdAlteração, cmdExclusão, cmdLocaliza, cmdMovimenta_Registro(1) and (2), cmdOk,
+// cmdCancelar, cmdSair); a control the window lacks goes to Trata_Erro.
+//
+// The field kinds: text box (QLineEdit, QPlainTextEdit, QTextEdit), combo box (QComboBox; not
+// editable is VB's drop-down list, Style 2), label (QLabel; a field only with a border, BorderStyle
+// 1), check box (QCheckBox), date box (desktop::DateBox) and number box (desktop::NumberBox). Option
+// buttons, frames, grids and pictures are never touched.
+#include <QString>
+#include <cstdint>
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+// "Confirma <OPERAÇÃO>?" with Yes and No; True on Yes. A confirmed deletion first plays the
+// explosion on cmdExclusão.
+bool Confirma(QWidget& janela);
+
+// Turns every command button of the window to the opposite state (cmdOk stays off in an inclusion).
+void Habilitar_Comandos(QWidget& janela);
+
+// Empties every field of the window.
+void Limpar_Campos(QWidget& janela);
+
+// Capitalises the words of every field of the window, with the connectives e, da, de, do, das and
+// dos in small letters. Drop-down lists and fields marked with Marca_Sem_Transformação (folders,
+// file names: Linux tells their letter case apart) are left as they are.
+void Transformar_Campos(QWidget& janela);
+// The capitalisation of one text.
+QString Capitaliza_Texto(const QString& texto);
+// Keeps a field out of Transformar_Campos.
+void Marca_Sem_Transformação(QWidget* campo);
+
+// True when the text is a date (or empty, when `vazio` is not 0), or while cmdCancelar is being
+// pressed; otherwise message 18 and False.
+bool Calendário(QString& texto, std::int16_t vazio, QWidget& janela);
+
+// The window's caption invites to register the first record of the entity.
+void Auxílio_Novo_Cadastro(QWidget& janela, const QString& entidade, std::int16_t masculino);
+
+// Enables cmdOk, except in a query.
+void Habilitar_Botão_OK(QWidget& janela);
+
+// In an inclusion, empties a code box that also takes a name's first letters and tells so in its
+// label.
+void Facilita_Preenchimento(QWidget& janela, QLineEdit& caixa, QLabel& rótulo);
