@@ -10,7 +10,7 @@
 #include "platform/desktop/drives.h"
 #include "platform/desktop/form.h"
 #include "platform/desktop/pointer.h"
-#include "shared/contato.h"
+#include "shared/fabricante.h"
 #include "shared/erros.h"
 #include "shared/estado.h"
 
@@ -45,11 +45,11 @@ void Ajuda(const QString& tópico, QWidget& janela) {
 void Envia_Email_ao_Tadeno(QWidget& janela) {
   // "mailto:" right before the address: a blank or angle brackets make a link no mail program takes.
   Abre_Link(janela, QStringLiteral("lblEmail"), QStringLiteral("Abrindo e-mail; aguarde..."),
-            QStringLiteral("mailto:") + Endereço_Email_Tadeno, QStringLiteral("Envia_Email_ao_Tadeno"));
+            QStringLiteral("mailto:") + Fabricante::Endereço_Email, QStringLiteral("Envia_Email_ao_Tadeno"));
 }
 
 void Visita_Site_da_Norvale_Roziraática(QWidget& janela) {
-  Abre_Link(janela, QStringLiteral("lblSite"), QStringLiteral("Abrindo site; aguarde..."), Endereço_Site_Norvale,
+  Abre_Link(janela, QStringLiteral("lblSite"), QStringLiteral("Abrindo site; aguarde..."), Fabricante::Endereço_Site,
             QStringLiteral("Visita_Site_da_Norvale_Roziraática"));
 }
 

@@ -10,7 +10,7 @@
 #include "platform/desktop/flexgrid.h"
 #include "platform/desktop/form.h"
 #include "shared/ajuda.h"
-#include "shared/contato.h"
+#include "shared/fabricante.h"
 #include "shared/estado.h"
 #include "shared/grade.h"
 #include "support/program_folder.h"
@@ -41,14 +41,14 @@ TEST_F(AjudaTest, OpensTheTopicsPageAndLeavesABlankCaption) {
 
 TEST_F(AjudaTest, TheLinksOpenMailAndSiteAndSayWhatTheyDo) {
   QWidget janela;
-  auto* email = new QLabel(Endereço_Email_Tadeno, &janela);
+  auto* email = new QLabel(Fabricante::Endereço_Email, &janela);
   email->setObjectName(QStringLiteral("lblEmail"));
-  auto* site = new QLabel(Endereço_Site_Norvale, &janela);
+  auto* site = new QLabel(Fabricante::Endereço_Site, &janela);
   site->setObjectName(QStringLiteral("lblSite"));
 
   Envia_Email_ao_Tadeno(janela);
   Visita_Site_da_Norvale_Roziraática(janela);
-  EXPECT_EQ(fake.opened, (QStringList{"mailto:tadeno@norvale.com.br", Endereço_Site_Norvale}));
+  EXPECT_EQ(fake.opened, (QStringList{"mailto:" + Fabricante::Endereço_Email, Fabricante::Endereço_Site}));
   EXPECT_EQ(email->text(), QStringLiteral("Abrindo e-mail; aguarde..."));
   EXPECT_EQ(site->text(), QStringLiteral("Abrindo site; aguarde..."));
   EXPECT_EQ(fake.pointers, (QStringList{pointer("Relógio.Ico"), "0", pointer("Relógio.Ico"), "0"}));

@@ -2,10 +2,12 @@
 #include <QMainWindow>
 
 #include "platform/desktop/app.h"
+#include "shared/ajuda.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(App::Title());
+  Instala_Ganchos_das_Janelas();
   QMainWindow window;
   window.setObjectName(QStringLiteral("frmPrincipal"));
   window.setWindowTitle(App::Title() + QStringLiteral(" v. ") + App::Version());
