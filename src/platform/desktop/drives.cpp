@@ -1,8 +1,90 @@
 #include "platform/desktop/drives.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QtGlobal>
 
 namespace desktop {
+
+namespace {
+
+QString& mountTable() {
+  static QString file;
+  return file;
+}
+
+// The table writes blanks, tabs, new lines and backslashes of its fields as octal escapes ("\040").
+QString Unescape(const QByteArray& field) {
+  QByteArray out;
+  out.reserve(field.size());
+  for (qsizetype i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size()) {
+      const QByteArray digits = field.mid(i + 1, 3);
+      bool ok = digits.size() == 3;
+      for (char c : digits) ok = ok && c >= '0' && c <= '7';
+      if (ok) {
+        out += static_cast<char>(digits.toInt(nullptr, 8));
+        i += 3;
+        continue;
+      }
+    }
+    out += field[i];
+  }
+  return QString::fromUtf8(out);
+}
+
+bool IsNetwork(const QString& type) {
+  static const QStringList kinds = {QStringLiteral("cifs"), QStringLiteral("smb3"), QStringLiteral("smbfs"),
+                                    QStringLiteral("nfs"), QStringLiteral("nfs4")};
+  return kinds.contains(type);
+}
+
+// The share's name as "//server/share".
+QString ShareName(const QString& type, QString source) {
+  if (type.startsWith(QStringLiteral("nfs"))) {
+    // server:/export, or [v6 address]:/export
+    const qsizetype colon = source.indexOf(QStringLiteral(":/"));
+    if (colon <= 0) return QString();
+    QString server = source.left(colon);
+    QString exported = source.mid(colon + 1);
+    while (exported.size() > 1 && exported.endsWith(u'/')) exported.chop(1);
+    return QStringLiteral("//") + server + (exported == QStringLiteral("/") ? QString() : exported);
+  }
+  source.replace(u'\\', u'/');
+  if (!source.startsWith(QStringLiteral("//")) || source.size() <= 2) return QString();
+  while (source.size() > 2 && source.endsWith(u'/')) source.chop(1);
+  return source;
+}
+
+// Whether `path` lies on or under the mount point `point`.
+bool Under(const QString& path, const QString& point) {
+  if (point == QStringLiteral("/")) return true;
+  return path == point || (path.startsWith(point) && path.at(point.size()) == u'/');
+}
+
+}  // namespace
+
+void SetMountTable(const QString& file) { mountTable() = file; }
+
+Mount MountOf(const QString& path) {
+  const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  Mount found{QStringLiteral("/"), QString()};
+  QFile table(mountTable().isEmpty() ? QStringLiteral("/proc/self/mounts") : mountTable());
+  if (!table.open(QIODevice::ReadOnly)) return found;
+  // The longest mount point that holds the path; of equal ones the later, mounted over the other.
+  qsizetype best = -1;
+  while (!table.atEnd()) {
+    const QList<QByteArray> fields = table.readLine().simplified().split(' ');
+    if (fields.size() < 3) continue;
+    QString point = QDir::cleanPath(Unescape(fields[1]));
+    if (!point.startsWith(u'/') || !Under(absolute, point) || point.size() < best) continue;
+    best = point.size();
+    const QString type = QString::fromUtf8(fields[2]);
+    found = {point, IsNetwork(type) ? ShareName(type, Unescape(fields[0])) : QString()};
+  }
+  return found;
+}
 
 QStringList DriveRoots() {
   const QString listed = qEnvironmentVariable("QUIRIBO_UNIDADES");

@@ -14,4 +14,19 @@ QStringList DriveRoots();
 // "/mnt/c/Norvale/Ajuda/".
 QString OnDrive(const QString& root, const QString& windowsPath);
 
+// What Windows asked of a mapped network drive, asked of the mount table: the mount a path lies on.
+// `point` is its mount point (the path's "drive"); `share` the network name of the share behind it
+// when the file system is a network one (cifs, smb3, smbfs, nfs, nfs4), written "//server/share"
+// whatever the kind ("server:/export" of NFS becomes "//server/export"), else "".
+struct Mount {
+  QString point;
+  QString share;
+};
+// The path is made absolute and clean first; it need not exist. A table that cannot be read gives
+// the root "/" with no share.
+Mount MountOf(const QString& path);
+
+// The mount table MountOf reads: /proc/self/mounts, or the file given here ("" goes back to it).
+void SetMountTable(const QString& file);
+
 }  // namespace desktop
