@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,22 +18,18 @@
 #include "platform/desktop/desktop.h"
 #include "platform/error.h"
 #include "platform/text/vb.h"
+#include "shared/cadastro.h"
 #include "shared/erros.h"
 #include "shared/estado.h"
 #include "shared/mensagens.h"
 #include "shared/relatório.h"
+#include "shared/utilitários.h"
 
 using namespace Funções_Públicas;
 
 namespace {
 
 const QString kTítulo = QStringLiteral("Configuração da impressão dos relatórios");
-
-// Asks the user to confirm the operation under way ("Confirma <OPERAÇÃO>?").
-bool Confirma_Operação() {
-  return desktop::MsgBox(QStringLiteral("Confirma ") + vb::UCase(var_Operação_Atual) + u'?',
-                         desktop::vbYesNo + desktop::vbQuestion, App::Title()) == desktop::vbYes;
-}
 
 // Eight characters drawn from the digits and the capitals "A" to "Y".
 QString Nome_Aleatório() {
@@ -78,8 +73,8 @@ const std::array<frmImpressão::Cor, 11> frmImpressão::Cores = {{
     {"Rosa", 255, 128, 255},
 }};
 
-frmImpressão::frmImpressão(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("frmImpressão"));
+frmImpressão::frmImpressão(QWidget* parent) : desktop::Form(QStringLiteral("frmImpressão"), parent) {
+  setHelpTopic(QStringLiteral("Impressão"));
   auto nomeia = [](QWidget* w, const QString& nome) {
     w->setObjectName(nome);
     return w;
@@ -151,10 +146,7 @@ frmImpressão::frmImpressão(QWidget* parent) : QDialog(parent) {
   janela->addWidget(fraDestaca_Impressão);
   janela->addLayout(botões);
 
-  // Enter moves to the next control, whatever control has the focus (buttons still press).
-  for (QWidget* filho : findChildren<QWidget*>()) filho->installEventFilter(this);
-
-  Form_Load();
+  Load();
 }
 
 void frmImpressão::Form_Load() {
@@ -186,13 +178,6 @@ void frmImpressão::optOrientação_Relatório_Click(int Index) { var_Impressão
 void frmImpressão::optDestaca_Impressão_Click(int Index) {
   var_Cor_Relatório = Index;
   var_Destaque_Ativo = Index != 0;
-}
-
-void frmImpressão::Form_KeyPress(int& KeyAscii) {
-  if (KeyAscii == 13) {
-    focusNextChild();
-    KeyAscii = 0;
-  }
 }
 
 void frmImpressão::cmdOk_Click() {
@@ -234,7 +219,7 @@ void frmImpressão::cmdOk_Click() {
     if (QFileInfo::exists(var_Arquivo_Relatório)) {
       Mensagem(15);
       var_Operação_Atual = QStringLiteral("exclusão do relatório para a geração de um novo");
-      if (!Confirma_Operação()) {
+      if (!Confirma(*this)) {
         txtCaminho->setFocus();
         return;
       }
@@ -242,7 +227,8 @@ void frmImpressão::cmdOk_Click() {
     }
 
     Abre_Arquivo_Rtf(var_Arquivo_Relatório);
-    const QString tamanho = QString::number(var_Tamanho_Fonte);
+    // The size without its sign position: 14 or 18.
+    const QString tamanho = vb::Right(vb::Str(var_Tamanho_Fonte), Lennum(var_Tamanho_Fonte));
     Grava_Linha_Rtf(QStringLiteral(
         "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1046{\\fonttbl{\\f0\\fnil\\fcharset0 Courier New;}}"));
     if (var_Cor_Relatório >= 1 && var_Cor_Relatório <= 10) {
@@ -282,19 +268,11 @@ void frmImpressão::cmdOk_Click() {
 
 void frmImpressão::cmdSair_Click() {
   var_Exibe_Duplicidade = false;
-  QDialog::done(var_Impressão_Confirmada ? QDialog::Accepted : QDialog::Rejected);
+  setResult(var_Impressão_Confirmada ? QDialog::Accepted : QDialog::Rejected);
+  Unload();
 }
 
-void frmImpressão::reject() { cmdSair_Click(); }
-
-bool frmImpressão::eventFilter(QObject* objeto, QEvent* evento) {
-  if (evento->type() == QEvent::KeyPress && !qobject_cast<QPushButton*>(objeto)) {
-    const int tecla = static_cast<QKeyEvent*>(evento)->key();
-    if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-      int KeyAscii = 13;
-      Form_KeyPress(KeyAscii);
-      return KeyAscii == 0;
-    }
-  }
-  return QDialog::eventFilter(objeto, evento);
+void frmImpressão::reject() {
+  var_Exibe_Duplicidade = false;
+  done(var_Impressão_Confirmada ? QDialog::Accepted : QDialog::Rejected);
 }

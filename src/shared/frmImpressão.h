@@ -4,8 +4,13 @@
 // and colour tables, the page header with the company, the date, the page number, the centred title
 // and a rule, the paper) and leaves it open in var_Canal_Relatório with var_Impressão_Confirmada set;
 // the window then writes its lines (relatório.h) and ends with Fecha_Arquivo_Rtf.
-#include <QDialog>
+//
+// Made, the window is loaded (Form_Load has run); Show_Modal shows it and returns Accepted when the
+// report file was created. F1 opens the help page "Impressão"; Esc does nothing; the close box
+// leaves as Sair does.
 #include <array>
+
+#include "platform/desktop/form.h"
 
 class QGroupBox;
 class QLabel;
@@ -13,16 +18,15 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class frmImpressão : public QDialog {
+class frmImpressão : public desktop::Form {
  public:
   explicit frmImpressão(QWidget* parent = nullptr);
 
-  // The window's handlers. Form_Load runs when the window is made.
-  void Form_Load();
+  // The window's handlers.
+  void Form_Load() override;
   void txtCaminho_Change();
   void optOrientação_Relatório_Click(int Index);
   void optDestaca_Impressão_Click(int Index);
-  void Form_KeyPress(int& KeyAscii);
   void cmdOk_Click();
   void cmdSair_Click();
 
@@ -47,7 +51,6 @@ class frmImpressão : public QDialog {
   QLabel* Image1;
 
  protected:
-  // Esc and the window's close box leave as Sair does.
+  // The window's close box leaves as Sair does.
   void reject() override;
-  bool eventFilter(QObject* objeto, QEvent* evento) override;
 };

@@ -12,6 +12,7 @@
 #include "platform/text/vb.h"
 #include "shared/erros.h"
 #include "shared/estado.h"
+#include "shared/utilitários.h"
 
 using namespace Funções_Públicas;
 
@@ -33,9 +34,6 @@ class Ponteiro {
 
 // The characters after which a paragraph line may break, and that are skipped at a line's start.
 bool Separador(QChar c) { return c == u' ' || c == u'.' || c == u'\n' || c == u'\r'; }
-
-// Length of a number written without its sign position ("1234" is 4, "-12" is 3).
-int Comprimento_Número(double valor) { return static_cast<int>(vb::Trim(vb::Str(valor)).size()); }
 
 // Format's "#,#" with `decimais` zeros after the point, in Brazilian form; with `zero_antes` a zero
 // whole part is written ("#,#0.00"), else it is left out, as "#" does ("" for 0, ",50").
@@ -271,7 +269,7 @@ QString Formata_Expressão(double valor, std::int32_t largura, std::int32_t deci
   const double inteiro = std::floor(valor);
   QString literal;
   if (moeda) {
-    const int d = Comprimento_Número(inteiro);
+    const int d = Lennum(inteiro);
     largura -= 5;
     if (decimais != 0) largura -= decimais + 1;
     if (d >= 1 && d <= 9) largura += 3 - (d + (d - 1) / 3);

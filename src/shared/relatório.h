@@ -4,7 +4,7 @@
 // routines that reports and the quotation pane share (paragraph wrapping, fixed-width numbers).
 //
 // A report window:
-//   var_Título_Relatório = "...";  frmImpressão(this).exec();
+//   var_Título_Relatório = "...";  frmImpressão impressão(this); impressão.Show_Modal();
 //   if (var_Impressão_Confirmada) { ... Imprime(var_Linha_Impressão, 0, false) ...;
 //                                   Fecha_Arquivo_Rtf(this); }
 //

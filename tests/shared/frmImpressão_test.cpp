@@ -432,4 +432,48 @@ TEST_F(Impressão, EnterMovesToTheNextControl) {
   janela.cmdSair->click();
 }
 
+TEST_F(Impressão, ShownModallyAnswersF1IgnoresEscAndClosesAsSair) {
+  struct Caso {
+    bool ok;  // leave by OK, else by the close box
+    int resultado;
+  };
+  for (const Caso c : {Caso{false, QDialog::Rejected}, Caso{true, QDialog::Accepted}}) {
+    fake.opened.clear();
+    var_Exibe_Duplicidade = true;
+    bool aindaAberta = false;
+    QTimer::singleShot(0, [&] {
+      auto* janela = dynamic_cast<frmImpressão*>(QApplication::activeModalWidget());
+      ASSERT_NE(janela, nullptr);
+      janela->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(janela));
+      janela->txtCaminho->setFocus();
+      QTest::keyClick(janela->txtCaminho, Qt::Key_F1);
+      QTest::keyClick(janela->txtCaminho, Qt::Key_Escape);
+      aindaAberta = janela->isVisible();
+      if (c.ok) {
+        janela->txtCaminho->setText(L("modal"));
+        janela->cmdOk->setFocus();
+        QTest::keyClick(janela->cmdOk, Qt::Key_Return);
+      } else {
+        janela->close();
+      }
+    });
+    QTimer guarda;
+    guarda.callOnTimeout([] {
+      if (QWidget* w = QApplication::activeModalWidget()) w->hide();
+    });
+    guarda.start(10000);
+    frmImpressão janela;
+    EXPECT_EQ(janela.Show_Modal(), c.resultado);
+    EXPECT_TRUE(aindaAberta);
+    EXPECT_FALSE(janela.isVisible());
+    EXPECT_EQ(fake.opened.value(0), file(L("Ajuda/Impressão.Html")));
+    EXPECT_FALSE(var_Exibe_Duplicidade);
+    EXPECT_EQ(var_Impressão_Confirmada, c.ok);
+    EXPECT_EQ(var_Canal_Relatório.isOpen(), c.ok);
+    var_Canal_Relatório.close();
+  }
+  EXPECT_TRUE(QFile::exists(file(L("Relatórios/modal.Rtf"))));
+}
+
 }  // namespace
