@@ -1,0 +1,172 @@
+#include "platform/ado/connection.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "platform/ado/database.h"
+#include "platform/ado/errors.h"
+#include "platform/ado/failures.h"
+#include "platform/ado/jet_sql.h"
+#include "platform/ado/recordset.h"
+#include "platform/ado/row_locks.h"
+
+namespace ado {
+
+ConnectionStringParts parseConnectionString(const QString& text) {
+  ConnectionStringParts parts;
+  qsizetype i = 0;
+  const qsizetype n = text.size();
+  while (i < n) {
+    const qsizetype eq = text.indexOf(QLatin1Char('='), i);
+    if (eq < 0) break;
+    const QString key = text.mid(i, eq - i).trimmed().toLower();
+    qsizetype j = eq + 1;
+    while (j < n && text.at(j).isSpace()) ++j;
+    QString value;
+    if (j < n && (text.at(j) == QLatin1Char('"') || text.at(j) == QLatin1Char('\''))) {
+      const QChar quote = text.at(j);
+      const qsizetype close = text.indexOf(quote, j + 1);
+      value = text.mid(j + 1, (close < 0 ? n : close) - j - 1);
+      j = close < 0 ? n : text.indexOf(QLatin1Char(';'), close);
+      if (j < 0) j = n;
+    } else {
+      const qsizetype semi = text.indexOf(QLatin1Char(';'), j);
+      value = text.mid(j, (semi < 0 ? n : semi) - j).trimmed();
+      j = semi < 0 ? n : semi;
+    }
+    if (key == QLatin1String("provider")) parts.provider = value;
+    else if (key == QLatin1String("data source")) parts.dataSource = value;
+    else if (key == QLatin1String("extended properties")) parts.extendedProperties = value;
+    i = j + 1;
+  }
+  return parts;
+}
+
+Connection::Connection() = default;
+
+Connection::~Connection() {
+  if (!open_) return;
+  if (inTransaction_ && database_) database_->connectionRollsBack();
+  inTransaction_ = false;
+  closeRecordsets();
+}
+
+ObjectStateEnum Connection::State() const { return open_ ? adStateOpen : adStateClosed; }
+
+void Connection::setConnectionString(const QString& connectionString) {
+  if (open_) detail::failOpen();
+  connectionString_ = connectionString;
+}
+
+void Connection::Open(const QString& connectionString, const QString&, const QString&, long) {
+  if (open_) detail::failOpen();
+  const QString text = connectionString.isEmpty() ? connectionString_ : connectionString;
+  const ConnectionStringParts parts = parseConnectionString(text);
+  if (!parts.provider.isEmpty() && !parts.provider.startsWith(QLatin1String("Microsoft.Jet.OLEDB"), Qt::CaseInsensitive))
+    detail::fail(adErrProviderNotFound, QStringLiteral("Provider cannot be found. It may not be properly installed."));
+  QString path = parts.dataSource;
+  path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  const bool dbase = parts.extendedProperties.contains(QLatin1String("dbase"), Qt::CaseInsensitive);
+  if (path.isEmpty()) detail::failGeneral(QStringLiteral("Could not find file ''."));
+  std::shared_ptr<detail::Database> database;
+  if (!dbase) database = detail::Database::open(path);
+  connectionString_ = text;
+  dataSource_ = path;
+  dbase_ = dbase;
+  database_ = std::move(database);
+  if (database_) {
+    const QFileInfo file(database_->path());
+    locks_ = std::make_unique<detail::RowLocks>(file.absolutePath() + QLatin1Char('/') + file.completeBaseName() +
+                                                QStringLiteral(".ldb"));
+  }
+  inTransaction_ = false;
+  open_ = true;
+}
+
+void Connection::closeRecordsets() {
+  // Each recordset detaches itself while it closes.
+  while (!recordsets_.empty()) recordsets_.back()->closeFromConnection();
+  locks_.reset();
+  database_.reset();
+  open_ = false;
+}
+
+void Connection::Close() {
+  if (!open_) detail::failClosed();
+  if (inTransaction_)
+    detail::fail(adErrInTransaction, QStringLiteral("Connection object cannot be explicitly closed while in a transaction."));
+  closeRecordsets();
+}
+
+std::shared_ptr<detail::Database> Connection::database() const {
+  if (!open_) detail::failClosed();
+  if (dbase_) detail::failNotSupported(QStringLiteral("dBase IV tables cannot be read by this version of the program."));
+  return database_;
+}
+
+detail::RowLocks& Connection::rowLocks() {
+  if (!open_ || !locks_) detail::failClosed();
+  return *locks_;
+}
+
+void Connection::attach(Recordset* recordset) { recordsets_.push_back(recordset); }
+
+void Connection::detach(Recordset* recordset) {
+  recordsets_.erase(std::remove(recordsets_.begin(), recordsets_.end(), recordset), recordsets_.end());
+}
+
+long Connection::BeginTrans() {
+  if (!open_) detail::failClosed();
+  if (inTransaction_) detail::failGeneral(QStringLiteral("Nested transactions are not supported."));
+  if (database_) database_->connectionBegins();
+  inTransaction_ = true;
+  return 1;
+}
+
+void Connection::CommitTrans() {
+  if (!open_) detail::failClosed();
+  if (!inTransaction_) detail::fail(errNoTransaction, QStringLiteral("No transaction is active."));
+  if (database_) database_->connectionCommits();  // a failed commit keeps the transaction
+  inTransaction_ = false;
+  if (locks_) locks_->transactionEnded();
+}
+
+void Connection::RollbackTrans() {
+  if (!open_) detail::failClosed();
+  if (!inTransaction_) detail::fail(errNoTransaction, QStringLiteral("No transaction is active."));
+  if (database_) database_->connectionRollsBack();
+  inTransaction_ = false;
+  if (locks_) locks_->transactionEnded();
+}
+
+RecordsetPtr Connection::Execute(const QString& commandText, long* recordsAffected, long) {
+  auto database = this->database();
+  if (recordsAffected) *recordsAffected = 0;
+  if (auto alter = jet::parseAlterColumn(commandText)) {
+    database->alterColumn(alter->table, alter->column, alter->type, alter->size);
+    return std::make_shared<Recordset>();
+  }
+  const QString sql = jet::translate(commandText);
+  if (jet::isSelect(sql)) {
+    auto rs = std::make_shared<Recordset>();
+    ConnectionPtr self = weak_from_this().lock();
+    if (!self) self = ConnectionPtr(ConnectionPtr{}, this);  // a Connection not held by a pointer
+    rs->Open(commandText, self, adOpenForwardOnly, adLockReadOnly, adCmdText);
+    return rs;
+  }
+  database->refreshSchema();
+  database->beginWrite();
+  {
+    detail::Statement st = database->prepare(sql);
+    while (st.next()) {
+    }
+  }
+  if (recordsAffected) *recordsAffected = sqlite3_changes(database->handle());
+  database->afterWrite();
+  return std::make_shared<Recordset>();
+}
+
+}  // namespace ado

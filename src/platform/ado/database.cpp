@@ -1,0 +1,831 @@
+#include "platform/ado/database.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "platform/ado/constants.h"
+#include "platform/ado/errors.h"
+#include "platform/ado/failures.h"
+#include "platform/ado/jet_sql.h"
+#include "platform/ado/jet_text.h"
+#include "platform/ado/sqlite_opener.h"
+
+namespace ado::detail {
+namespace {
+
+const QString kColumnsTable = QStringLiteral("\"~JetColumns\"");
+const QString kIndexesTable = QStringLiteral("\"~JetIndexes\"");
+
+QHash<QString, std::weak_ptr<Database>>& registry() {
+  static QHash<QString, std::weak_ptr<Database>> map;
+  return map;
+}
+
+QString q(const QString& name) { return jet::quoteName(name); }
+
+bool isText(int type) { return type == adWChar || type == adVarWChar || type == adLongVarWChar; }
+bool isSizedText(int type) { return type == adWChar || type == adVarWChar; }
+
+QString declaration(const ColumnDef& c) {
+  switch (c.type) {
+    case adInteger:
+      return c.autoIncrement ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT") : QStringLiteral("INTEGER");
+    case adDouble:
+      return QStringLiteral("REAL");
+    case adDate:
+      return QStringLiteral("DATETEXT");
+    case adBoolean:
+      return QStringLiteral("BOOLEAN NOT NULL DEFAULT 0");
+    default:
+      return QStringLiteral("TEXT COLLATE JET");
+  }
+}
+
+int inferType(const QString& declared) {
+  const QString d = declared.toUpper();
+  if (d.contains(QLatin1String("DATE")) || d.contains(QLatin1String("TIME"))) return adDate;
+  if (d.contains(QLatin1String("INT"))) return adInteger;
+  if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) || d.contains(QLatin1String("DOUB")))
+    return adDouble;
+  if (d.contains(QLatin1String("BOOL"))) return adBoolean;
+  return adLongVarWChar;
+}
+
+void validateColumn(ColumnDef& c) {
+  if (c.name.trimmed().isEmpty()) failInvalidArgument();
+  switch (c.type) {
+    case adWChar:
+    case adVarWChar:
+      if (c.size <= 0) c.size = 255;
+      if (c.size > 255) failInvalidArgument();
+      break;
+    case adLongVarWChar:
+    case adInteger:
+    case adDouble:
+    case adDate:
+    case adBoolean:
+      c.size = 0;
+      break;
+    default:
+      failNotSupported(QStringLiteral("Type %1 is not supported for a column.").arg(c.type));
+  }
+  if (c.autoIncrement && c.type != adInteger) failInvalidArgument();
+  if (c.allowZeroLength && !isText(c.type)) c.allowZeroLength = false;
+}
+
+QString messageText(const QString& kind, const QString& tableColumn) {
+  return jet::quoteText(QStringLiteral("jet:%1:%2").arg(kind, tableColumn));
+}
+
+}  // namespace
+
+// --- TableInfo ----------------------------------------------------------------------------------
+
+int TableInfo::column(const QString& name) const {
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (columns[i].name == name) return static_cast<int>(i);
+  const QString key = jet::nameKey(name);
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (jet::nameKey(columns[i].name) == key) return static_cast<int>(i);
+  return -1;
+}
+
+const IndexInfo* TableInfo::index(const QString& name) const {
+  const QString key = jet::nameKey(name);
+  for (const IndexInfo& i : indexes)
+    if (jet::nameKey(i.name) == key) return &i;
+  return nullptr;
+}
+
+// --- Statement ----------------------------------------------------------------------------------
+
+struct Database::CacheEntry {
+  sqlite3_stmt* stmt = nullptr;
+  bool inUse = false;
+  bool stale = false;
+};
+
+Statement::Statement(Database* db, sqlite3_stmt* st, void* entry) : db_(db), st_(st), entry_(entry) {}
+
+Statement::Statement(Statement&& other) noexcept : db_(other.db_), st_(other.st_), entry_(other.entry_) {
+  other.st_ = nullptr;
+  other.entry_ = nullptr;
+}
+
+Statement::~Statement() {
+  if (!st_) return;
+  sqlite3_reset(st_);
+  sqlite3_clear_bindings(st_);
+  auto* e = static_cast<Database::CacheEntry*>(entry_);
+  if (!e) {
+    sqlite3_finalize(st_);
+    return;
+  }
+  e->inUse = false;
+  if (e->stale) {
+    sqlite3_finalize(e->stmt);
+    delete e;
+  }
+}
+
+void Statement::bindNull(int i) { sqlite3_bind_null(st_, i); }
+void Statement::bind(int i, qint64 v) { sqlite3_bind_int64(st_, i, v); }
+void Statement::bind(int i, double v) { sqlite3_bind_double(st_, i, v); }
+void Statement::bind(int i, const QString& v) {
+  const QByteArray u = v.toUtf8();
+  sqlite3_bind_text(st_, i, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+}
+
+void Statement::bindStored(int i, const QVariant& v) {
+  if (!v.isValid() || v.isNull()) return bindNull(i);
+  switch (v.typeId()) {
+    case QMetaType::Bool:
+      return bind(i, static_cast<qint64>(v.toBool() ? 1 : 0));
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::Short:
+      return bind(i, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return bind(i, v.toDouble());
+    default:
+      return bind(i, v.toString());
+  }
+}
+
+bool Statement::next() {
+  const int rc = sqlite3_step(st_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  db_->raise(rc, QString::fromUtf8(sqlite3_sql(st_)));
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(st_); }
+int Statement::type(int i) const { return sqlite3_column_type(st_, i); }
+qint64 Statement::int64(int i) const { return sqlite3_column_int64(st_, i); }
+double Statement::real(int i) const { return sqlite3_column_double(st_, i); }
+QString Statement::text(int i) const {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
+  return QString::fromUtf8(p, sqlite3_column_bytes(st_, i));
+}
+const char* Statement::utf8(int i, int& length) const {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
+  length = sqlite3_column_bytes(st_, i);
+  return p;
+}
+
+// --- Database: opening --------------------------------------------------------------------------
+
+Database::Database(QString path, sqlite3* db) : path_(std::move(path)), db_(db) {}
+
+Database::~Database() {
+  for (CacheEntry* e : std::as_const(statements_)) {
+    if (e->inUse) {
+      e->stale = true;  // its Statement finalizes it
+      continue;
+    }
+    sqlite3_finalize(e->stmt);
+    delete e;
+  }
+  if (sqliteTransaction_ && db_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close_v2(db_);
+  registry().remove(path_);
+}
+
+std::shared_ptr<Database> Database::open(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists() || info.isDir()) failGeneral(QStringLiteral("Could not find file '%1'.").arg(path));
+  const QString canonical = info.canonicalFilePath();
+  if (auto live = registry().value(canonical).lock()) return live;
+  sqlite3* db = nullptr;
+  const int rc = openDatabaseFile(canonical, false, &db);
+  if (rc != SQLITE_OK) {
+    switch (rc & 0xFF) {
+      case SQLITE_NOTADB:
+      case SQLITE_CORRUPT:
+        failGeneral(QStringLiteral("Unrecognized database format '%1'.").arg(path));
+      case SQLITE_BUSY:
+      case SQLITE_LOCKED:
+        failDatabaseLocked();
+      case SQLITE_READONLY:
+      case SQLITE_PERM:
+      case SQLITE_CANTOPEN:
+        failGeneral(QStringLiteral("The Microsoft Jet database engine cannot open the file '%1'.  It is "
+                                   "already opened exclusively by another user, or you need permission "
+                                   "to view its data.")
+                        .arg(path));
+      default:
+        failGeneral(QStringLiteral("Could not open '%1': %2").arg(path, QString::fromUtf8(sqlite3_errstr(rc))));
+    }
+  }
+  std::shared_ptr<Database> database(new Database(canonical, db));
+  registry().insert(canonical, database);
+  return database;
+}
+
+std::shared_ptr<Database> Database::create(const QString& path) {
+  const QFileInfo info(path);
+  if (info.exists()) fail(errDatabaseExists, QStringLiteral("Database already exists."));
+  if (!info.absoluteDir().exists())
+    failGeneral(QStringLiteral("'%1' is not a valid path.").arg(info.absolutePath()));
+  sqlite3* db = nullptr;
+  const int rc = openDatabaseFile(info.absoluteFilePath(), true, &db);
+  if (rc != SQLITE_OK)
+    failGeneral(QStringLiteral("Could not create '%1': %2").arg(path, QString::fromUtf8(sqlite3_errstr(rc))));
+  std::shared_ptr<Database> database(new Database(info.absoluteFilePath(), db));
+  database->ensureMetadata();  // writes the file's first pages
+  database->path_ = QFileInfo(info.absoluteFilePath()).canonicalFilePath();
+  registry().insert(database->path_, database);
+  return database;
+}
+
+// --- statements and errors ----------------------------------------------------------------------
+
+Statement Database::prepare(const QString& sql) {
+  auto it = statements_.find(sql);
+  if (it != statements_.end() && !(*it)->inUse) {
+    (*it)->inUse = true;
+    return Statement(this, (*it)->stmt, *it);
+  }
+  const QByteArray utf8 = sql.toUtf8();
+  sqlite3_stmt* st = nullptr;
+  const char* tail = nullptr;
+  const int rc = sqlite3_prepare_v3(db_, utf8.constData(), static_cast<int>(utf8.size()),
+                                    SQLITE_PREPARE_PERSISTENT, &st, &tail);
+  if (rc != SQLITE_OK) raise(rc, sql);
+  if (!st) failSyntax(QStringLiteral("Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', "
+                                     "'SELECT', or 'UPDATE'."));
+  if (tail && QString::fromUtf8(tail).trimmed().size() > 0) {
+    sqlite3_finalize(st);
+    failSyntax(QStringLiteral("Characters found after end of SQL statement."));
+  }
+  if (it != statements_.end()) return Statement(this, st, nullptr);  // the cached one is busy
+  if (statements_.size() >= 256) {  // texts with literals in them: keep the cache small
+    for (auto k = statements_.begin(); k != statements_.end();) {
+      if ((*k)->inUse) {
+        ++k;
+        continue;
+      }
+      sqlite3_finalize((*k)->stmt);
+      delete *k;
+      k = statements_.erase(k);
+    }
+  }
+  auto* e = new CacheEntry{st, true, false};
+  statements_.insert(sql, e);
+  return Statement(this, st, e);
+}
+
+void Database::execute(const QString& sql) {
+  Statement st = prepare(sql);
+  while (st.next()) {
+  }
+}
+
+void Database::raise(int rc, const QString& sql) {
+  const int extended = sqlite3_extended_errcode(db_);
+  const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+  if (sqliteTransaction_ && sqlite3_get_autocommit(db_)) {
+    sqliteTransaction_ = false;  // SQLite undid the transaction itself (I/O error, disk full)
+    ++generation_;
+  }
+  if (message.startsWith(QLatin1String("jet:"))) {
+    const QString kind = message.section(QLatin1Char(':'), 1, 1);
+    const QString what = message.section(QLatin1Char(':'), 2);
+    if (kind == QLatin1String("length"))
+      failMultipleStep(QStringLiteral("The value is too long for the field '%1'.").arg(what));
+    if (kind == QLatin1String("zerolength"))
+      failGeneral(QStringLiteral("Field '%1' cannot be a zero-length string.").arg(what));
+    if (kind == QLatin1String("null"))
+      failGeneral(QStringLiteral("Index or primary key cannot contain a Null value."));
+    if (kind == QLatin1String("typemismatch")) failTypeMismatch();
+    failSyntax(what);
+  }
+  switch (rc & 0xFF) {
+    case SQLITE_CONSTRAINT:
+      if (extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY) failDuplicateKey();
+      if (extended == SQLITE_CONSTRAINT_NOTNULL)
+        failGeneral(QStringLiteral("Field '%1' cannot contain a Null value.")
+                        .arg(message.section(QLatin1String(": "), 1)));
+      failGeneral(message);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      failDatabaseLocked();
+    case SQLITE_READONLY:
+      failGeneral(QStringLiteral("Cannot update.  Database or object is read-only."));
+    case SQLITE_FULL:
+      failGeneral(QStringLiteral("Not enough space on temporary disk."));
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+      failGeneral(QStringLiteral("Unrecognized database format '%1'.").arg(path_));
+    case SQLITE_ERROR:
+      if (message.startsWith(QLatin1String("no such table: "))) {
+        QString table = message.mid(15);
+        if (table.startsWith(QLatin1String("main."))) table = table.mid(5);
+        failTableNotFound(table);
+      }
+      if (message.startsWith(QLatin1String("no such column: ")))
+        fail(errMissingParameter, QStringLiteral("No value given for one or more required parameters."));
+      if (message.contains(QLatin1String("syntax error")) || message.startsWith(QLatin1String("near ")) ||
+          message.contains(QLatin1String("incomplete input")) || message.contains(QLatin1String("unrecognized token")) ||
+          message.startsWith(QLatin1String("no such function")) || message.contains(QLatin1String("wrong number of arguments")))
+        failSyntax(QStringLiteral("%1 (in '%2')").arg(message, sql));
+      failGeneral(message);
+    default:
+      failGeneral(message);
+  }
+}
+
+// --- transactions -------------------------------------------------------------------------------
+
+bool Database::autocommit() const { return sqlite3_get_autocommit(db_) != 0; }
+
+void Database::undo(bool own) {
+  if (own) {
+    if (!autocommit()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  } else {
+    sqlite3_exec(db_, "ROLLBACK TO jet_write", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "RELEASE jet_write", nullptr, nullptr, nullptr);
+  }
+  if (sqliteTransaction_ && autocommit()) sqliteTransaction_ = false;
+  ++generation_;
+  schemaChanged();
+}
+
+void Database::connectionBegins() { ++connectionsInTransaction_; }
+
+void Database::connectionCommits() {
+  if (connectionsInTransaction_ == 1 && sqliteTransaction_) {
+    execute(QStringLiteral("COMMIT"));  // a failed commit leaves everything as it was
+    sqliteTransaction_ = false;
+  }
+  if (connectionsInTransaction_ > 0) --connectionsInTransaction_;
+}
+
+void Database::connectionRollsBack() {
+  if (sqliteTransaction_) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqliteTransaction_ = false;
+    ++generation_;
+    schemaChanged();
+  }
+  if (connectionsInTransaction_ > 0) --connectionsInTransaction_;
+}
+
+void Database::beginWrite() {
+  if (connectionsInTransaction_ > 0 && !sqliteTransaction_) {
+    execute(QStringLiteral("BEGIN IMMEDIATE"));
+    sqliteTransaction_ = true;
+  }
+}
+
+void Database::afterWrite() {
+  ++generation_;
+  if (sqliteTransaction_ && autocommit()) sqliteTransaction_ = false;
+}
+
+// --- schema -------------------------------------------------------------------------------------
+
+void Database::schemaChanged() {
+  for (auto it = statements_.begin(); it != statements_.end();) {
+    CacheEntry* e = *it;
+    if (e->inUse) {
+      e->stale = true;
+    } else {
+      sqlite3_finalize(e->stmt);
+      delete e;
+    }
+    it = statements_.erase(it);
+  }
+  tables_.clear();
+  names_.clear();
+  namesLoaded_ = false;
+  hasMetadata_.reset();
+  schemaCookie_ = -1;
+}
+
+void Database::refreshSchema() {
+  qint64 cookie = 0;
+  {
+    Statement s = prepare(QStringLiteral("PRAGMA schema_version"));
+    if (s.next()) cookie = s.int64(0) << 32;
+  }
+  {
+    Statement u = prepare(QStringLiteral("PRAGMA user_version"));
+    if (u.next()) cookie |= (u.int64(0) & 0xFFFFFFFF);
+  }
+  if (cookie != schemaCookie_) {
+    schemaChanged();
+    schemaCookie_ = cookie;
+  }
+}
+
+QStringList Database::tableNames() {
+  if (!namesLoaded_) {
+    names_.clear();
+    Statement s = prepare(QStringLiteral(
+        "SELECT name FROM sqlite_schema WHERE type = 'table' AND substr(name, 1, 7) <> 'sqlite_' "
+        "AND substr(name, 1, 1) <> '~'"));
+    while (s.next()) names_ << s.text(0);
+    std::sort(names_.begin(), names_.end(), [](const QString& a, const QString& b) {
+      const int c = jet::compare(a, b);
+      return c != 0 ? c < 0 : a < b;
+    });
+    namesLoaded_ = true;
+  }
+  return names_;
+}
+
+TableInfoPtr Database::table(const QString& name) {
+  const QString key = jet::nameKey(name);
+  if (auto it = tables_.find(key); it != tables_.end()) return *it;
+  for (const QString& actual : tableNames()) {
+    if (jet::nameKey(actual) == key) {
+      TableInfoPtr info = loadTable(actual);
+      tables_.insert(key, info);
+      return info;
+    }
+  }
+  return nullptr;
+}
+
+TableInfoPtr Database::requireTable(const QString& name) {
+  TableInfoPtr t = table(name);
+  if (!t) failItemNotFound(name);
+  return t;
+}
+
+TableInfoPtr Database::loadTable(const QString& actual) {
+  auto info = std::make_shared<TableInfo>();
+  info->name = actual;
+  struct Raw {
+    QString name, declared;
+    int pk;
+  };
+  std::vector<Raw> raw;
+  int pkCount = 0;
+  {
+    Statement s = prepare(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?1)"));
+    s.bind(1, actual);
+    while (s.next()) {
+      raw.push_back({s.text(0), s.text(1), static_cast<int>(s.int64(2))});
+      if (raw.back().pk > 0) ++pkCount;
+    }
+  }
+  if (!hasMetadata_) {
+    Statement s = prepare(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE name = '~JetColumns'"));
+    hasMetadata_ = s.next() && s.int64(0) > 0;
+  }
+  QHash<QString, ColumnInfo> meta;
+  if (*hasMetadata_) {
+    Statement s = prepare(QStringLiteral("SELECT ColumnName, JetType, DefinedSize, AllowZeroLength, IsAutoIncrement FROM ") +
+                          kColumnsTable + QStringLiteral(" WHERE TableName = ?1"));
+    s.bind(1, actual);
+    while (s.next()) {
+      ColumnInfo c;
+      c.name = s.text(0);
+      c.type = static_cast<int>(s.int64(1));
+      c.size = static_cast<int>(s.int64(2));
+      c.allowZeroLength = s.int64(3) != 0;
+      c.autoIncrement = s.int64(4) != 0;
+      meta.insert(c.name, c);
+    }
+  }
+  for (const Raw& r : raw) {
+    ColumnInfo c;
+    if (auto it = meta.find(r.name); it != meta.end()) {
+      c = *it;
+    } else {
+      c.type = inferType(r.declared);
+      c.autoIncrement = false;
+    }
+    c.name = r.name;
+    c.rowidAlias = r.pk == 1 && pkCount == 1 && r.declared.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+    if (c.rowidAlias) info->rowidColumn = static_cast<int>(info->columns.size());
+    info->columns.push_back(c);
+  }
+  if (*hasMetadata_) {
+    Statement s = prepare(QStringLiteral("SELECT IndexName, SqliteName, KeyKind, Columns FROM ") + kIndexesTable +
+                          QStringLiteral(" WHERE TableName = ?1 ORDER BY rowid"));
+    s.bind(1, actual);
+    while (s.next()) {
+      IndexInfo i;
+      i.name = s.text(0);
+      i.sqlName = s.text(1);
+      i.keyKind = static_cast<int>(s.int64(2));
+      i.columns = s.text(3).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+      info->indexes.push_back(i);
+    }
+  }
+  return info;
+}
+
+void Database::ensureMetadata() {
+  if (!hasMetadata_) {
+    Statement s = prepare(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE name = '~JetColumns'"));
+    hasMetadata_ = s.next() && s.int64(0) > 0;
+  }
+  if (*hasMetadata_) return;
+  atomically([&] {
+    execute(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + kColumnsTable +
+            QStringLiteral(" (TableName TEXT NOT NULL, ColumnName TEXT NOT NULL, JetType INTEGER NOT NULL, "
+                           "DefinedSize INTEGER NOT NULL DEFAULT 0, AllowZeroLength INTEGER NOT NULL DEFAULT 0, "
+                           "IsAutoIncrement INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (TableName, ColumnName))"));
+    execute(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + kIndexesTable +
+            QStringLiteral(" (TableName TEXT NOT NULL, IndexName TEXT NOT NULL, SqliteName TEXT NOT NULL, "
+                           "KeyKind INTEGER NOT NULL DEFAULT 0, Columns TEXT NOT NULL, "
+                           "PRIMARY KEY (TableName, IndexName))"));
+  });
+  schemaChanged();
+  hasMetadata_ = true;
+}
+
+void Database::bumpUserVersion() {
+  qint64 v = 0;
+  {
+    Statement s = prepare(QStringLiteral("PRAGMA user_version"));
+    if (s.next()) v = s.int64(0);
+  }
+  execute(QStringLiteral("PRAGMA user_version = %1").arg((v + 1) & 0x7FFFFFFF));
+}
+
+void Database::insertColumnMetadata(const QString& table, const ColumnDef& c) {
+  Statement s = prepare(QStringLiteral("INSERT OR REPLACE INTO ") + kColumnsTable +
+                        QStringLiteral(" (TableName, ColumnName, JetType, DefinedSize, AllowZeroLength, IsAutoIncrement) "
+                                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
+  s.bind(1, table);
+  s.bind(2, c.name);
+  s.bind(3, static_cast<qint64>(c.type));
+  s.bind(4, static_cast<qint64>(c.size));
+  s.bind(5, static_cast<qint64>(c.allowZeroLength ? 1 : 0));
+  s.bind(6, static_cast<qint64>(c.autoIncrement ? 1 : 0));
+  s.next();
+}
+
+void Database::dropTriggers(const QString& table) {
+  execute(QStringLiteral("DROP TRIGGER IF EXISTS ") + q(QStringLiteral("~JetInsert_") + table));
+  execute(QStringLiteral("DROP TRIGGER IF EXISTS ") + q(QStringLiteral("~JetUpdate_") + table));
+}
+
+// The rules SQLite cannot hold by itself, as triggers: a text no longer than its column, no
+// zero-length text where the column does not allow it, no Null in a primary key.
+void Database::rebuildTriggers(const QString& tableName) {
+  dropTriggers(tableName);
+  tables_.remove(jet::nameKey(tableName));
+  TableInfoPtr t = requireTable(tableName);
+  QStringList onInsert, onUpdate;
+  for (const ColumnInfo& c : t->columns) {
+    const QString col = QStringLiteral("NEW.") + q(c.name);
+    const QString changed = QStringLiteral(" AND ") + col + QStringLiteral(" IS NOT OLD.") + q(c.name);
+    const QString where = t->name + QLatin1Char('.') + c.name;
+    if (isSizedText(c.type) && c.size > 0) {
+      const QString rule = QStringLiteral("SELECT RAISE(ABORT, %1) WHERE length(%2) > %3")
+                               .arg(messageText(QStringLiteral("length"), where), col)
+                               .arg(c.size);
+      onInsert << rule;
+      onUpdate << rule + changed;
+    }
+    if (isText(c.type) && !c.allowZeroLength) {
+      const QString rule = QStringLiteral("SELECT RAISE(ABORT, %1) WHERE typeof(%2) = 'text' AND length(%2) = 0")
+                               .arg(messageText(QStringLiteral("zerolength"), where), col);
+      onInsert << rule;
+      onUpdate << rule + changed;
+    }
+  }
+  for (const IndexInfo& i : t->indexes) {
+    if (i.keyKind != adKeyPrimary) continue;
+    for (const QString& name : i.columns) {
+      const QString rule = QStringLiteral("SELECT RAISE(ABORT, %1) WHERE NEW.%2 IS NULL")
+                               .arg(messageText(QStringLiteral("null"), t->name + QLatin1Char('.') + name), q(name));
+      onInsert << rule;
+      onUpdate << rule;
+    }
+  }
+  if (onInsert.isEmpty()) return;
+  execute(QStringLiteral("CREATE TRIGGER ") + q(QStringLiteral("~JetInsert_") + t->name) +
+          QStringLiteral(" BEFORE INSERT ON ") + q(t->name) + QStringLiteral(" BEGIN ") +
+          onInsert.join(QStringLiteral("; ")) + QStringLiteral("; END"));
+  execute(QStringLiteral("CREATE TRIGGER ") + q(QStringLiteral("~JetUpdate_") + t->name) +
+          QStringLiteral(" BEFORE UPDATE ON ") + q(t->name) + QStringLiteral(" BEGIN ") +
+          onUpdate.join(QStringLiteral("; ")) + QStringLiteral("; END"));
+}
+
+void Database::createTable(const QString& name, const std::vector<ColumnDef>& columnsIn) {
+  refreshSchema();
+  if (name.trimmed().isEmpty()) failInvalidArgument();
+  if (table(name)) fail(errTableExists, QStringLiteral("Table '%1' already exists.").arg(name));
+  if (columnsIn.empty()) failGeneral(QStringLiteral("Table '%1' has no columns.").arg(name));
+  std::vector<ColumnDef> columns = columnsIn;
+  QStringList seen, parts;
+  int autoIncrements = 0;
+  for (ColumnDef& c : columns) {
+    validateColumn(c);
+    const QString key = jet::nameKey(c.name);
+    if (seen.contains(key)) fail(errColumnExists, QStringLiteral("Field '%1' already exists in table '%2'.").arg(c.name, name));
+    seen << key;
+    if (c.autoIncrement) ++autoIncrements;
+    parts << q(c.name) + QLatin1Char(' ') + declaration(c);
+  }
+  if (autoIncrements > 1) failInvalidArgument();
+  ensureMetadata();
+  atomically([&] {
+    execute(QStringLiteral("CREATE TABLE ") + q(name) + QStringLiteral(" (") + parts.join(QStringLiteral(", ")) +
+            QLatin1Char(')'));
+    schemaChanged();
+    for (const ColumnDef& c : columns) insertColumnMetadata(name, c);
+    rebuildTriggers(name);
+  });
+  schemaChanged();
+}
+
+void Database::dropTable(const QString& nameIn) {
+  refreshSchema();
+  const QString name = requireTable(nameIn)->name;
+  ensureMetadata();
+  atomically([&] {
+    execute(QStringLiteral("DROP TABLE ") + q(name));
+    for (const QString& meta : {kColumnsTable, kIndexesTable}) {
+      Statement s = prepare(QStringLiteral("DELETE FROM ") + meta + QStringLiteral(" WHERE TableName = ?1"));
+      s.bind(1, name);
+      s.next();
+    }
+  });
+  schemaChanged();
+}
+
+void Database::addColumn(const QString& tableIn, const ColumnDef& columnIn) {
+  refreshSchema();
+  TableInfoPtr t = requireTable(tableIn);
+  ColumnDef c = columnIn;
+  validateColumn(c);
+  if (t->column(c.name) >= 0)
+    fail(errColumnExists, QStringLiteral("Field '%1' already exists in table '%2'.").arg(c.name, t->name));
+  if (c.autoIncrement) failNotSupported(QStringLiteral("An auto-increment column can only be made with its table."));
+  ensureMetadata();
+  const QString name = t->name;
+  atomically([&] {
+    execute(QStringLiteral("ALTER TABLE ") + q(name) + QStringLiteral(" ADD COLUMN ") + q(c.name) + QLatin1Char(' ') +
+            declaration(c));
+    schemaChanged();
+    insertColumnMetadata(name, c);
+    rebuildTriggers(name);
+  });
+  schemaChanged();
+}
+
+void Database::dropColumn(const QString& tableIn, const QString& columnIn) {
+  refreshSchema();
+  TableInfoPtr t = requireTable(tableIn);
+  const int i = t->column(columnIn);
+  if (i < 0) failItemNotFound(columnIn);
+  const ColumnInfo c = t->columns[i];
+  bool indexed = c.rowidAlias;
+  for (const IndexInfo& x : t->indexes)
+    for (const QString& name : x.columns)
+      if (jet::nameKey(name) == jet::nameKey(c.name)) indexed = true;
+  if (indexed)
+    failGeneral(QStringLiteral("Cannot delete a field that is part of an index or is needed by the system."));
+  if (t->columns.size() == 1) failGeneral(QStringLiteral("Cannot delete the only field of table '%1'.").arg(t->name));
+  const QString name = t->name;
+  ensureMetadata();
+  atomically([&] {
+    dropTriggers(name);
+    execute(QStringLiteral("ALTER TABLE ") + q(name) + QStringLiteral(" DROP COLUMN ") + q(c.name));
+    schemaChanged();
+    {
+      Statement s = prepare(QStringLiteral("DELETE FROM ") + kColumnsTable +
+                            QStringLiteral(" WHERE TableName = ?1 AND ColumnName = ?2"));
+      s.bind(1, name);
+      s.bind(2, c.name);
+      s.next();
+    }
+    rebuildTriggers(name);
+  });
+  schemaChanged();
+}
+
+void Database::setAllowZeroLength(const QString& tableIn, const QString& columnIn, bool allow) {
+  refreshSchema();
+  TableInfoPtr t = requireTable(tableIn);
+  const int i = t->column(columnIn);
+  if (i < 0) failItemNotFound(columnIn);
+  ColumnInfo c = t->columns[i];
+  if (!isText(c.type) || c.allowZeroLength == allow) return;
+  ensureMetadata();
+  const QString name = t->name;
+  atomically([&] {
+    insertColumnMetadata(name, ColumnDef{c.name, c.type, c.size, allow, c.autoIncrement});
+    bumpUserVersion();
+    rebuildTriggers(name);
+  });
+  schemaChanged();
+}
+
+void Database::setAutoIncrement(const QString& tableIn, const QString& columnIn, bool on) {
+  refreshSchema();
+  TableInfoPtr t = requireTable(tableIn);
+  const int i = t->column(columnIn);
+  if (i < 0) failItemNotFound(columnIn);
+  if (t->columns[i].autoIncrement != on)
+    failNotSupported(QStringLiteral("AutoIncrement can only be set before the table is appended."));
+}
+
+void Database::alterColumn(const QString& tableIn, const QString& columnIn, int type, int size) {
+  refreshSchema();
+  TableInfoPtr t = requireTable(tableIn);
+  const int i = t->column(columnIn);
+  if (i < 0) failItemNotFound(columnIn);
+  ColumnInfo c = t->columns[i];
+  if (!isText(c.type) || !isText(type))
+    failNotSupported(QStringLiteral("Alter Column changes the size of a text field only."));
+  ColumnDef d{c.name, type, size, c.allowZeroLength, false};
+  validateColumn(d);
+  const QString name = t->name;
+  if (isSizedText(d.type)) {
+    Statement s = prepare(QStringLiteral("SELECT max(length(") + q(c.name) + QStringLiteral(")) FROM ") + q(name));
+    if (s.next() && s.int64(0) > d.size)
+      failGeneral(QStringLiteral("Field '%1.%2' holds values longer than %3 characters.").arg(name, c.name).arg(d.size));
+  }
+  ensureMetadata();
+  atomically([&] {
+    insertColumnMetadata(name, d);
+    bumpUserVersion();
+    rebuildTriggers(name);
+  });
+  schemaChanged();
+}
+
+void Database::createIndex(const QString& tableIn, const IndexDef& def) {
+  refreshSchema();
+  TableInfoPtr t = requireTable(tableIn);
+  if (def.name.trimmed().isEmpty()) failInvalidArgument();
+  if (t->index(def.name)) failGeneral(QStringLiteral("Index '%1' already exists.").arg(def.name));
+  if (def.columns.isEmpty()) failGeneral(QStringLiteral("Index '%1' has no fields.").arg(def.name));
+  if (def.keyKind != 0 && def.keyKind != adKeyPrimary && def.keyKind != adKeyUnique)
+    failNotSupported(QStringLiteral("Only primary and unique keys are supported."));
+  if (def.keyKind == adKeyPrimary)
+    for (const IndexInfo& x : t->indexes)
+      if (x.keyKind == adKeyPrimary) failGeneral(QStringLiteral("Primary key already exists."));
+  QStringList columns, quoted, nullTests;
+  for (const QString& name : def.columns) {
+    const int i = t->column(name);
+    if (i < 0) failItemNotFound(name);
+    columns << t->columns[i].name;
+    quoted << q(t->columns[i].name);
+    nullTests << q(t->columns[i].name) + QStringLiteral(" IS NULL");
+  }
+  const bool unique = def.keyKind != 0;
+  const bool onRowid = columns.size() == 1 && t->columns[t->column(columns.first())].rowidAlias;
+  const QString sqlName = onRowid ? QString() : t->name + QLatin1Char('.') + def.name;
+  if (def.keyKind == adKeyPrimary) {
+    Statement s = prepare(QStringLiteral("SELECT 1 FROM ") + q(t->name) + QStringLiteral(" WHERE ") +
+                          nullTests.join(QStringLiteral(" OR ")) + QStringLiteral(" LIMIT 1"));
+    if (s.next()) failGeneral(QStringLiteral("Index or primary key cannot contain a Null value."));
+  }
+  ensureMetadata();
+  const QString name = t->name;
+  atomically([&] {
+    if (!sqlName.isEmpty())
+      execute(QStringLiteral("CREATE ") + (unique ? QStringLiteral("UNIQUE ") : QString()) + QStringLiteral("INDEX ") +
+              q(sqlName) + QStringLiteral(" ON ") + q(name) + QStringLiteral(" (") + quoted.join(QStringLiteral(", ")) +
+              QLatin1Char(')'));
+    Statement s = prepare(QStringLiteral("INSERT INTO ") + kIndexesTable +
+                          QStringLiteral(" (TableName, IndexName, SqliteName, KeyKind, Columns) VALUES (?1, ?2, ?3, ?4, ?5)"));
+    s.bind(1, name);
+    s.bind(2, def.name);
+    s.bind(3, sqlName);
+    s.bind(4, static_cast<qint64>(def.keyKind));
+    s.bind(5, columns.join(QLatin1Char('\n')));
+    s.next();
+    schemaChanged();
+    if (def.keyKind == adKeyPrimary) rebuildTriggers(name);
+  });
+  schemaChanged();
+}
+
+void Database::dropIndex(const QString& tableIn, const QString& indexName) {
+  refreshSchema();
+  TableInfoPtr t = requireTable(tableIn);
+  const IndexInfo* x = t->index(indexName);
+  if (!x) failItemNotFound(indexName);
+  const IndexInfo index = *x;
+  const QString name = t->name;
+  atomically([&] {
+    if (!index.sqlName.isEmpty()) execute(QStringLiteral("DROP INDEX IF EXISTS ") + q(index.sqlName));
+    Statement s = prepare(QStringLiteral("DELETE FROM ") + kIndexesTable +
+                          QStringLiteral(" WHERE TableName = ?1 AND IndexName = ?2"));
+    s.bind(1, name);
+    s.bind(2, index.name);
+    s.next();
+    schemaChanged();
+    if (index.keyKind == adKeyPrimary) rebuildTriggers(name);
+  });
+  schemaChanged();
+}
+
+}  // namespace ado::detail

@@ -1,0 +1,31 @@
+#pragma once
+// The errors the database layer raises, all as vb::Error with ADO's number (see constants.h for
+// ADO's own 3021, 3265, 3704 …) or the provider's HRESULT as a negative number, and the provider's
+// description. Callers compare numbers with these constants.
+#include <cstdint>
+
+#include "platform/error.h"
+
+namespace ado {
+
+// Duplicate key on Update (description begins "The changes you requested"), and every other
+// multiple-step failure: a text longer than its column, a value of the wrong type, a number out of
+// the column's range.
+constexpr std::int32_t errMultipleStep = vb::hresult(0x80040E21);
+// General failure: a row or the database locked by another user, a file that cannot be opened, a
+// zero-length text where the column does not allow it, a key column left Null.
+constexpr std::int32_t errGeneral = vb::hresult(0x80004005);
+constexpr std::int32_t errTableNotFound = vb::hresult(0x80040E37);
+constexpr std::int32_t errSyntax = vb::hresult(0x80040E14);
+// An unknown column name inside SQL text (Jet takes it for a parameter).
+constexpr std::int32_t errMissingParameter = vb::hresult(0x80040E10);
+constexpr std::int32_t errTypeMismatch = vb::hresult(0x80040E07);
+constexpr std::int32_t errNoTransaction = vb::hresult(0x8004D00E);
+constexpr std::int32_t errDatabaseExists = vb::hresult(0x80040E17);
+constexpr std::int32_t errColumnExists = vb::hresult(0x80040E3E);
+constexpr std::int32_t errTableExists = vb::hresult(0x80040E3F);
+
+// The beginning of the duplicate-key description.
+inline constexpr char kDuplicateKeyPrefix[] = "The changes you requested";
+
+}  // namespace ado

@@ -1,0 +1,1112 @@
+#include "platform/ado/recordset.h"
+
+#include <sqlite3.h>
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <unordered_map>
+
+#include "platform/ado/database.h"
+#include "platform/ado/errors.h"
+#include "platform/ado/failures.h"
+#include "platform/ado/jet_sql.h"
+#include "platform/ado/jet_text.h"
+#include "platform/ado/jet_values.h"
+#include "platform/ado/row_locks.h"
+#include "platform/text/vb.h"
+
+namespace ado {
+
+using detail::Database;
+using detail::Statement;
+using detail::TableInfoPtr;
+
+namespace {
+
+constexpr int kBlock = 128;
+
+struct Cell {
+  int kind = SQLITE_NULL;
+  qint64 i = 0;
+  double d = 0;
+  quint32 off = 0, len = 0;
+};
+
+bool isText(int type) {
+  return type == adWChar || type == adVarWChar || type == adLongVarWChar || type == adChar || type == adVarChar ||
+         type == adLongVarChar || type == adBSTR;
+}
+
+QString q(const QString& name) { return jet::quoteName(name); }
+
+long definedSizeOf(int type, int size) {
+  switch (type) {
+    case adLongVarWChar:
+      return 536870910;
+    case adInteger:
+      return 4;
+    case adDouble:
+    case adDate:
+      return 8;
+    case adBoolean:
+      return 2;
+    default:
+      return size;
+  }
+}
+
+bool parseNumber(const QString& textIn, double& out) {
+  QString text = textIn.trimmed();
+  if (text.isEmpty()) return false;
+  bool ok = false;
+  out = text.toDouble(&ok);
+  if (ok) return true;
+  if (text.count(QLatin1Char(',')) == 1 && !text.contains(QLatin1Char('.'))) {
+    text.replace(QLatin1Char(','), QLatin1Char('.'));  // a Brazilian decimal comma
+    out = text.toDouble(&ok);
+  }
+  return ok;
+}
+
+QString textOf(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::Bool:
+      return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QDate:
+      return vb::FormatDate(v.toDate());
+    case QMetaType::QDateTime: {
+      const QDateTime dt = v.toDateTime();
+      return dt.time() == QTime(0, 0) ? vb::FormatDate(dt.date()) : vb::FormatDateTime(dt);
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return QString::number(v.toDouble(), 'g', 15);
+    default:
+      return v.toString();
+  }
+}
+
+bool isNumberType(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+// --- the recordset's state ------------------------------------------------------------------
+
+struct Recordset::Impl {
+  explicit Impl(Recordset* self) : self(self), fields(self) {}
+
+  struct Col {
+    QString name;
+    int type = adVarWChar;
+    int size = 0;
+    bool autoIncrement = false;
+  };
+  struct Rows {
+    quint64 generation = 0;
+    qsizetype start = -1;  // first keyset position (blocks); -1 for a row by id
+    std::vector<qint64> rowids;
+    std::vector<char> present;
+    std::vector<Cell> cells;
+    std::string arena;
+    void clear() {
+      generation = 0;
+      start = -1;
+      rowids.clear();
+      present.clear();
+      cells.clear();
+      arena.clear();
+    }
+  };
+
+  Recordset* self;
+  QString source;
+  bool open = false;
+  ConnectionPtr connection;
+  bool ownsConnection = false;
+  std::shared_ptr<Database> db;
+  LockTypeEnum lock = adLockPessimistic;
+
+  std::vector<Col> cols;
+  QHash<QString, int> byName, byKey;
+  std::vector<std::unique_ptr<Field>> fieldObjects;
+  ado::Fields fields;
+
+  bool keyset = false;
+  std::vector<std::vector<QVariant>> rows;  // read-only results
+
+  TableInfoPtr table;
+  QString where, orderBy, indexName;
+  QStringList indexColumns;
+  QString columnList;
+  std::vector<qint64> keys;
+  std::vector<char> deleted;
+  bool sortedByRowid = false;
+  std::unordered_map<qint64, qsizetype> positionOf;
+  bool positionsValid = false;
+
+  qsizetype pos = 0;
+  bool positioned = true;
+  qint64 seekRowid = 0;
+
+  Rows block, single;
+
+  EditModeEnum edit = adEditNone;
+  std::vector<QVariant> editValues;
+  std::vector<char> editSet;
+  qint64 editRowid = 0;
+  qsizetype posBeforeAdd = 0;
+  bool editLocked = false;
+  std::uint64_t editLockKey = 0;
+
+  // --- basics ---
+  void requireOpen() const {
+    if (!open) detail::failClosed();
+  }
+  qsizetype count() const { return keyset ? static_cast<qsizetype>(keys.size()) : static_cast<qsizetype>(rows.size()); }
+  bool readOnly() const { return !keyset || lock == adLockReadOnly; }
+  void requireUpdatable() const {
+    if (readOnly())
+      detail::failNotSupported(QStringLiteral("Current Recordset does not support updating. This may be a "
+                                              "limitation of the provider, or of the selected locktype."));
+  }
+
+  void buildFields() {
+    fieldObjects.clear();
+    byName.clear();
+    byKey.clear();
+    for (size_t i = 0; i < cols.size(); ++i) {
+      fieldObjects.emplace_back(new Field(self, static_cast<int>(i)));
+      byName.insert(cols[i].name, static_cast<int>(i));
+      byKey.insert(jet::nameKey(cols[i].name), static_cast<int>(i));
+    }
+  }
+
+  int fieldIndex(const QString& name) const {
+    if (auto it = byName.find(name); it != byName.end()) return *it;
+    if (auto it = byKey.find(jet::nameKey(name)); it != byKey.end()) return *it;
+    detail::failItemNotFound(name);
+  }
+
+  // --- the keyset ---
+  QString keysetSql() const {
+    QString sql = QStringLiteral("SELECT rowid FROM ") + q(table->name);
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    if (!indexColumns.isEmpty()) {
+      QStringList parts;
+      for (const QString& c : indexColumns) parts << q(c);
+      sql += QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", ")) + QStringLiteral(", rowid");
+    } else if (!orderBy.isEmpty()) {
+      sql += QStringLiteral(" ORDER BY ") + orderBy;
+    } else {
+      sql += QStringLiteral(" ORDER BY rowid");
+    }
+    return sql;
+  }
+
+  void loadKeyset() {
+    keys.clear();
+    {
+      Statement st = db->prepare(keysetSql());
+      while (st.next()) keys.push_back(st.int64(0));
+    }
+    deleted.assign(keys.size(), 0);
+    sortedByRowid = std::is_sorted(keys.begin(), keys.end());
+    positionsValid = false;
+    block.clear();
+    single.clear();
+  }
+
+  bool findPosition(qint64 rowid, qsizetype& out) {
+    if (sortedByRowid) {
+      auto it = std::lower_bound(keys.begin(), keys.end(), rowid);
+      if (it == keys.end() || *it != rowid) return false;
+      out = it - keys.begin();
+      return true;
+    }
+    if (!positionsValid) {
+      positionOf.clear();
+      positionOf.reserve(keys.size());
+      for (size_t i = 0; i < keys.size(); ++i) positionOf.emplace(keys[i], static_cast<qsizetype>(i));
+      positionsValid = true;
+    }
+    auto it = positionOf.find(rowid);
+    if (it == positionOf.end()) return false;
+    out = it->second;
+    return true;
+  }
+
+  void appendKey(qint64 rowid) {
+    if (!keys.empty() && rowid <= keys.back()) sortedByRowid = false;
+    keys.push_back(rowid);
+    deleted.push_back(0);
+    if (positionsValid) positionOf.emplace(rowid, static_cast<qsizetype>(keys.size() - 1));
+  }
+
+  // The row a Seek found, put in its place in the keyset (read again when it is not in it).
+  void resolvePosition() {
+    if (positioned) return;
+    qsizetype p = 0;
+    if (!findPosition(seekRowid, p)) {
+      loadKeyset();
+      if (!findPosition(seekRowid, p)) p = count();
+    }
+    pos = p;
+    positioned = true;
+  }
+
+  // --- positions ---
+  bool bof() const {
+    requireOpen();
+    if (edit == adEditAdd || !positioned) return false;
+    return count() == 0 || pos < 0;
+  }
+  bool eof() const {
+    requireOpen();
+    if (edit == adEditAdd || !positioned) return false;
+    return count() == 0 || pos >= count();
+  }
+  bool isDeleted(qsizetype p) const { return keyset && deleted[static_cast<size_t>(p)]; }
+
+  void moveTo(qsizetype p, int direction) {
+    const qsizetype n = count();
+    while (p >= 0 && p < n && isDeleted(p)) p += direction;
+    pos = std::clamp<qsizetype>(p, -1, n);
+  }
+
+  // --- reading rows ---
+  void fill(Statement& st, Rows& r, const std::function<qsizetype(qint64)>& slotOf) {
+    const int ncols = static_cast<int>(cols.size());
+    while (st.next()) {
+      const qsizetype slot = slotOf(st.int64(0));
+      if (slot < 0) continue;
+      r.present[static_cast<size_t>(slot)] = 1;
+      Cell* cells = &r.cells[static_cast<size_t>(slot) * ncols];
+      for (int c = 0; c < ncols; ++c) {
+        Cell& cell = cells[c];
+        cell.kind = st.type(c + 1);
+        switch (cell.kind) {
+          case SQLITE_INTEGER:
+            cell.i = st.int64(c + 1);
+            break;
+          case SQLITE_FLOAT:
+            cell.d = st.real(c + 1);
+            break;
+          case SQLITE_NULL:
+            break;
+          default: {
+            int len = 0;
+            const char* p = st.utf8(c + 1, len);
+            cell.kind = SQLITE_TEXT;
+            cell.off = static_cast<quint32>(r.arena.size());
+            cell.len = static_cast<quint32>(len);
+            r.arena.append(p, static_cast<size_t>(len));
+          }
+        }
+      }
+    }
+  }
+
+  void prepareRows(Rows& r, size_t n) {
+    r.rowids.clear();
+    r.present.assign(n, 0);
+    r.cells.assign(n * cols.size(), Cell{});
+    r.arena.clear();
+    r.generation = db->generation();
+  }
+
+  void loadBlock(qsizetype p) {
+    const qsizetype n = count();
+    const qsizetype start = (p / kBlock) * kBlock;
+    const qsizetype end = std::min(n, start + kBlock);
+    Rows& r = block;
+    prepareRows(r, static_cast<size_t>(end - start));
+    r.start = start;
+    r.rowids.assign(keys.begin() + start, keys.begin() + end);
+    if (sortedByRowid) {
+      Statement st = db->prepare(QStringLiteral("SELECT rowid, ") + columnList + QStringLiteral(" FROM ") +
+                                 q(table->name) + QStringLiteral(" WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid"));
+      st.bind(1, r.rowids.front());
+      st.bind(2, r.rowids.back());
+      size_t k = 0;
+      fill(st, r, [&](qint64 rowid) -> qsizetype {
+        while (k < r.rowids.size() && r.rowids[k] < rowid) ++k;
+        return (k < r.rowids.size() && r.rowids[k] == rowid) ? static_cast<qsizetype>(k) : -1;
+      });
+    } else {
+      static const QString placeholders = [] {
+        QStringList p;
+        for (int i = 1; i <= kBlock; ++i) p << QStringLiteral("?%1").arg(i);
+        return p.join(QStringLiteral(", "));
+      }();
+      Statement st = db->prepare(QStringLiteral("SELECT rowid, ") + columnList + QStringLiteral(" FROM ") +
+                                 q(table->name) + QStringLiteral(" WHERE rowid IN (") + placeholders + QLatin1Char(')'));
+      std::unordered_map<qint64, qsizetype> places;
+      for (size_t i = 0; i < r.rowids.size(); ++i) {
+        st.bind(static_cast<int>(i) + 1, r.rowids[i]);
+        places.emplace(r.rowids[i], static_cast<qsizetype>(i));
+      }
+      fill(st, r, [&](qint64 rowid) -> qsizetype {
+        auto it = places.find(rowid);
+        return it == places.end() ? -1 : it->second;
+      });
+    }
+  }
+
+  void loadSingle(qint64 rowid) {
+    Rows& r = single;
+    prepareRows(r, 1);
+    r.rowids = {rowid};
+    Statement st = db->prepare(QStringLiteral("SELECT rowid, ") + columnList + QStringLiteral(" FROM ") +
+                               q(table->name) + QStringLiteral(" WHERE rowid = ?1"));
+    st.bind(1, rowid);
+    fill(st, r, [](qint64) -> qsizetype { return 0; });
+  }
+
+  // The current row's id; 3021 without one.
+  qint64 currentRowid() const {
+    if (!positioned) return seekRowid;
+    if (pos < 0 || pos >= count() || isDeleted(pos)) detail::failNoCurrentRecord();
+    return keys[static_cast<size_t>(pos)];
+  }
+
+  const Cell* currentCells(const Rows*& from) {
+    if (!positioned) {
+      if (single.generation != db->generation() || single.rowids.empty() || single.rowids[0] != seekRowid)
+        loadSingle(seekRowid);
+      if (!single.present[0]) detail::failNoCurrentRecord();
+      from = &single;
+      return single.cells.data();
+    }
+    currentRowid();  // 3021 without a current row
+    if (!single.rowids.empty() && single.generation == db->generation() && single.rowids[0] == keys[pos] &&
+        single.present[0]) {
+      from = &single;
+      return single.cells.data();
+    }
+    if (block.generation != db->generation() || block.start < 0 || pos < block.start ||
+        pos >= block.start + static_cast<qsizetype>(block.rowids.size()))
+      loadBlock(pos);
+    const size_t slot = static_cast<size_t>(pos - block.start);
+    if (!block.present[slot]) detail::failNoCurrentRecord();  // deleted by another connection
+    from = &block;
+    return &block.cells[slot * cols.size()];
+  }
+
+  QVariant natural(const Cell& cell, const Rows& r, int type) const {
+    switch (cell.kind) {
+      case SQLITE_NULL:
+        return {};
+      case SQLITE_INTEGER:
+        switch (type) {
+          case adBoolean:
+            return QVariant(cell.i != 0);
+          case adDouble:
+            return QVariant(static_cast<double>(cell.i));
+          case adDate: {
+            const QDateTime dt = jet::fromOleDate(static_cast<double>(cell.i));
+            return QDateTime(dt.date(), dt.time());
+          }
+          default:
+            if (isText(type)) return QString::number(cell.i);
+            if (cell.i >= std::numeric_limits<int>::min() && cell.i <= std::numeric_limits<int>::max())
+              return QVariant(static_cast<int>(cell.i));
+            return QVariant(cell.i);
+        }
+      case SQLITE_FLOAT:
+        if (isText(type)) return QString::number(cell.d, 'g', 15);
+        if (type == adBoolean) return QVariant(cell.d != 0);
+        return QVariant(cell.d);
+      default: {
+        const QString text = QString::fromUtf8(r.arena.data() + cell.off, static_cast<qsizetype>(cell.len));
+        if (type == adDate) {
+          const QDateTime dt = jet::fromIso(text);
+          if (dt.isValid()) return QDateTime(dt.date(), dt.time());
+        }
+        return text;
+      }
+    }
+  }
+
+  QVariant value(int i) {
+    requireOpen();
+    if (i < 0 || i >= static_cast<int>(cols.size())) detail::failItemNotFound(QString::number(i));
+    const Col& c = cols[static_cast<size_t>(i)];
+    if (edit != adEditNone && editSet[static_cast<size_t>(i)]) return storedToNatural(editValues[static_cast<size_t>(i)], c.type);
+    if (edit == adEditAdd) return c.type == adBoolean ? QVariant(false) : QVariant();
+    if (!keyset) {
+      if (pos < 0 || pos >= count()) detail::failNoCurrentRecord();
+      return rows[static_cast<size_t>(pos)][static_cast<size_t>(i)];
+    }
+    const Rows* from = nullptr;
+    const Cell* cells = currentCells(from);
+    return natural(cells[i], *from, c.type);
+  }
+
+  static QVariant storedToNatural(const QVariant& stored, int type) {
+    if (!stored.isValid()) return {};
+    switch (type) {
+      case adBoolean:
+        return QVariant(stored.toLongLong() != 0);
+      case adDate: {
+        const QDateTime dt = jet::fromIso(stored.toString());
+        return QDateTime(dt.date(), dt.time());
+      }
+      case adInteger:
+        return QVariant(static_cast<int>(stored.toLongLong()));
+      default:
+        return stored;
+    }
+  }
+
+  // A value as the column stores it; 0x80040E21 when it does not fit.
+  QVariant toStored(const QVariant& v, const Col& c) const {
+    const bool null = !v.isValid() || v.isNull();
+    if (null) {
+      if (c.type == adBoolean) detail::failMultipleStep(QStringLiteral("Field '%1' cannot be Null.").arg(c.name));
+      return {};
+    }
+    if (isText(c.type)) {
+      const QString text = textOf(v);
+      if (c.size > 0 && c.type != adLongVarWChar && text.size() > c.size)
+        detail::failMultipleStep(
+            QStringLiteral("The text is too long for the field '%1' (%2 characters).").arg(c.name).arg(c.size));
+      return text;
+    }
+    double number = 0;
+    const bool isBool = v.typeId() == QMetaType::Bool;
+    switch (c.type) {
+      case adInteger:
+      case adDouble:
+        if (isBool) {
+          number = v.toBool() ? -1 : 0;
+        } else if (isNumberType(v)) {
+          number = v.toDouble();
+        } else if (!parseNumber(v.toString(), number)) {
+          detail::failMultipleStep(QStringLiteral("'%1' is not a number for the field '%2'.").arg(v.toString(), c.name));
+        }
+        if (c.type == adDouble) return number;
+        number = std::nearbyint(number);  // VB rounds halves to even
+        if (!std::isfinite(number) || number < -2147483648.0 || number > 2147483647.0)
+          detail::failMultipleStep(QStringLiteral("The value is out of range for the field '%1'.").arg(c.name));
+        return static_cast<qint64>(number);
+      case adBoolean:
+        if (isBool) return static_cast<qint64>(v.toBool() ? 1 : 0);
+        if (isNumberType(v)) return static_cast<qint64>(v.toDouble() != 0 ? 1 : 0);
+        {
+          const QString t = v.toString().trimmed().toLower();
+          if (t == QLatin1String("true") || t == QLatin1String("verdadeiro") || t == QLatin1String("sim"))
+            return static_cast<qint64>(1);
+          if (t == QLatin1String("false") || t == QLatin1String("falso") || t == QLatin1String("não"))
+            return static_cast<qint64>(0);
+          if (parseNumber(t, number)) return static_cast<qint64>(number != 0 ? 1 : 0);
+        }
+        detail::failMultipleStep(QStringLiteral("'%1' is not a yes/no value for the field '%2'.").arg(v.toString(), c.name));
+      case adDate: {
+        QDateTime when;
+        switch (v.typeId()) {
+          case QMetaType::QDate:
+            return jet::isoDateTime(v.toDate());
+          case QMetaType::QDateTime: {
+            const QDateTime dt = v.toDateTime();
+            return jet::isoDateTime(dt.date(), dt.time());
+          }
+          case QMetaType::QTime:
+            return jet::isoDateTime(QDate(1899, 12, 30), v.toTime());
+          default:
+            if (isNumberType(v)) when = jet::fromOleDate(v.toDouble());
+            else if (!jet::parseVbDate(v.toString(), when))
+              detail::failMultipleStep(QStringLiteral("'%1' is not a date for the field '%2'.").arg(v.toString(), c.name));
+            return jet::isoDateTime(when.date(), when.time());
+        }
+      }
+      default:
+        return v;
+    }
+  }
+
+  // --- editing ---
+  void setValue(int i, const QVariant& v) {
+    requireOpen();
+    requireUpdatable();
+    if (i < 0 || i >= static_cast<int>(cols.size())) detail::failItemNotFound(QString::number(i));
+    const Col& c = cols[static_cast<size_t>(i)];
+    if (edit == adEditNone) currentRowid();  // 3021 without a current row
+    if (c.autoIncrement)
+      detail::failMultipleStep(QStringLiteral("Field '%1' is numbered by the database and cannot be updated.").arg(c.name));
+    const QVariant stored = toStored(v, c);
+    if (edit == adEditNone) beginEdit();
+    editValues[static_cast<size_t>(i)] = stored;
+    editSet[static_cast<size_t>(i)] = 1;
+  }
+
+  void beginEdit() {
+    const qint64 rowid = currentRowid();
+    resolvePosition();
+    if (lock == adLockPessimistic) {
+      const std::uint64_t key = detail::rowLockKey(table->name, rowid);
+      connection->rowLocks().acquire(key);
+      editLocked = true;
+      editLockKey = key;
+    }
+    edit = adEditInProgress;
+    editRowid = rowid;
+    editValues.assign(cols.size(), QVariant());
+    editSet.assign(cols.size(), 0);
+  }
+
+  void endEdit(bool wrote) {
+    if (editLocked && connection && connection->State() == adStateOpen)
+      connection->rowLocks().release(editLockKey, wrote && connection->InTransaction());
+    editLocked = false;
+    edit = adEditNone;
+    editValues.clear();
+    editSet.clear();
+  }
+
+  // Optimistic locking checks the row's lock only while it writes.
+  void checkOptimistic(qint64 rowid) {
+    if (lock != adLockOptimistic && lock != adLockBatchOptimistic) return;
+    const std::uint64_t key = detail::rowLockKey(table->name, rowid);
+    connection->rowLocks().acquire(key);
+    connection->rowLocks().release(key, connection->InTransaction());
+  }
+
+  void update() {
+    requireOpen();
+    if (edit == adEditNone) return;
+    QStringList names, params;
+    std::vector<QVariant> values;
+    for (size_t i = 0; i < cols.size(); ++i) {
+      if (!editSet[i]) continue;
+      names << q(cols[i].name);
+      values.push_back(editValues[i]);
+      params << QStringLiteral("?%1").arg(values.size());
+    }
+    if (edit == adEditInProgress) {
+      checkOptimistic(editRowid);
+      if (!names.isEmpty()) {
+        QStringList sets;
+        for (int i = 0; i < names.size(); ++i) sets << names[i] + QStringLiteral(" = ") + params[i];
+        db->beginWrite();
+        {
+          Statement st = db->prepare(QStringLiteral("UPDATE ") + q(table->name) + QStringLiteral(" SET ") +
+                                     sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?%1").arg(values.size() + 1));
+          for (size_t i = 0; i < values.size(); ++i) st.bindStored(static_cast<int>(i) + 1, values[i]);
+          st.bind(static_cast<int>(values.size()) + 1, editRowid);
+          st.next();
+        }
+        db->afterWrite();
+      }
+      endEdit(true);
+      return;
+    }
+    // A new row.
+    db->beginWrite();
+    qint64 rowid = 0;
+    {
+      Statement st = db->prepare(names.isEmpty() ? QStringLiteral("INSERT INTO ") + q(table->name) + QStringLiteral(" DEFAULT VALUES")
+                                                 : QStringLiteral("INSERT INTO ") + q(table->name) + QStringLiteral(" (") +
+                                                       names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                                                       params.join(QStringLiteral(", ")) + QLatin1Char(')'));
+      for (size_t i = 0; i < values.size(); ++i) st.bindStored(static_cast<int>(i) + 1, values[i]);
+      st.next();
+      rowid = sqlite3_last_insert_rowid(db->handle());
+    }
+    db->afterWrite();
+    appendKey(rowid);
+    pos = static_cast<qsizetype>(keys.size()) - 1;
+    positioned = true;
+    endEdit(false);
+  }
+
+  void saveIfEditing() {
+    if (edit != adEditNone) update();
+  }
+
+  void cancel() {
+    requireOpen();
+    if (edit == adEditAdd) pos = posBeforeAdd;
+    if (edit != adEditNone) endEdit(false);
+  }
+
+  // --- opening and closing ---
+  void close(bool closeConnection) {
+    if (edit != adEditNone) {
+      if (edit == adEditAdd) pos = posBeforeAdd;
+      endEdit(false);
+    }
+    if (connection) connection->detach(self);
+    ConnectionPtr own = ownsConnection ? connection : nullptr;
+    open = false;
+    keyset = false;
+    rows.clear();
+    keys.clear();
+    deleted.clear();
+    positionOf.clear();
+    block.clear();
+    single.clear();
+    table.reset();
+    db.reset();
+    indexName.clear();
+    indexColumns.clear();
+    if (own) {
+      connection.reset();
+      ownsConnection = false;
+      if (closeConnection && own->State() == adStateOpen && !own->InTransaction()) own->Close();
+    }
+  }
+
+  void loadRows(const QString& sql) {
+    rows.clear();
+    cols.clear();
+    Statement st = db->prepare(sql);
+    const int n = st.columnCount();
+    for (int c = 0; c < n; ++c) {
+      Col col;
+      col.name = QString::fromUtf8(sqlite3_column_name(st.raw(), c));
+      const char* declared = sqlite3_column_decltype(st.raw(), c);
+      const QString d = QString::fromUtf8(declared ? declared : "").toUpper();
+      col.type = d.contains(QLatin1String("DATE"))   ? adDate
+                 : d.contains(QLatin1String("BOOL")) ? adBoolean
+                 : d.contains(QLatin1String("INT"))  ? adInteger
+                 : d.contains(QLatin1String("REAL")) ? adDouble
+                 : declared                          ? adLongVarWChar
+                                                     : adEmpty;
+      cols.push_back(col);
+    }
+    Rows scratch;
+    while (st.next()) {
+      std::vector<QVariant> row(static_cast<size_t>(n));
+      for (int c = 0; c < n; ++c) {
+        Col& col = cols[static_cast<size_t>(c)];
+        const int kind = st.type(c);
+        if (col.type == adEmpty && kind != SQLITE_NULL)
+          col.type = kind == SQLITE_INTEGER ? adInteger : kind == SQLITE_FLOAT ? adDouble : adVarWChar;
+        Cell cell;
+        cell.kind = kind == SQLITE_BLOB ? SQLITE_TEXT : kind;
+        scratch.arena.clear();
+        if (kind == SQLITE_INTEGER) cell.i = st.int64(c);
+        else if (kind == SQLITE_FLOAT) cell.d = st.real(c);
+        else if (kind != SQLITE_NULL) {
+          int len = 0;
+          const char* p = st.utf8(c, len);
+          scratch.arena.assign(p, static_cast<size_t>(len));
+          cell.len = static_cast<quint32>(len);
+        }
+        row[static_cast<size_t>(c)] = natural(cell, scratch, col.type == adEmpty ? adVarWChar : col.type);
+      }
+      rows.push_back(std::move(row));
+    }
+    for (Col& col : cols)
+      if (col.type == adEmpty) col.type = adVarWChar;
+  }
+
+  void openSource(const QString& text, long options) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) detail::failInvalidArgument();
+    db->refreshSchema();
+    const bool sql = jet::isSelect(trimmed);
+    if (!sql) {
+      QString name = trimmed;
+      if ((name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']'))) ||
+          (name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"'))))
+        name = name.mid(1, name.size() - 2);
+      table = db->table(name);
+      if (!table) {
+        if (options == adCmdText) detail::failSyntax(QStringLiteral("Invalid SQL statement '%1'.").arg(text));
+        detail::failTableNotFound(name);
+      }
+      where.clear();
+      orderBy.clear();
+      setTableColumns({});
+      keyset = true;
+    } else {
+      const QString translated = jet::translate(trimmed);
+      auto single = jet::parseSingleTableSelect(translated);
+      TableInfoPtr t = single ? db->table(single->table) : nullptr;
+      bool columnsKnown = t != nullptr;
+      if (single && t)
+        for (const QString& c : single->columns)
+          if (t->column(c) < 0) columnsKnown = false;
+      if (columnsKnown && lock != adLockReadOnly) {
+        table = t;
+        where = single->where;
+        orderBy = single->orderBy;
+        setTableColumns(single->columns);
+        keyset = true;
+      } else {
+        loadRows(translated);
+        keyset = false;
+      }
+    }
+    if (keyset) loadKeyset();
+    buildFields();
+    pos = 0;
+    positioned = true;
+  }
+
+  void setTableColumns(const QStringList& wanted) {
+    cols.clear();
+    QStringList quoted;
+    auto add = [&](const detail::ColumnInfo& c) {
+      cols.push_back(Col{c.name, c.type, c.size, c.autoIncrement});
+      quoted << q(c.name);
+    };
+    if (wanted.isEmpty()) {
+      for (const auto& c : table->columns) add(c);
+    } else {
+      for (const QString& w : wanted) add(table->columns[static_cast<size_t>(table->column(w))]);
+    }
+    columnList = quoted.join(QStringLiteral(", "));
+  }
+};
+
+// --- Field and Fields -----------------------------------------------------------------------------
+
+QString Field::Name() const {
+  owner_->d_->requireOpen();
+  return owner_->d_->cols[static_cast<size_t>(index_)].name;
+}
+QVariant Field::Value() const { return owner_->d_->value(index_); }
+void Field::setValue(const QVariant& value) { owner_->d_->setValue(index_, value); }
+DataTypeEnum Field::Type() const {
+  owner_->d_->requireOpen();
+  return static_cast<DataTypeEnum>(owner_->d_->cols[static_cast<size_t>(index_)].type);
+}
+long Field::DefinedSize() const {
+  owner_->d_->requireOpen();
+  const auto& c = owner_->d_->cols[static_cast<size_t>(index_)];
+  return definedSizeOf(c.type, c.size);
+}
+
+int Fields::Count() const {
+  owner_->d_->requireOpen();
+  return static_cast<int>(owner_->d_->cols.size());
+}
+Field& Fields::Item(int index) {
+  auto& d = *owner_->d_;
+  d.requireOpen();
+  if (index < 0 || index >= static_cast<int>(d.fieldObjects.size())) detail::failItemNotFound(QString::number(index));
+  return *d.fieldObjects[static_cast<size_t>(index)];
+}
+Field& Fields::Item(const QString& name) {
+  auto& d = *owner_->d_;
+  d.requireOpen();
+  return *d.fieldObjects[static_cast<size_t>(d.fieldIndex(name))];
+}
+
+// --- Recordset ----------------------------------------------------------------------------------
+
+Recordset::Recordset() : d_(std::make_unique<Impl>(this)) {}
+
+Recordset::~Recordset() {
+  if (d_->open) d_->close(true);
+}
+
+void Recordset::Open(const QString& source, const ConnectionPtr& activeConnection, CursorTypeEnum, LockTypeEnum lockType,
+                     long options) {
+  if (d_->open) detail::failOpen();
+  if (!activeConnection || activeConnection->State() != adStateOpen) detail::failClosed();
+  const QString text = source.isEmpty() ? d_->source : source;
+  d_->db = activeConnection->database();
+  d_->connection = activeConnection;
+  d_->ownsConnection = false;
+  d_->lock = lockType == adLockUnspecified ? adLockReadOnly : lockType;
+  try {
+    d_->openSource(text, options);
+  } catch (...) {
+    d_->db.reset();
+    d_->connection.reset();
+    throw;
+  }
+  d_->source = text;
+  d_->open = true;
+  activeConnection->attach(this);
+}
+
+void Recordset::Open(const QString& source, const QString& connectionString, CursorTypeEnum cursorType,
+                     LockTypeEnum lockType, long options) {
+  if (d_->open) detail::failOpen();
+  auto connection = make_connection();
+  connection->Open(connectionString);
+  Open(source, connection, cursorType, lockType, options);
+  d_->ownsConnection = true;
+}
+
+void Recordset::Close() {
+  d_->requireOpen();
+  d_->close(true);
+}
+
+void Recordset::closeFromConnection() { d_->close(false); }
+
+ObjectStateEnum Recordset::State() const { return d_->open ? adStateOpen : adStateClosed; }
+QString Recordset::Source() const { return d_->source; }
+void Recordset::setSource(const QString& source) {
+  if (d_->open) detail::failOpen();
+  d_->source = source;
+}
+ConnectionPtr Recordset::ActiveConnection() const { return d_->connection; }
+LockTypeEnum Recordset::LockType() const { return d_->lock; }
+
+bool Recordset::BOF() const { return d_->bof(); }
+bool Recordset::EOF_() const { return d_->eof(); }
+
+void Recordset::MoveFirst() {
+  d_->requireOpen();
+  d_->saveIfEditing();
+  d_->resolvePosition();
+  if (d_->count() == 0) detail::failNoCurrentRecord();
+  d_->moveTo(0, +1);
+}
+
+void Recordset::MoveLast() {
+  d_->requireOpen();
+  d_->saveIfEditing();
+  d_->resolvePosition();
+  if (d_->count() == 0) detail::failNoCurrentRecord();
+  d_->moveTo(d_->count() - 1, -1);
+  if (d_->pos < 0) d_->pos = d_->count();
+}
+
+void Recordset::MoveNext() {
+  d_->requireOpen();
+  d_->saveIfEditing();
+  d_->resolvePosition();
+  if (d_->pos >= d_->count()) detail::failNoCurrentRecord();
+  d_->moveTo(d_->pos + 1, +1);
+}
+
+void Recordset::MovePrevious() {
+  d_->requireOpen();
+  d_->saveIfEditing();
+  d_->resolvePosition();
+  if (d_->pos < 0 || d_->count() == 0) detail::failNoCurrentRecord();
+  d_->moveTo(d_->pos - 1, -1);
+}
+
+ado::Fields& Recordset::Fields() {
+  d_->requireOpen();
+  return d_->fields;
+}
+Field& Recordset::Fields(int index) { return d_->fields.Item(index); }
+Field& Recordset::Fields(const QString& name) { return d_->fields.Item(name); }
+
+void Recordset::AddNew() {
+  d_->requireOpen();
+  d_->requireUpdatable();
+  d_->saveIfEditing();
+  d_->resolvePosition();
+  d_->posBeforeAdd = d_->pos;
+  d_->edit = adEditAdd;
+  d_->editLocked = false;
+  d_->editValues.assign(d_->cols.size(), QVariant());
+  d_->editSet.assign(d_->cols.size(), 0);
+}
+
+void Recordset::Update() { d_->update(); }
+
+void Recordset::CancelUpdate() { d_->cancel(); }
+
+EditModeEnum Recordset::EditMode() const {
+  d_->requireOpen();
+  return d_->edit;
+}
+
+void Recordset::Delete() {
+  auto& d = *d_;
+  d.requireOpen();
+  d.requireUpdatable();
+  if (d.edit == adEditAdd) {
+    d.cancel();
+    return;
+  }
+  const qint64 rowid = d.currentRowid();
+  d.resolvePosition();
+  bool lockedHere = false;
+  std::uint64_t key = detail::rowLockKey(d.table->name, rowid);
+  if (d.edit == adEditInProgress) {
+    // The row's own edit gives way to the deletion; its lock serves the deletion.
+    lockedHere = d.editLocked;
+    d.editLocked = false;
+    d.edit = adEditNone;
+    d.editValues.clear();
+    d.editSet.clear();
+  }
+  if (!lockedHere && d.lock != adLockReadOnly) {
+    d.connection->rowLocks().acquire(key);
+    lockedHere = true;
+  }
+  try {
+    d.db->beginWrite();
+    {
+      Statement st = d.db->prepare(QStringLiteral("DELETE FROM ") + q(d.table->name) + QStringLiteral(" WHERE rowid = ?1"));
+      st.bind(1, rowid);
+      st.next();
+    }
+    d.db->afterWrite();
+  } catch (...) {
+    if (lockedHere) d.connection->rowLocks().release(key, false);
+    throw;
+  }
+  if (lockedHere) d.connection->rowLocks().release(key, d.connection->InTransaction());
+  if (d.pos >= 0 && d.pos < d.count()) d.deleted[static_cast<size_t>(d.pos)] = 1;
+}
+
+void Recordset::Requery() {
+  auto& d = *d_;
+  d.requireOpen();
+  d.saveIfEditing();
+  if (d.keyset) {
+    d.db->refreshSchema();
+    if (d.table) {
+      TableInfoPtr fresh = d.db->table(d.table->name);
+      if (!fresh) detail::failTableNotFound(d.table->name);
+      d.table = fresh;
+    }
+    d.loadKeyset();
+  } else {
+    d.loadRows(jet::translate(d.source));
+    d.buildFields();
+  }
+  d.pos = 0;
+  d.positioned = true;
+}
+
+QString Recordset::Index() const { return d_->indexName; }
+
+void Recordset::setIndex(const QString& index) {
+  auto& d = *d_;
+  d.requireOpen();
+  if (!d.keyset)
+    detail::failNotSupported(QStringLiteral("Current provider does not support the necessary interface for Index functionality."));
+  d.saveIfEditing();
+  d.resolvePosition();
+  QStringList columns;
+  QString name;
+  if (!index.isEmpty()) {
+    const detail::IndexInfo* info = d.table->index(index);
+    if (!info) {
+      d.db->refreshSchema();
+      if (TableInfoPtr fresh = d.db->table(d.table->name)) d.table = fresh;
+      info = d.table->index(index);
+    }
+    if (!info) detail::failItemNotFound(index);
+    columns = info->columns;
+    name = info->name;
+  }
+  const qsizetype n = d.count();
+  const bool atBof = n == 0 || d.pos < 0, atEof = n > 0 && d.pos >= n;
+  const qint64 current = (!atBof && !atEof) ? d.keys[static_cast<size_t>(d.pos)] : 0;
+  d.indexName = name;
+  d.indexColumns = columns;
+  const std::vector<char> oldDeleted = d.deleted;
+  d.loadKeyset();
+  if (atBof) d.pos = d.count() == 0 ? 0 : -1;
+  else if (atEof) d.pos = d.count();
+  else if (!d.findPosition(current, d.pos)) d.pos = d.count();
+  if (d.count() > 0 && d.pos == -1) d.pos = -1;
+}
+
+void Recordset::Seek(const QVariant& key, SeekEnum option) { Seek(QVariantList{key}, option); }
+
+void Recordset::Seek(const QVariantList& keys, SeekEnum option) {
+  auto& d = *d_;
+  d.requireOpen();
+  if (!d.keyset || d.indexColumns.isEmpty())
+    detail::failNotSupported(QStringLiteral("Current provider does not support the necessary interface for Index functionality."));
+  if (keys.isEmpty() || keys.size() > d.indexColumns.size()) detail::failInvalidArgument();
+  d.saveIfEditing();
+  QStringList names;
+  std::vector<QVariant> values;
+  for (qsizetype i = 0; i < keys.size(); ++i) {
+    const int c = d.table->column(d.indexColumns[i]);
+    const auto& info = d.table->columns[static_cast<size_t>(c)];
+    Impl::Col col{info.name, info.type, 0, false};
+    QVariant stored;
+    try {
+      stored = d.toStored(keys[i], col);
+    } catch (const vb::Error&) {
+      detail::failTypeMismatch();
+    }
+    names << q(info.name);
+    values.push_back(stored);
+  }
+  const bool descending = option == adSeekLastEQ || option == adSeekBeforeEQ || option == adSeekBefore;
+  QString condition;
+  if (option == adSeekFirstEQ || option == adSeekLastEQ) {
+    QStringList parts;
+    for (int i = 0; i < names.size(); ++i)
+      parts << (values[static_cast<size_t>(i)].isValid() ? names[i] + QStringLiteral(" = ?%1").arg(i + 1)
+                                                         : names[i] + QStringLiteral(" IS ?%1").arg(i + 1));
+    condition = parts.join(QStringLiteral(" AND "));
+  } else {
+    const char* op = option == adSeekAfterEQ   ? ">="
+                     : option == adSeekAfter   ? ">"
+                     : option == adSeekBeforeEQ ? "<="
+                     : option == adSeekBefore  ? "<"
+                                               : nullptr;
+    if (!op) detail::failInvalidArgument();
+    QStringList params;
+    for (int i = 0; i < names.size(); ++i) params << QStringLiteral("?%1").arg(i + 1);
+    condition = QLatin1Char('(') + names.join(QStringLiteral(", ")) + QStringLiteral(") ") + QLatin1String(op) +
+                QStringLiteral(" (") + params.join(QStringLiteral(", ")) + QLatin1Char(')');
+  }
+  QStringList order;
+  for (const QString& c : d.indexColumns) order << q(c) + (descending ? QStringLiteral(" DESC") : QString());
+  order << (descending ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
+  QString sql = QStringLiteral("SELECT rowid, ") + d.columnList + QStringLiteral(" FROM ") + q(d.table->name) +
+                QStringLiteral(" WHERE ");
+  if (!d.where.isEmpty()) sql += QLatin1Char('(') + d.where + QStringLiteral(") AND ");
+  sql += condition + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT 1");
+
+  Impl::Rows& r = d.single;
+  d.prepareRows(r, 1);
+  qint64 found = 0;
+  bool hit = false;
+  {
+    Statement st = d.db->prepare(sql);
+    for (size_t i = 0; i < values.size(); ++i) st.bindStored(static_cast<int>(i) + 1, values[i]);
+    d.fill(st, r, [&](qint64 rowid) -> qsizetype {
+      found = rowid;
+      hit = true;
+      return 0;
+    });
+  }
+  if (!hit) {
+    r.clear();
+    d.pos = d.count();
+    d.positioned = true;
+    return;
+  }
+  r.rowids = {found};
+  qsizetype p = 0;
+  if (d.sortedByRowid && d.findPosition(found, p)) {
+    d.pos = p;
+    d.positioned = true;
+  } else {
+    d.seekRowid = found;
+    d.positioned = false;
+  }
+}
+
+}  // namespace ado

@@ -1,0 +1,102 @@
+#include "platform/ado/row_locks.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <cerrno>
+
+#include "platform/ado/failures.h"
+#include "platform/ado/jet_text.h"
+
+namespace ado::detail {
+namespace {
+
+std::uint64_t mix(std::uint64_t x) {  // splitmix64's finaliser
+  x += 0x9E3779B97F4A7C15ULL;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+  return x ^ (x >> 31);
+}
+
+constexpr std::uint64_t kRange = (1ULL << 62) - 1;
+
+}  // namespace
+
+std::uint64_t rowLockKey(const QString& table, std::int64_t rowid) {
+  std::uint64_t h = 0xCBF29CE484222325ULL;  // FNV-1a of the name as Jet compares it
+  for (const char c : jet::nameKey(table).toUtf8()) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 0x100000001B3ULL;
+  }
+  return (mix(h ^ mix(static_cast<std::uint64_t>(rowid))) & kRange) + 1;
+}
+
+RowLocks::RowLocks(QString lockFile) : path_(std::move(lockFile)) {}
+
+RowLocks::~RowLocks() {
+  if (fd_ >= 0) ::close(fd_);  // the kernel drops every lock of this descriptor
+}
+
+bool RowLocks::tryLock(std::uint64_t key) {
+  if (fd_ < 0 && !unavailable_) {
+    fd_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) unavailable_ = true;  // a read-only folder: rows cannot be shared, nor locked
+  }
+  if (fd_ < 0) return true;
+  struct flock fl{};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(key);
+  fl.l_len = 1;
+  for (;;) {
+    if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return true;
+    if (errno == EINTR) continue;
+    return false;
+  }
+}
+
+void RowLocks::unlock(std::uint64_t key) {
+  if (fd_ < 0) return;
+  struct flock fl{};
+  fl.l_type = F_UNLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(key);
+  fl.l_len = 1;
+  while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0 && errno == EINTR) {
+  }
+}
+
+void RowLocks::acquire(std::uint64_t key) {
+  if (auto it = held_.find(key); it != held_.end()) {
+    ++it->second.edits;
+    return;
+  }
+  if (!tryLock(key)) failLocked();
+  held_[key] = Hold{1, false};
+}
+
+void RowLocks::release(std::uint64_t key, bool keepForTransaction) {
+  auto it = held_.find(key);
+  if (it == held_.end()) return;
+  if (it->second.edits > 0) --it->second.edits;
+  if (keepForTransaction) it->second.kept = true;
+  if (it->second.edits == 0 && !it->second.kept) {
+    unlock(key);
+    held_.erase(it);
+  }
+}
+
+void RowLocks::transactionEnded() {
+  for (auto it = held_.begin(); it != held_.end();) {
+    it->second.kept = false;
+    if (it->second.edits == 0) {
+      unlock(it->first);
+      it = held_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace ado::detail

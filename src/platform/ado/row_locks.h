@@ -1,0 +1,46 @@
+#pragma once
+// Inside the layer: the row locks of one Connection, shared with every other copy of the program
+// through byte-range locks (Linux open-file-description locks) in a lock file beside the database
+// ("Dados.ldb" beside "Dados.Mdb"): one byte per (table, row), hashed into a wide range. The kernel
+// drops them when the descriptor closes, so a copy that ends, or is killed, frees its rows.
+// Two Connections conflict even inside one program, as Jet's do.
+#include <QString>
+#include <cstdint>
+#include <unordered_map>
+
+namespace ado::detail {
+
+// The byte that stands for a row; the same in every process.
+std::uint64_t rowLockKey(const QString& table, std::int64_t rowid);
+
+class RowLocks {
+ public:
+  explicit RowLocks(QString lockFile);
+  ~RowLocks();
+  RowLocks(const RowLocks&) = delete;
+  RowLocks& operator=(const RowLocks&) = delete;
+
+  // Takes the row for one edit (or joins this connection's own hold on it); raises 0x80004005
+  // with a "locked" description when another connection holds it.
+  void acquire(std::uint64_t key);
+  // Ends one edit of the row; a row written inside a transaction stays locked until it ends.
+  void release(std::uint64_t key, bool keepForTransaction);
+  // The transaction ended: rows kept for it are freed (rows still in editing stay locked).
+  void transactionEnded();
+  bool held(std::uint64_t key) const { return held_.count(key) != 0; }
+
+ private:
+  bool tryLock(std::uint64_t key);
+  void unlock(std::uint64_t key);
+
+  QString path_;
+  int fd_ = -1;
+  bool unavailable_ = false;
+  struct Hold {
+    int edits = 0;
+    bool kept = false;
+  };
+  std::unordered_map<std::uint64_t, Hold> held_;
+};
+
+}  // namespace ado::detail

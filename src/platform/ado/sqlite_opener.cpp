@@ -1,0 +1,113 @@
+#include "platform/ado/sqlite_opener.h"
+
+#include <sqlite3.h>
+
+#include <QFile>
+
+#include "platform/ado/jet_text.h"
+#include "platform/ado/jet_values.h"
+
+namespace ado {
+namespace {
+
+int jetCollation(void*, int lengthA, const void* a, int lengthB, const void* b) {
+  return jet::compareUtf8(static_cast<const char*>(a), lengthA, static_cast<const char*>(b), lengthB);
+}
+
+QString textArgument(sqlite3_value* v) {
+  return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+}
+
+// like(pattern, text) is what SQLite calls for "text LIKE pattern".
+void jetLike(sqlite3_context* context, int argc, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    sqlite3_result_null(context);
+    return;
+  }
+  if (argc == 3) {
+    sqlite3_result_error(context, "jet:syntax:ESCAPE is not part of Jet's Like", -1);
+    return;
+  }
+  sqlite3_result_int(context, jet::like(textArgument(argv[1]), textArgument(argv[0])) ? 1 : 0);
+}
+
+// CDate(text or number): a date as VB reads it (dd/MM/yyyy), given back as the stored date text.
+void jetCDate(sqlite3_context* context, int, sqlite3_value** argv) {
+  QDateTime when;
+  switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+      sqlite3_result_null(context);
+      return;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+      when = jet::fromOleDate(sqlite3_value_double(argv[0]));
+      break;
+    default: {
+      const QString text = textArgument(argv[0]);
+      when = jet::fromIso(text);
+      if (!when.isValid() && !jet::parseVbDate(text, when)) {
+        sqlite3_result_error(context, "jet:typemismatch", -1);
+        return;
+      }
+    }
+  }
+  const QByteArray iso = jet::isoDateTime(when.date(), when.time()).toUtf8();
+  sqlite3_result_text(context, iso.constData(), static_cast<int>(iso.size()), SQLITE_TRANSIENT);
+}
+
+int busyTimeout = 15000;
+
+int run(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+}  // namespace
+
+int busyTimeoutMs() { return busyTimeout; }
+void setBusyTimeoutMs(int milliseconds) { busyTimeout = milliseconds; }
+
+void installJetFunctions(sqlite3* db) {
+  const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+  sqlite3_create_collation(db, "JET", SQLITE_UTF8, nullptr, jetCollation);
+  sqlite3_create_function(db, "like", 2, flags, nullptr, jetLike, nullptr, nullptr);
+  sqlite3_create_function(db, "like", 3, flags, nullptr, jetLike, nullptr, nullptr);
+  sqlite3_create_function(db, "CDate", 1, flags, nullptr, jetCDate, nullptr, nullptr);
+}
+
+int openDatabaseFile(const QString& path, bool create, sqlite3** handle) {
+  *handle = nullptr;
+  sqlite3* db = nullptr;
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+  if (create) flags |= SQLITE_OPEN_CREATE;
+  int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_close(db);
+    return rc;
+  }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, busyTimeout);
+  installJetFunctions(db);
+  // Reading the journal mode reads the file's header: a file that is no database fails here.
+  sqlite3_stmt* st = nullptr;
+  rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr);
+  bool wal = false;
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+      wal = sqlite3_stricmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal") == 0;
+      rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+      rc = SQLITE_OK;
+    }
+  }
+  sqlite3_finalize(st);
+  if (rc == SQLITE_OK && wal) rc = run(db, "PRAGMA journal_mode=DELETE");
+  if (rc == SQLITE_OK) rc = run(db, "PRAGMA cache_size=-8192");
+  if (rc != SQLITE_OK) {
+    rc = sqlite3_extended_errcode(db) ? sqlite3_extended_errcode(db) : rc;
+    sqlite3_close(db);
+    return rc;
+  }
+  *handle = db;
+  return SQLITE_OK;
+}
+
+}  // namespace ado

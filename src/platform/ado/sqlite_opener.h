@@ -1,0 +1,26 @@
+#pragma once
+// The one way the programs open an SQLite database file: every handle gets the same Jet collation
+// ("JET": see jet_text.h), Jet's Like in place of SQLite's, the CDate() function, a rollback journal
+// (never WAL, so the data folder may live on a network share) and a busy timeout, so that a copy of
+// the program waits for another one's commit instead of failing. Quiribo reaches it through the
+// Connection object; Cofrelo and Renovex, and any code that needs a raw handle, call it directly.
+#include <QString>
+
+struct sqlite3;
+
+namespace ado {
+
+// How long a handle waits for another program's lock before it reports the database locked
+// (15 s); handles opened afterwards take a new value (tests shorten it).
+int busyTimeoutMs();
+void setBusyTimeoutMs(int milliseconds);
+
+// Opens (or, with create, makes) the file. Returns SQLite's result code; on success *handle is the
+// open handle, which the caller closes with sqlite3_close. A file that is not an SQLite database is
+// reported here (SQLITE_NOTADB), not at the first query.
+int openDatabaseFile(const QString& path, bool create, sqlite3** handle);
+
+// Installs the collation and functions on a handle opened some other way.
+void installJetFunctions(sqlite3* handle);
+
+}  // namespace ado
