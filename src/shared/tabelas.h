@@ -1,0 +1,77 @@
+#pragma once
+// The program's connections and table roles, record counting, transactions, record locks and the
+// save with its audit row. Every window reads and writes the databases through these.
+#include <QString>
+#include <cstdint>
+
+#include "platform/ado/ado.h"
+
+namespace Funções_Públicas {
+
+// The seven connections, one per role. "Releasing" an object puts a fresh, closed one in its place;
+// code that still holds the old one keeps it.
+inline ado::ConnectionPtr var_Conexão_Principal = ado::make_connection();
+inline ado::ConnectionPtr var_Conexão_Secundária = ado::make_connection();
+inline ado::ConnectionPtr var_Conexão_Terciária = ado::make_connection();
+inline ado::ConnectionPtr var_Conexão_Quaternária = ado::make_connection();
+inline ado::ConnectionPtr var_Conexão_Temporária = ado::make_connection();
+inline ado::ConnectionPtr var_Conexão_Dbf = ado::make_connection();
+inline ado::ConnectionPtr var_Conexão_Manutenção = ado::make_connection();
+
+// One recordset per table opener, and the one a count uses.
+inline ado::RecordsetPtr var_Tabela_Principal = ado::make_recordset();
+inline ado::RecordsetPtr var_Tabela_Secundária = ado::make_recordset();
+inline ado::RecordsetPtr var_Tabela_Terciária = ado::make_recordset();
+inline ado::RecordsetPtr var_Tabela_Quaternária = ado::make_recordset();
+inline ado::RecordsetPtr var_Tabela_Temporária = ado::make_recordset();
+inline ado::RecordsetPtr var_Tabela_Dbf = ado::make_recordset();
+inline ado::RecordsetPtr var_Tabela_Pesquisa = ado::make_recordset();
+inline ado::RecordsetPtr var_Tabela_Dynaset = ado::make_recordset();
+inline ado::RecordsetPtr var_Tabela_Critério_de_Consulta = ado::make_recordset();
+inline ado::RecordsetPtr var_Tabela_Manutenção = ado::make_recordset();
+inline ado::RecordsetPtr var_Tabela_Contagem = ado::make_recordset();
+
+// The catalog and its working objects, for the schema steps.
+inline ado::CatalogPtr var_Catálogo = std::make_shared<ado::Catalog>();
+inline ado::TablePtr var_Catálogo_Tabela;
+inline ado::IndexPtr var_Catálogo_Índice;
+inline ado::KeyPtr var_Catálogo_Chave;
+
+// The save's working values.
+inline QVariant var_Chave_Registro;
+inline QString var_Texto_Manutenção;
+
+}  // namespace Funções_Públicas
+
+// Table openers: each releases its role's recordset and opens a new one on its connection.
+void Abre_Tabela(const QString& origem);
+void Abre_Tabela_Secundária(const QString& origem);
+void Abre_Tabela_Terciária(const QString& origem);
+void Abre_Tabela_Quaternária(const QString& origem);
+void Abre_Tabela_Temporária(const QString& origem);
+void Abre_Tabela_Dbf(const QString& origem);
+void Abre_Tabela_Pesquisa(const QString& origem);
+void Abre_Tabela_Dynaset(const QString& instrução, const QString& conexão);
+void Abre_Tabela_Critério_de_Consulta(const QString& origem);
+void Abre_Tabela_Manutenção(const QString& origem);
+
+// The number of rows of a table or of a search text, remembered for the same text.
+std::int32_t Lastrec(const QString& texto, const ado::ConnectionPtr& conexão);
+
+// Closes a connection, rolling back an open transaction first (message 28).
+void Fechar_Conexão(const ado::ConnectionPtr& conexão);
+
+// One transaction over the six working connections (never the audit connection).
+void Inicia_Transação();
+void Finaliza_Transação();
+void Desfaz_Transação();
+
+// Takes the row lock of the recordset's current row; the outcome is in var_Registro_Travado.
+void Trava(const ado::RecordsetPtr& tabela, const ado::ConnectionPtr& conexão, bool aguardar);
+void Trava_Registro(const ado::RecordsetPtr& tabela, const ado::ConnectionPtr& conexão, bool aguardar);
+
+// Saves the pending changes of the current row, or deletes it, and writes the audit row.
+void Grava(const ado::RecordsetPtr& tabela, bool excluir);
+
+// Puts the whole shared state back as a program finds it at start (closes what is open). For tests.
+void Reinicia_Estado_Compartilhado();
