@@ -1,0 +1,429 @@
+#include "database/importação.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QVariantList>
+
+#include "platform/desktop/app.h"
+#include "platform/desktop/desktop.h"
+#include "platform/zip/zipkit.h"
+#include "shared/descompacta_zip.h"
+#include "shared/erros.h"
+#include "shared/estado.h"
+#include "shared/progresso.h"
+#include "shared/tabelas.h"
+
+using namespace Funções_Públicas;
+
+namespace {
+
+const QString Janela = QStringLiteral("frmAtualiza_Versão");
+const QString Procedimento = QStringLiteral("Importação_de_Conteúdo");
+const QString CR = QStringLiteral("\r");
+
+// The columns taken from each table of a delivered file, in the order they are copied.
+const QStringList Colunas_Revelação = {QStringLiteral("Palavra_Chave"), QStringLiteral("Código_Revelação_de_Deus"),
+                                       QStringLiteral("Quantidade_Linhas")};
+const QStringList Colunas_Pergunta = {
+    QStringLiteral("Pergunta"),          QStringLiteral("Resposta_Correta"),     QStringLiteral("Resposta_Incorreta_1"),
+    QStringLiteral("Resposta_Incorreta_2"), QStringLiteral("Resposta_Incorreta_3"), QStringLiteral("Tipo"),
+    QStringLiteral("Já_Comparada"),      QStringLiteral("Já_Verificada"),        QStringLiteral("Pergunta_Original")};
+const QStringList Colunas_Dinâmica = {QStringLiteral("Dinâmica"), QStringLiteral("Materiais"),
+                                      QStringLiteral("Instruções"), QStringLiteral("Tipo_Dinâmica")};
+
+QString Conexão_Dados(const QString& arquivo) {
+  return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0; Data Source=") + App::Path() + QStringLiteral("\\Dados\\") +
+         arquivo + QStringLiteral(";Jet OLEDB:Database Password=pravo");
+}
+
+void Aviso(const QString& texto) {
+  desktop::MsgBox(texto + QStringLiteral("!!!"), desktop::vbExclamation, QStringLiteral("Atenção!!!"));
+}
+
+// --- the temporary connection and the catalog --------------------------------------------------
+
+void Fecha_Temporária() {
+  if (!var_Conexão_Temporária->ConnectionString().isEmpty() &&
+      var_Conexão_Temporária->State() == ado::adStateOpen)
+    Fechar_Conexão(var_Conexão_Temporária);
+}
+
+void Abre_Temporária(const QString& arquivo) {
+  var_Conexão_Temporária->Open(Conexão_Dados(arquivo), QString(), QString(), -1);
+}
+
+// Back on the main database, where the rest of the program expects it.
+void Temporária_em_Dados() {
+  var_Tabela_Temporária = ado::make_recordset();
+  Fecha_Temporária();
+  Abre_Temporária(QStringLiteral("Dados.Mdb"));
+}
+
+// Whether the catalog's database has the table; walks its tables on the shared loop counter.
+bool Existe_Tabela(const QString& nome) {
+  const int quantidade = var_Catálogo->Tables().Count();
+  for (var_Contador_Geral = 0; var_Contador_Geral <= quantidade - 1; ++var_Contador_Geral)
+    if (var_Catálogo->Tables(static_cast<int>(var_Contador_Geral))->Name().compare(nome, Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
+
+// --- what a delivered file holds ---------------------------------------------------------------
+
+enum class Tabela_Entregue { Ausente, Legível, Danificada };
+
+// Looks at one table of the file on the temporary connection (the catalog pointed at it): present
+// with every column to be taken, and every value of those columns readable to the last row, so
+// that nothing is written from a file that gives out half-way.
+Tabela_Entregue Examina_Tabela(const QString& tabela, const QStringList& colunas) {
+  if (!Existe_Tabela(tabela)) return Tabela_Entregue::Ausente;
+  auto estrutura = var_Catálogo->Tables(tabela);
+  QStringList existentes;
+  for (int i = 0; i < estrutura->Columns().Count(); ++i) existentes << estrutura->Columns(i).Name();
+  for (const QString& coluna : colunas)
+    if (!existentes.contains(coluna, Qt::CaseInsensitive)) return Tabela_Entregue::Danificada;
+  estrutura.reset();
+
+  auto linhas = var_Conexão_Temporária->Execute(QStringLiteral("Select ") + colunas.join(QStringLiteral(", ")) +
+                                                QStringLiteral(" From ") + tabela);
+  while (!linhas->EOF_()) {
+    for (int i = 0; i < colunas.size(); ++i) linhas->Fields(i).Value();
+    linhas->MoveNext();
+  }
+  return Tabela_Entregue::Legível;
+}
+
+struct Exame {
+  bool legível = true;
+  std::vector<Tabela_Entregue> tabelas;
+};
+
+// Opens the temporary connection on the file and examines the tables; the catalog is back on the
+// main connection afterwards.
+Exame Examina_Arquivo(const QString& arquivo, const std::vector<std::pair<QString, QStringList>>& tabelas) {
+  Exame exame;
+  Fecha_Temporária();
+  try {
+    Abre_Temporária(arquivo);
+    var_Catálogo->setActiveConnection(var_Conexão_Temporária);
+    for (const auto& [tabela, colunas] : tabelas) {
+      exame.tabelas.push_back(Examina_Tabela(tabela, colunas));
+      if (exame.tabelas.back() == Tabela_Entregue::Danificada) exame.legível = false;
+    }
+  } catch (const vb::Error&) {
+    exame.legível = false;
+  }
+  var_Catálogo->setActiveConnection(var_Conexão_Principal);
+  return exame;
+}
+
+// --- the files in Dados ------------------------------------------------------------------------
+
+QString Pasta_Dados() { return App::File(QStringLiteral("Dados")); }
+
+// Deletes the file under every spelling of its name.
+void Exclui_da_Pasta_Dados(const QString& nome) {
+  for (int vez = 0; vez < 8; ++vez) {
+    const QString arquivo = Arquivo_da_Pasta_Dados(nome);
+    if (!QFileInfo::exists(arquivo) || !QFile::remove(arquivo)) return;
+  }
+}
+
+// --- the quotation index -----------------------------------------------------------------------
+
+void Monta_Tabela_Revelação() {
+  var_Catálogo_Tabela = ado::make_table();
+  var_Catálogo_Tabela->setName(QStringLiteral("tblRevelação"));
+  var_Catálogo_Tabela->setParentCatalog(var_Catálogo);
+  var_Catálogo_Tabela->Columns().Append(QStringLiteral("Palavra_Chave"), ado::adLongVarWChar, 0);
+  var_Catálogo_Tabela->Columns().Append(QStringLiteral("Código_Revelação"), ado::adInteger, 0);
+  var_Catálogo_Tabela->Columns(QStringLiteral("Código_Revelação")).Properties(QStringLiteral("AutoIncrement")).setValue(true);
+  var_Catálogo_Tabela->Columns().Append(QStringLiteral("Código_Revelação_de_Deus"), ado::adInteger, 0);
+  var_Catálogo_Tabela->Columns().Append(QStringLiteral("Quantidade_Linhas"), ado::adInteger, 0);
+  var_Catálogo->Tables().Append(var_Catálogo_Tabela);
+  var_Catálogo_Tabela.reset();
+
+  var_Catálogo_Tabela = var_Catálogo->Tables(QStringLiteral("tblRevelação"));
+  var_Catálogo_Índice = ado::make_index();
+  var_Catálogo_Índice->setName(QStringLiteral("idxCódigo_Revelação"));
+  var_Catálogo_Índice->Columns().Append(QStringLiteral("Código_Revelação"));
+  var_Catálogo_Tabela->Indexes().Append(var_Catálogo_Índice);
+  var_Catálogo_Índice.reset();
+  var_Catálogo_Tabela.reset();
+}
+
+// Replaces the main database's tblRevelação by the delivered one: the old table dropped, the new one
+// built and filled, all in one transaction, committed only when every delivered row stands in the
+// new table. Otherwise everything is rolled back and the old index stays.
+bool Reconstrói_Revelação(QWidget& janela) {
+  bool completa = false;
+  Inicia_Transação();
+  try {
+    var_Catálogo->setActiveConnection(var_Conexão_Principal);
+    if (Existe_Tabela(QStringLiteral("tblRevelação"))) var_Catálogo->Tables().Delete(QStringLiteral("tblRevelação"));
+    Monta_Tabela_Revelação();
+
+    Abre_Tabela(QStringLiteral("tblRevelação"));
+    Abre_Tabela_Temporária(QStringLiteral("tblRevelação"));
+    var_Total_Registros = Lastrec(var_Tabela_Temporária->Source(), var_Conexão_Temporária);
+    if (var_Total_Registros != 0) var_Tabela_Temporária->MoveFirst();
+
+    var_Contador_Progresso = 0;
+    var_Início_Processamento = desktop::Time();
+    while (!var_Tabela_Temporária->EOF_()) {
+      ++var_Contador_Progresso;
+      Barra_de_Progresso(1, var_Total_Registros, var_Contador_Progresso, janela);
+      var_Tabela_Principal->AddNew();
+      for (const QString& coluna : Colunas_Revelação)
+        var_Tabela_Principal->Fields(coluna).setValue(var_Tabela_Temporária->Fields(coluna).Value());
+      Grava(var_Tabela_Principal, false);
+      var_Tabela_Temporária->MoveNext();
+      desktop::DoEvents();
+    }
+    var_Tabela_Principal->Close();
+    var_Tabela_Temporária->Close();
+
+    const auto guardadas =
+        var_Conexão_Principal->Execute(QStringLiteral("Select Count (*) From tblRevelação"))->Fields(0).Value();
+    completa = guardadas.toLongLong() == var_Contador_Progresso;
+  } catch (const vb::Error&) {
+    completa = false;
+  }
+
+  if (completa) {
+    Finaliza_Transação();
+  } else {
+    if (var_Tabela_Principal->State() == ado::adStateOpen && var_Tabela_Principal->EditMode() != ado::adEditNone)
+      Prossegue(Janela, Procedimento, __LINE__, [] { var_Tabela_Principal->CancelUpdate(); });
+    Desfaz_Transação();
+  }
+  var_Tabela_Principal = ado::make_recordset();
+  var_Tabela_Temporária = ado::make_recordset();
+  return completa;
+}
+
+// --- the pack merge ----------------------------------------------------------------------------
+
+// Adds one pack row in a transaction of its own. A value the main table refuses drops the row.
+void Acrescenta(const QStringList& colunas, const QVariantList& valores) {
+  Inicia_Transação();
+  try {
+    var_Tabela_Principal->AddNew();
+    for (int i = 0; i < colunas.size(); ++i) var_Tabela_Principal->Fields(colunas[i]).setValue(valores[i]);
+  } catch (const vb::Error& erro) {
+    Prossegue(Janela, Procedimento, __LINE__, [] {
+      if (var_Tabela_Principal->EditMode() != ado::adEditNone) var_Tabela_Principal->CancelUpdate();
+    });
+    Desfaz_Transação();
+    Trata_Erro(erro.number, erro.description, __LINE__, Janela, Procedimento);
+    return;
+  }
+  Grava(var_Tabela_Principal, false);
+  Finaliza_Transação();
+}
+
+// Adds every pack row of the table whose key the main table does not hold yet (found through the
+// index, without regard to letter case); stored rows are never touched.
+void Mescla(const QString& tabela, const QString& índice, const QString& chave, const QStringList& colunas,
+            QWidget& janela) {
+  Abre_Tabela_Temporária(tabela);
+  var_Total_Registros = Lastrec(var_Tabela_Temporária->Source(), var_Conexão_Temporária);
+  if (var_Total_Registros > 0) var_Tabela_Temporária->MoveFirst();
+
+  Abre_Tabela(tabela);
+  var_Tabela_Principal->setIndex(índice);
+
+  var_Contador_Progresso = 0;
+  var_Início_Processamento = desktop::Time();
+  while (!var_Tabela_Temporária->EOF_()) {
+    ++var_Contador_Progresso;
+    Barra_de_Progresso(1, var_Total_Registros, var_Contador_Progresso, janela);
+    QVariantList valores;
+    for (const QString& coluna : colunas) valores << var_Tabela_Temporária->Fields(coluna).Value();
+    var_Tabela_Principal->Seek(var_Tabela_Temporária->Fields(chave).Value(), ado::adSeekFirstEQ);
+    if (var_Tabela_Principal->EOF_()) Acrescenta(colunas, valores);
+    var_Tabela_Temporária->MoveNext();
+    desktop::DoEvents();
+  }
+  var_Tabela_Temporária->Close();
+  var_Tabela_Principal->Close();
+}
+
+// --- the texts of the boxes --------------------------------------------------------------------
+
+QString Nome(const QString& arquivo) { return QDir::toNativeSeparators(arquivo); }
+
+QString Texto_Revelação_Danificada(const QString& arquivo) {
+  return QStringLiteral("O arquivo ") + Nome(arquivo) +
+         QStringLiteral(" não pôde ser lido, pois está danificado ou incompleto.") + CR + CR +
+         QStringLiteral("O índice das Revelações de Deus não foi atualizado e nenhuma informação do banco de dados "
+                        "foi alterada");
+}
+
+QString Texto_Pacote_Mantido() {
+  return CR + CR +
+         QStringLiteral("O pacote foi mantido na pasta Dados e será lido novamente no próximo início do sistema. "
+                        "Caso a mensagem se repita, substitua-o por uma cópia íntegra ou exclua-o");
+}
+
+QString Texto_Pacote_Danificado(const QString& arquivo) {
+  return QStringLiteral("O pacote de conteúdo ") + Nome(arquivo) +
+         QStringLiteral(" não pôde ser lido, pois está danificado ou incompleto.") + CR + CR +
+         QStringLiteral("Nenhuma Pergunta ou Dinâmica foi importada e nenhuma informação do banco de dados foi "
+                        "alterada") +
+         Texto_Pacote_Mantido();
+}
+
+QString Texto_Pacote_Não_Gravado(const QString& arquivo) {
+  return QStringLiteral("O pacote de conteúdo ") + Nome(arquivo) +
+         QStringLiteral(" não pôde ser descompactado na pasta Dados (falta de espaço em disco ou de permissão de "
+                        "gravação).") +
+         CR + CR +
+         QStringLiteral("Nenhuma Pergunta ou Dinâmica foi importada e nenhuma informação do banco de dados foi "
+                        "alterada") +
+         Texto_Pacote_Mantido();
+}
+
+QString Texto_Pacote_Vazio(const QString& arquivo) {
+  return QStringLiteral("O pacote de conteúdo ") + Nome(arquivo) +
+         QStringLiteral(" não contém o arquivo Temp.Mdb, e nenhuma Pergunta ou Dinâmica foi importada.") + CR + CR +
+         QStringLiteral("O pacote foi excluído da pasta Dados");
+}
+
+QString Texto_Arquivos_Recusados(const QString& arquivo) {
+  return QStringLiteral("Alguns arquivos do pacote de conteúdo ") + Nome(arquivo) +
+         QStringLiteral(" foram recusados, pois substituiriam os bancos de dados do sistema ou não são arquivos "
+                        "comuns.") +
+         CR + CR + QStringLiteral("As Perguntas e Dinâmicas do pacote serão importadas normalmente");
+}
+
+}  // namespace
+
+QString Arquivo_da_Pasta_Dados(const QString& nome) {
+  const QDir pasta(Pasta_Dados());
+  if (QFileInfo::exists(pasta.filePath(nome))) return pasta.filePath(nome);
+  const QStringList todos = pasta.entryList(QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& existente : todos)
+    if (existente.compare(nome, Qt::CaseInsensitive) == 0) return pasta.filePath(existente);
+  return pasta.filePath(nome);
+}
+
+bool Cria_Tabela_Adaptação() {
+  var_Catálogo->setActiveConnection(var_Conexão_Principal);
+  if (Existe_Tabela(QStringLiteral("tblAdaptação"))) return false;
+
+  var_Catálogo_Tabela = ado::make_table();
+  var_Catálogo_Tabela->setName(QStringLiteral("tblAdaptação"));
+  var_Catálogo_Tabela->setParentCatalog(var_Catálogo);
+  var_Catálogo_Tabela->Columns().Append(QStringLiteral("Data_Solicitação"), ado::adDate, 0);
+  var_Catálogo_Tabela->Columns().Append(QStringLiteral("Código_Adaptação"), ado::adInteger, 0);
+  var_Catálogo_Tabela->Columns(QStringLiteral("Código_Adaptação")).Properties(QStringLiteral("AutoIncrement")).setValue(true);
+  var_Catálogo_Tabela->Columns().Append(QStringLiteral("Adaptação"), ado::adLongVarWChar, 0);
+  var_Catálogo_Tabela->Columns().Append(QStringLiteral("Código_Sistema"), ado::adInteger, 0);
+  var_Catálogo_Tabela->Columns().Append(QStringLiteral("Nome_Sistema"), ado::adWChar, 50);
+  var_Catálogo->Tables().Append(var_Catálogo_Tabela);
+  var_Catálogo_Tabela.reset();
+
+  var_Catálogo_Tabela = var_Catálogo->Tables(QStringLiteral("tblAdaptação"));
+  var_Catálogo_Índice = ado::make_index();
+  var_Catálogo_Índice->setName(QStringLiteral("idxCódigo_Adaptação"));
+  var_Catálogo_Índice->Columns().Append(QStringLiteral("Código_Adaptação"));
+  var_Catálogo_Tabela->Indexes().Append(var_Catálogo_Índice);
+  var_Catálogo_Índice.reset();
+  var_Catálogo_Tabela.reset();
+  return true;
+}
+
+bool Cria_Tabela_Revelação() {
+  var_Catálogo->setActiveConnection(var_Conexão_Principal);
+  if (Existe_Tabela(QStringLiteral("tblRevelação"))) return false;
+  Monta_Tabela_Revelação();
+  return true;
+}
+
+void Importação_de_Conteúdo(QWidget& janela) {
+  const QString arquivo = Arquivo_da_Pasta_Dados(QStringLiteral("Temp.Mdb"));
+  if (!QFileInfo(arquivo).isFile()) return;
+
+  const Exame exame = Examina_Arquivo(QFileInfo(arquivo).fileName(),
+                                      {{QStringLiteral("tblRevelação"), Colunas_Revelação}});
+  if (!exame.legível) {
+    Temporária_em_Dados();
+    Aviso(Texto_Revelação_Danificada(arquivo));
+    return;
+  }
+
+  Cria_Tabela_Adaptação();
+
+  if (exame.tabelas[0] == Tabela_Entregue::Legível && !Reconstrói_Revelação(janela)) {
+    Temporária_em_Dados();
+    Aviso(Texto_Revelação_Danificada(arquivo));
+    return;
+  }
+
+  Temporária_em_Dados();
+  QFile::remove(arquivo);
+}
+
+void Importação_de_Conteúdo_Zip(QWidget& janela) {
+  const QString arquivo = Arquivo_da_Pasta_Dados(QStringLiteral("Temp.Zip"));
+  if (!QFileInfo(arquivo).isFile()) return;
+
+  // A Temp.Mdb still in the folder would be taken for the pack's own.
+  Exclui_da_Pasta_Dados(QStringLiteral("Temp.Mdb"));
+
+  Descompacta_Zip(App::Path() + QStringLiteral("\\Dados\\") + QFileInfo(arquivo).fileName(), QStringLiteral("*.*"),
+                  App::Path() + QStringLiteral("\\Dados"), 0);
+  switch (var_Retorno_Zip) {
+    case zipkit::Ok:
+    case zipkit::NothingMatched:
+      break;
+    case zipkit::MembersRefused:
+      Aviso(Texto_Arquivos_Recusados(arquivo));
+      break;
+    case zipkit::WriteFailed:
+      Aviso(Texto_Pacote_Não_Gravado(arquivo));
+      return;
+    default:
+      Aviso(Texto_Pacote_Danificado(arquivo));
+      return;
+  }
+
+  const QString pacote = Arquivo_da_Pasta_Dados(QStringLiteral("Temp.Mdb"));
+  if (!QFileInfo(pacote).isFile()) {
+    QFile::remove(arquivo);
+    Aviso(Texto_Pacote_Vazio(arquivo));
+    return;
+  }
+
+  const Exame exame = Examina_Arquivo(QFileInfo(pacote).fileName(),
+                                      {{QStringLiteral("tblPergunta"), Colunas_Pergunta},
+                                       {QStringLiteral("tblDinâmica"), Colunas_Dinâmica}});
+  if (!exame.legível) {
+    Temporária_em_Dados();
+    QFile::remove(pacote);
+    Aviso(Texto_Pacote_Danificado(arquivo));
+    return;
+  }
+
+  // Every row added stays added; the archive goes only once the whole pack went through.
+  bool completa = true;
+  try {
+    if (exame.tabelas[0] == Tabela_Entregue::Legível)
+      Mescla(QStringLiteral("tblPergunta"), QStringLiteral("idxPergunta_Original"), QStringLiteral("Pergunta_Original"),
+             Colunas_Pergunta, janela);
+    if (exame.tabelas[1] == Tabela_Entregue::Legível)
+      Mescla(QStringLiteral("tblDinâmica"), QStringLiteral("idxDinâmica"), QStringLiteral("Dinâmica"),
+             Colunas_Dinâmica, janela);
+  } catch (const vb::Error& erro) {
+    completa = false;
+    if (var_Estado_Transação == QStringLiteral("Iniciou Transação")) Desfaz_Transação();
+    Trata_Erro(erro.number, erro.description, __LINE__, Janela, Procedimento);
+  }
+  var_Tabela_Principal = ado::make_recordset();
+
+  Temporária_em_Dados();
+  QFile::remove(pacote);
+  if (completa) QFile::remove(arquivo);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Content that arrives from outside and is taken into the main database at start, through two files
+// in the Dados folder:
+//  - Temp.Mdb, delivered by the quotation updater with a fresh quotation index (tblRevelação);
+//  - Temp.Zip, a content pack put there from outside, whose Temp.Mdb carries questions (tblPergunta)
+//    and group dynamics (tblDinâmica).
+// Both run inside the database window at start, with every connection of the program open and the
+// temporary connection on Dados.Mdb; both leave it there. The window shows their progress (its
+// pgbBarra_De_Progresso and its caption). Neither asks the user anything; a file that cannot be
+// used is told in a box, and the databases are then left as they were.
+#include <QString>
+
+class QWidget;
+
+// The Temp.Mdb import (does nothing when there is no Temp.Mdb): makes sure the main database has
+// tblAdaptação; when the file holds a tblRevelação, the main database's tblRevelação is rebuilt from
+// it in one transaction, so that the old index stays whole unless the new one was copied whole;
+// then the file is deleted. A file that cannot be read is left where it is and nothing is changed.
+void Importação_de_Conteúdo(QWidget& janela);
+
+// The Temp.Zip merge (does nothing when there is no Temp.Zip): unpacks the archive into Dados (its
+// members flattened to their base names; never Dados.Mdb or Manutenção.Mdb, never a link), then adds
+// each question of the pack whose Pergunta_Original no stored question has, and each dynamic whose
+// name is not stored yet, each in a transaction of its own; stored rows are never changed. The
+// archive is deleted only once the merge has gone through, so a merge cut short is simply run again
+// at the next start (what was added is then found and skipped). A damaged archive, or a pack whose
+// tables cannot be read, is told in a box and left in place, and nothing is added from it.
+void Importação_de_Conteúdo_Zip(QWidget& janela);
+
+// tblAdaptação and tblRevelação as the main database holds them, each created (empty, with its
+// index) through var_Catálogo on the main connection when the main database lacks it. Return true
+// when they created the table.
+bool Cria_Tabela_Adaptação();
+bool Cria_Tabela_Revelação();
+
+// The path of a file in the Dados folder named `nome` without regard to letter case (files put
+// there from another system may be "TEMP.ZIP" or "temp.mdb"); the exact name wins. When there is no
+// such file, the path under the exact name.
+QString Arquivo_da_Pasta_Dados(const QString& nome);

@@ -1,0 +1,493 @@
+// The content import at start: the quotation index delivered in Temp.Mdb, and the questions and
+// dynamics of a Temp.Zip content pack.
+#include "database/importação.h"
+
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+#include "database/pacote_fixture.h"
+#include "platform/ado/ado_fixture.h"
+#include "platform/desktop/app.h"
+#include "platform/zip/zip_fixture.h"
+#include "shared/estado.h"
+#include "shared/tabelas.h"
+#include "support/child_process.h"
+#include "support/program_folder.h"
+
+using namespace Funções_Públicas;
+using pacote::Dinâmica;
+using pacote::Pergunta;
+using pacote::Revelação;
+using zipfixture::Member;
+
+namespace {
+
+const QString Revelação_Esperada = QStringLiteral(
+    "tblRevelação\n"
+    "  Palavra_Chave 203\n"
+    "  Código_Revelação 3 AI\n"
+    "  Código_Revelação_de_Deus 3\n"
+    "  Quantidade_Linhas 3\n"
+    "  index idxCódigo_Revelação (Código_Revelação)\n");
+
+const QString Adaptação_Esperada = QStringLiteral(
+    "tblAdaptação\n"
+    "  Data_Solicitação 7\n"
+    "  Código_Adaptação 3 AI\n"
+    "  Adaptação 203\n"
+    "  Código_Sistema 3\n"
+    "  Nome_Sistema 130(50)\n"
+    "  index idxCódigo_Adaptação (Código_Adaptação)\n");
+
+// The schema of one table of the main database, as text.
+QString estrutura(const QString& tabela) {
+  QString bloco;
+  bool dentro = false;
+  for (const QString& linha : adotest::describe(var_Catálogo).split(u'\n')) {
+    if (!linha.startsWith(u' ')) dentro = linha == tabela;
+    if (dentro) bloco += linha + u'\n';
+  }
+  return bloco.isEmpty() ? QStringLiteral("<absent>") : bloco;
+}
+
+// The entries under a folder, without the row-lock files the database layer leaves beside a database.
+QStringList arquivos(const QString& pasta) {
+  QStringList saída;
+  for (const QString& nome : zipfixture::tree(pasta))
+    if (!nome.endsWith(QStringLiteral(".ldb"))) saída << nome;
+  return saída;
+}
+
+class ImportaçãoTest : public testsupport::ProgramFolderTest {
+ protected:
+  void SetUp() override {
+    ProgramFolderTest::SetUp();
+    Reinicia_Estado_Compartilhado();
+  }
+  void TearDown() override {
+    Reinicia_Estado_Compartilhado();
+    ProgramFolderTest::TearDown();
+  }
+
+  // The main database with stored rows, and the connections of the start-up run.
+  void começa(bool comRevelação = true) {
+    pacote::criaDados(comRevelação);
+    pacote::abreConexões();
+    pacote::acrescenta(var_Conexão_Principal,
+                       std::vector<Pergunta>{{"Quem construiu a arca?", "Noé", "Moisés", "Davi", "Abraão", "B", true,
+                                              true, "Quem construiu a arca?"},
+                                             {"Pergunta antiga", "Sim", "Não", "Talvez", "Nunca", "G", false, false, ""}});
+    pacote::acrescenta(var_Conexão_Principal, std::vector<Dinâmica>{{"Batata Quente", "Uma bola", "Passe a bola"}});
+    if (comRevelação)
+      pacote::acrescenta(var_Conexão_Principal, std::vector<Revelação>{{"amor, fé", 1, 3}, {"esperança", 2, 4}});
+  }
+
+  QString temp(const QString& nome) const { return file(QStringLiteral("Dados/") + nome); }
+  // A pack built in its own folder and zipped into Dados/Temp.Zip.
+  QString montagem() const { return file(QStringLiteral("montagem/Temp.Mdb")); }
+  void empacota() const { pacote::compacta(montagem(), temp("Temp.Zip")); }
+
+  // The temporary connection stands on the main database again.
+  void temporáriaEmDados() {
+    ASSERT_EQ(var_Conexão_Temporária->State(), ado::adStateOpen);
+    EXPECT_EQ(QFileInfo(var_Conexão_Temporária->DataSource()).fileName(), "Dados.Mdb");
+  }
+
+  pacote::Janela janela;
+};
+
+// --- Temp.Mdb: the quotation index ---------------------------------------------------------------
+
+TEST_F(ImportaçãoTest, ADeliveredIndexReplacesTheStoredOneAndTheFileGoes) {
+  começa();
+  pacote::Arquivo(temp("Temp.Mdb")).revelações({{"luz", 7, 2}, {"paz, alegria", 8, 5}, {"perdão", 9, 1}});
+
+  Importação_de_Conteúdo(janela.widget);
+
+  EXPECT_EQ(pacote::revelações(), QStringList({"luz|1|7|2", "paz, alegria|2|8|5", "perdão|3|9|1"}));
+  EXPECT_EQ(estrutura("tblRevelação"), Revelação_Esperada);
+  EXPECT_EQ(estrutura("tblAdaptação"), Adaptação_Esperada);
+  EXPECT_FALSE(QFile::exists(temp("Temp.Mdb")));
+  temporáriaEmDados();
+  EXPECT_EQ(var_Estado_Transação, "Finalizou Transação");
+  EXPECT_TRUE(janela.widget.windowTitle().contains("Processando 3 de 3"));
+  EXPECT_EQ(janela.barra->value(), 3);
+  EXPECT_TRUE(fake.boxes.empty());
+}
+
+// A file without a quotation index (an export of a register window, say) leaves the stored index
+// alone; an empty index empties it. Either way the file goes and tblAdaptação is there.
+TEST_F(ImportaçãoTest, WhatADeliveredFileHoldsDecidesTheIndex) {
+  struct Caso {
+    const char* nome;
+    bool dadosComRevelação;
+    std::function<void(pacote::Arquivo&)> monta;
+    QStringList revelações;  // empty with absent: the table must not exist
+    bool ausente;
+  };
+  const std::vector<Caso> casos = {
+      {"export without an index", true, [](pacote::Arquivo& a) { a.perguntas({{"Nova?", "a", "b", "c", "d", "G", false, false, "Nova?"}}); },
+       {"amor, fé|1|1|3", "esperança|2|2|4"}, false},
+      {"empty index", true, [](pacote::Arquivo& a) { a.revelações({}); }, {}, false},
+      {"first index", false, [](pacote::Arquivo& a) { a.revelações({{"graça", 4, 6}}); }, {"graça|1|4|6"}, false},
+      {"nothing for a database without one", false, [](pacote::Arquivo&) {}, {}, true},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    Reinicia_Estado_Compartilhado();
+    QFile::remove(temp("Dados.Mdb"));
+    começa(caso.dadosComRevelação);
+    {
+      pacote::Arquivo arquivo(temp("Temp.Mdb"));
+      caso.monta(arquivo);
+    }
+    const QStringList perguntasAntes = pacote::perguntas();
+
+    Importação_de_Conteúdo(janela.widget);
+
+    if (caso.ausente) {
+      EXPECT_EQ(estrutura("tblRevelação"), "<absent>");
+    } else {
+      EXPECT_EQ(estrutura("tblRevelação"), Revelação_Esperada);
+      EXPECT_EQ(pacote::revelações(), caso.revelações);
+    }
+    EXPECT_EQ(estrutura("tblAdaptação"), Adaptação_Esperada);
+    EXPECT_EQ(pacote::perguntas(), perguntasAntes);
+    EXPECT_FALSE(QFile::exists(temp("Temp.Mdb")));
+    temporáriaEmDados();
+    EXPECT_TRUE(fake.boxes.empty());
+  }
+}
+
+TEST_F(ImportaçãoTest, AStoredAdaptaçãoTableKeepsItsRequests) {
+  começa();
+  ASSERT_TRUE(Cria_Tabela_Adaptação());
+  var_Conexão_Principal->Execute("Insert Into tblAdaptação (Adaptação, Código_Sistema) Values ('Relatório novo', 3)");
+  pacote::Arquivo(temp("Temp.Mdb")).revelações({{"luz", 7, 2}});
+
+  Importação_de_Conteúdo(janela.widget);
+
+  EXPECT_EQ(adotest::scalar(var_Conexão_Principal, "Select Adaptação From tblAdaptação").toString(), "Relatório novo");
+  EXPECT_FALSE(Cria_Tabela_Adaptação());
+}
+
+// A file that cannot be used is told, changes nothing, and stays for another try.
+TEST_F(ImportaçãoTest, AnUnusableDeliveredFileChangesNothing) {
+  struct Caso {
+    const char* nome;
+    std::function<void(const QString&)> monta;
+  };
+  const std::vector<Caso> casos = {
+      {"not a database", [](const QString& c) { zipfixture::writeBytes(c, QByteArray(4096, 'x')); }},
+      {"cut short",
+       [](const QString& c) {
+         pacote::Arquivo(c).revelações({{"luz", 7, 2}});
+         QFile f(c);
+         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+         f.resize(f.size() / 2);
+       }},
+      {"index without its columns",
+       [](const QString& c) {
+         pacote::Arquivo a(c);
+         adotest::buildTable(a.catálogo, "tblRevelação", {{"Palavra_Chave", ado::adLongVarWChar}});
+       }},
+      // The second row holds a line count that is no number: the new index would be incomplete.
+      {"a row the index refuses",
+       [](const QString& c) {
+         pacote::Arquivo a(c);
+         adotest::buildTable(a.catálogo, "tblRevelação",
+                             {{"Palavra_Chave", ado::adLongVarWChar},
+                              {"Código_Revelação_de_Deus", ado::adInteger},
+                              {"Quantidade_Linhas", ado::adWChar, 10}});
+         a.conexão->Execute("Insert Into tblRevelação Values ('luz', 7, '2')");
+         a.conexão->Execute("Insert Into tblRevelação Values ('paz', 8, 'muitas')");
+       }},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    Reinicia_Estado_Compartilhado();
+    for (const char* nome : {"Dados.Mdb", "Temp.Mdb"}) QFile::remove(temp(nome));
+    fake.boxes.clear();
+    começa();
+    caso.monta(temp("Temp.Mdb"));
+    const QByteArray entregue = readFile("Dados/Temp.Mdb");
+
+    Importação_de_Conteúdo(janela.widget);
+
+    EXPECT_EQ(pacote::revelações(), QStringList({"amor, fé|1|1|3", "esperança|2|2|4"}));
+    EXPECT_EQ(estrutura("tblRevelação"), Revelação_Esperada);
+    EXPECT_EQ(readFile("Dados/Temp.Mdb"), entregue);
+    temporáriaEmDados();
+    ASSERT_EQ(fake.boxes.size(), 1u);
+    EXPECT_TRUE(fake.boxes[0].prompt.startsWith("O arquivo " + QDir::toNativeSeparators(temp("Temp.Mdb")) +
+                                                " não pôde ser lido"))
+        << fake.boxes[0].prompt.toStdString();
+    EXPECT_TRUE(fake.boxes[0].prompt.contains("nenhuma informação do banco de dados foi alterada"));
+    EXPECT_EQ(fake.boxes[0].title, "Atenção!!!");
+  }
+}
+
+// --- Temp.Zip: the content pack ------------------------------------------------------------------
+
+TEST_F(ImportaçãoTest, APackAddsWhatIsNewAndNeverTouchesWhatIsStored) {
+  começa();
+  pacote::Arquivo(montagem())
+      .perguntas({{"Quem fez a arca?", "Outro", "x", "y", "z", "G", false, false, "QUEM CONSTRUIU A ARCA?"},
+                  {"Quantos dias choveu?", "40", "7", "12", "100", "B", true, false, "Quantos dias choveu?"},
+                  {"Quem matou Golias?", "Davi", "Saul", "Jônatas", "Samuel", "B", false, true, "Quem matou Golias?"}})
+      .dinâmicas({{"batata quente", "Outra bola", "Outras regras"}, {"Teia", QVariant(), "Passe o barbante", "Reflexão"}})
+      .revelações({{"não é para cá", 1, 1}});
+  empacota();
+
+  Importação_de_Conteúdo_Zip(janela.widget);
+
+  EXPECT_EQ(pacote::perguntas(),
+            QStringList({"Quem construiu a arca?|Noé|Moisés|Davi|Abraão|B|true|true|Quem construiu a arca?",
+                         "Pergunta antiga|Sim|Não|Talvez|Nunca|G|false|false|",
+                         "Quantos dias choveu?|40|7|12|100|B|true|false|Quantos dias choveu?",
+                         "Quem matou Golias?|Davi|Saul|Jônatas|Samuel|B|false|true|Quem matou Golias?"}));
+  EXPECT_EQ(pacote::dinâmicas(), QStringList({"Batata Quente|Uma bola|Passe a bola|Abertura|01/02/2003",
+                                              "Teia|<null>|Passe o barbante|Reflexão|<null>"}));
+  EXPECT_EQ(pacote::revelações(), QStringList({"amor, fé|1|1|3", "esperança|2|2|4"}));
+  EXPECT_FALSE(QFile::exists(temp("Temp.Zip")));
+  EXPECT_FALSE(QFile::exists(temp("Temp.Mdb")));
+  temporáriaEmDados();
+  EXPECT_EQ(var_Tabela_Principal->State(), ado::adStateClosed);
+  EXPECT_TRUE(janela.widget.windowTitle().contains("Processando 2 de 2"));  // the dynamics came last
+  EXPECT_TRUE(fake.boxes.empty());
+}
+
+// Two pack rows with one Pergunta_Original: the first goes in, the second finds it. A second run
+// of the same pack (a copy put in again) finds everything and adds nothing.
+TEST_F(ImportaçãoTest, AMergeAddsEachKeyOnceHoweverOftenItRuns) {
+  começa();
+  pacote::Arquivo(montagem())
+      .perguntas({{"Primeira forma", "a", "b", "c", "d", "G", false, false, "Mesma pergunta"},
+                  {"Segunda forma", "e", "f", "g", "h", "G", false, false, "mesma pergunta"},
+                  {"Sem original", "a", "b", "c", "d", "G", false, false, QVariant()},
+                  {"Outra sem original", "a", "b", "c", "d", "G", false, false, QVariant()}})
+      .dinâmicas({{"Roda", "Nada", "Em roda"}});
+  empacota();
+  const QByteArray zip = readFile("Dados/Temp.Zip");
+
+  Importação_de_Conteúdo_Zip(janela.widget);
+  const QStringList perguntas = pacote::perguntas();
+  const QStringList dinâmicas = pacote::dinâmicas();
+  EXPECT_EQ(perguntas.size(), 4);
+  EXPECT_EQ(perguntas[2], "Primeira forma|a|b|c|d|G|false|false|Mesma pergunta");
+  EXPECT_EQ(perguntas[3], "Sem original|a|b|c|d|G|false|false|<null>");
+  EXPECT_EQ(dinâmicas, QStringList({"Batata Quente|Uma bola|Passe a bola|Abertura|01/02/2003",
+                                    "Roda|Nada|Em roda|Abertura|<null>"}));
+
+  writeFile("Dados/Temp.Zip", zip);
+  Importação_de_Conteúdo_Zip(janela.widget);
+  EXPECT_EQ(pacote::perguntas(), perguntas);
+  EXPECT_EQ(pacote::dinâmicas(), dinâmicas);
+  EXPECT_FALSE(QFile::exists(temp("Temp.Zip")));
+}
+
+TEST_F(ImportaçãoTest, APackMayCarryEitherTable) {
+  começa();
+  const QStringList perguntasAntes = pacote::perguntas();
+  pacote::Arquivo(montagem()).dinâmicas({{"Teia", "Barbante", "Passe o barbante"}});
+  empacota();
+  Importação_de_Conteúdo_Zip(janela.widget);
+  EXPECT_EQ(pacote::perguntas(), perguntasAntes);
+  EXPECT_EQ(pacote::dinâmicas().size(), 2);
+
+  const QStringList dinâmicasAntes = pacote::dinâmicas();
+  QFile::remove(montagem());
+  pacote::Arquivo(montagem()).perguntas({{"Nova?", "a", "b", "c", "d", "G", false, false, "Nova?"}});
+  empacota();
+  Importação_de_Conteúdo_Zip(janela.widget);
+  EXPECT_EQ(pacote::perguntas().size(), 3);
+  EXPECT_EQ(pacote::dinâmicas(), dinâmicasAntes);
+  EXPECT_TRUE(fake.boxes.empty());
+}
+
+// A pack written on another system may spell its names in capitals.
+TEST_F(ImportaçãoTest, NamesInAnotherLetterCaseAreTheSameFiles) {
+  começa();
+  pacote::Arquivo(file("montagem/TEMP.MDB")).perguntas({{"Nova?", "a", "b", "c", "d", "G", false, false, "Nova?"}});
+  pacote::compacta(file("montagem/TEMP.MDB"), temp("TEMP.ZIP"));
+
+  Importação_de_Conteúdo_Zip(janela.widget);
+
+  EXPECT_EQ(pacote::perguntas().size(), 3);
+  EXPECT_EQ(arquivos(file("Dados")), QStringList({"Dados.Mdb"}));
+}
+
+TEST_F(ImportaçãoTest, AnArchiveWithoutTempMdbIsToldAndRemoved) {
+  começa();
+  const QStringList antes = pacote::perguntas();
+  zipfixture::makeZip(temp("Temp.Zip"), {{"Leia-me.txt", "novidades"}});
+
+  Importação_de_Conteúdo_Zip(janela.widget);
+
+  EXPECT_EQ(pacote::perguntas(), antes);
+  EXPECT_FALSE(QFile::exists(temp("Temp.Zip")));
+  EXPECT_EQ(readFile("Dados/Leia-me.txt"), "novidades");
+  temporáriaEmDados();
+  ASSERT_EQ(fake.boxes.size(), 1u);
+  EXPECT_TRUE(fake.boxes[0].prompt.contains("não contém o arquivo Temp.Mdb"));
+}
+
+// A damaged archive, or a sound one whose pack cannot be read, adds nothing and stays for another
+// try; the pack unpacked from it does not stay behind.
+TEST_F(ImportaçãoTest, ADamagedArchiveOrPackAddsNothingAndStays) {
+  struct Caso {
+    const char* nome;
+    std::function<void()> monta;
+  };
+  const std::vector<Caso> casos = {
+      {"archive cut short",
+       [this] {
+         pacote::Arquivo(montagem()).perguntas({{"Nova?", "a", "b", "c", "d", "G", false, false, "Nova?"}});
+         empacota();
+         QFile f(temp("Temp.Zip"));
+         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+         f.resize(f.size() - 40);
+       }},
+      {"not an archive", [this] { writeFile("Dados/Temp.Zip", "PK\x03\x04 não é um zip"); }},
+      {"pack not a database",
+       [this] { zipfixture::makeZip(temp("Temp.Zip"), {{"Temp.Mdb", QByteArray(4096, 'x')}}); }},
+      {"pack without Pergunta_Original",
+       [this] {
+         pacote::Arquivo a(montagem());
+         pacote::criaDinâmica(a.catálogo);
+         pacote::acrescenta(a.conexão, std::vector<Dinâmica>{{"Teia", "Barbante", "Passe o barbante"}});
+         adotest::buildTable(a.catálogo, "tblPergunta", {{"Pergunta", ado::adWChar, 124}});
+         a.conexão->Execute("Insert Into tblPergunta (Pergunta) Values ('Nova?')");
+         a.fecha();
+         empacota();
+       }},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    Reinicia_Estado_Compartilhado();
+    for (const char* nome : {"Dados.Mdb", "Temp.Zip"}) QFile::remove(temp(nome));
+    QDir(file("montagem")).removeRecursively();
+    fake.boxes.clear();
+    começa();
+    const QStringList perguntas = pacote::perguntas(), dinâmicas = pacote::dinâmicas();
+    caso.monta();
+    const QByteArray zip = readFile("Dados/Temp.Zip");
+
+    Importação_de_Conteúdo_Zip(janela.widget);
+
+    EXPECT_EQ(pacote::perguntas(), perguntas);
+    EXPECT_EQ(pacote::dinâmicas(), dinâmicas);
+    EXPECT_EQ(readFile("Dados/Temp.Zip"), zip);
+    EXPECT_EQ(arquivos(file("Dados")), QStringList({"Dados.Mdb", "Temp.Zip"}));
+    temporáriaEmDados();
+    ASSERT_EQ(fake.boxes.size(), 1u);
+    EXPECT_TRUE(fake.boxes[0].prompt.startsWith("O pacote de conteúdo " +
+                                                QDir::toNativeSeparators(temp("Temp.Zip")) + " não pôde ser lido"))
+        << fake.boxes[0].prompt.toStdString();
+    EXPECT_TRUE(fake.boxes[0].prompt.contains("O pacote foi mantido na pasta Dados"));
+  }
+}
+
+// Members that climb out of Dados, an absolute path, a name of a live database, a link: nothing
+// leaves Dados, no database is replaced, no link is made, and the pack itself is merged.
+TEST_F(ImportaçãoTest, AHostileArchiveNeverReachesTheDatabasesNorLeavesDados) {
+  começa();
+  writeFile("Dados/Manutenção.Mdb", "live audit");
+  pacote::Arquivo(montagem()).perguntas({{"Nova?", "a", "b", "c", "d", "G", false, false, "Nova?"}});
+  zipfixture::makeZip(temp("Temp.Zip"), {{"../../Quiribo", "replaced program"},
+                                         {"/tmp/Fora.txt", "absolute"},
+                                         {"Dados.Mdb", "evil"},
+                                         {"..\\MANUTENÇÃO.MDB", "evil"},
+                                         {"atalho", "../../..", Member::Link},
+                                         {"pacote/../../Temp.Mdb", zipfixture::readBytes(montagem())}});
+  QDir(file("montagem")).removeRecursively();
+
+  Importação_de_Conteúdo_Zip(janela.widget);
+
+  EXPECT_EQ(readFile("Dados/Manutenção.Mdb"), "live audit");
+  EXPECT_EQ(arquivos(dir_.path()),
+            QStringList({"Ajuda/", "Dados/", "Dados/Dados.Mdb", "Dados/Fora.txt", "Dados/Manutenção.Mdb",
+                         "Dados/Quiribo", "Relatórios/", "Sons/", "Ícones/"}));
+  const QStringList perguntas = pacote::perguntas();  // the same main database, with the pack merged
+  ASSERT_EQ(perguntas.size(), 3);
+  EXPECT_TRUE(perguntas[0].startsWith("Quem construiu a arca?|Noé|"));
+  EXPECT_TRUE(perguntas[2].startsWith("Nova?|a|"));
+  ASSERT_EQ(fake.boxes.size(), 1u);
+  EXPECT_TRUE(fake.boxes[0].prompt.contains("foram recusados"));
+}
+
+// --- both files, and a merge cut short -------------------------------------------------------------
+
+// The start with both files: the delivered index first (its file then goes), then the pack, whose
+// own Temp.Mdb never reaches the quotation index.
+TEST_F(ImportaçãoTest, WithBothFilesTheIndexComesFirstAndThePackSecond) {
+  começa();
+  pacote::Arquivo(temp("Temp.Mdb")).revelações({{"luz", 7, 2}});
+  pacote::Arquivo(montagem())
+      .perguntas({{"Nova?", "a", "b", "c", "d", "G", false, false, "Nova?"}})
+      .revelações({{"do pacote", 99, 9}});
+  empacota();
+
+  Importação_de_Conteúdo(janela.widget);
+  EXPECT_EQ(pacote::revelações(), QStringList({"luz|1|7|2"}));
+  EXPECT_FALSE(QFile::exists(temp("Temp.Mdb")));
+  EXPECT_TRUE(QFile::exists(temp("Temp.Zip")));
+
+  Importação_de_Conteúdo_Zip(janela.widget);
+  EXPECT_EQ(pacote::revelações(), QStringList({"luz|1|7|2"}));
+  EXPECT_EQ(pacote::perguntas().size(), 3);
+  EXPECT_EQ(arquivos(file("Dados")), QStringList({"Dados.Mdb"}));
+  EXPECT_TRUE(fake.boxes.empty());
+}
+
+// A second copy of the program that merges a pack and dies after its third new question.
+CHILD_ROUTINE("importação-interrompida") {
+  App::setPath(args.value(0));
+  testsupport::ScopedFakeDesktop desktop;
+  int linhas = 0;
+  desktop.fake.onEvents = [&] {
+    if (++linhas == 3) std::_Exit(7);
+  };
+  pacote::abreConexões();
+  pacote::Janela janela;
+  Importação_de_Conteúdo_Zip(janela.widget);
+  return 0;
+}
+
+// The next start finds the unpacked Temp.Mdb (it has no index: it goes) and the archive still
+// there, merges again and ends with every pack row once.
+TEST_F(ImportaçãoTest, AMergeCutShortIsFinishedAtTheNextStart) {
+  começa();
+  std::vector<Pergunta> novas;
+  for (int i = 1; i <= 6; ++i)
+    novas.push_back({QStringLiteral("Pergunta %1").arg(i), "a", "b", "c", "d", "G", false, false,
+                     QStringLiteral("Original %1").arg(i)});
+  pacote::Arquivo(montagem()).perguntas(novas);
+  empacota();
+  Reinicia_Estado_Compartilhado();
+
+  auto filho = testsupport::startChild("importação-interrompida", {dir_.path()});
+  ASSERT_TRUE(filho->waitForFinished(60000));
+  ASSERT_EQ(filho->exitCode(), 7) << filho->readAllStandardError().toStdString();
+
+  pacote::abreConexões();
+  EXPECT_EQ(pacote::perguntas().size(), 2 + 3);
+  EXPECT_TRUE(QFile::exists(temp("Temp.Zip")));
+  EXPECT_TRUE(QFile::exists(temp("Temp.Mdb")));
+
+  Importação_de_Conteúdo(janela.widget);
+  Importação_de_Conteúdo_Zip(janela.widget);
+
+  const QStringList perguntas = pacote::perguntas();
+  ASSERT_EQ(perguntas.size(), 2 + 6);
+  for (int i = 1; i <= 6; ++i)
+    EXPECT_EQ(perguntas[1 + i], QStringLiteral("Pergunta %1|a|b|c|d|G|false|false|Original %1").arg(i));
+  EXPECT_EQ(pacote::revelações(), QStringList({"amor, fé|1|1|3", "esperança|2|2|4"}));
+  EXPECT_EQ(arquivos(file("Dados")), QStringList({"Dados.Mdb"}));
+  EXPECT_TRUE(fake.boxes.empty());
+}
+
+}  // namespace
