@@ -275,10 +275,8 @@ void Trava(const ado::RecordsetPtr& tabela, const ado::ConnectionPtr& conexão, 
 void Trava_Registro(const ado::RecordsetPtr& tabela, const ado::ConnectionPtr& conexão, bool aguardar) {
   var_Registro_Travado = true;
 
-  QString origem;
-  Prossegue(Módulo, QStringLiteral("Trava_Registro"), __LINE__, [&] { origem = tabela->Source(); });
   // No row, nothing to lock.
-  if (Lastrec(origem, conexão) == 0) return;
+  if (Lastrec(tabela->Source(), conexão) == 0) return;
 
   // Writing the first field's own value puts the row into editing, which takes its lock.
   try {
@@ -348,9 +346,7 @@ void Grava(const ado::RecordsetPtr& tabela, bool excluir) {
   }
 
   // The audit row tells of a save or delete that happened.
-  bool auditoria_aberta = false;
-  Passo_de_Gravação(__LINE__, [&] { auditoria_aberta = !var_Tabela_Manutenção->Source().isEmpty(); });
-  if (gravou && auditoria_aberta && !var_Duplicidade_Exibida && var_Registra_Atividades) {
+  if (gravou && !var_Tabela_Manutenção->Source().isEmpty() && !var_Duplicidade_Exibida && var_Registra_Atividades) {
     Passo_de_Gravação(__LINE__, [&] { var_Tabela_Manutenção->AddNew(); });
     Passo_de_Gravação(__LINE__, [&] {
       const QString origem = tabela->Source();
