@@ -373,8 +373,10 @@ void Importação_de_Conteúdo_Zip(QWidget& janela) {
   // A Temp.Mdb still in the folder would be taken for the pack's own.
   Exclui_da_Pasta_Dados(QStringLiteral("Temp.Mdb"));
 
+  // The archive may not replace the live databases, nor itself while it is being merged.
   Descompacta_Zip(App::Path() + QStringLiteral("\\Dados\\") + QFileInfo(arquivo).fileName(), QStringLiteral("*.*"),
-                  App::Path() + QStringLiteral("\\Dados"), 0);
+                  App::Path() + QStringLiteral("\\Dados"), 0,
+                  Arquivos_Protegidos() << QFileInfo(arquivo).fileName());
   switch (var_Retorno_Zip) {
     case zipkit::Ok:
     case zipkit::NothingMatched:

@@ -391,8 +391,9 @@ TEST_F(ImportaçãoTest, ADamagedArchiveOrPackAddsNothingAndStays) {
   }
 }
 
-// Members that climb out of Dados, an absolute path, a name of a live database, a link: nothing
-// leaves Dados, no database is replaced, no link is made, and the pack itself is merged.
+// Members that climb out of Dados, an absolute path, a name of a live database or of the archive
+// itself, a link: nothing leaves Dados, no database is replaced, no link is made, and the pack
+// itself is merged.
 TEST_F(ImportaçãoTest, AHostileArchiveNeverReachesTheDatabasesNorLeavesDados) {
   começa();
   writeFile("Dados/Manutenção.Mdb", "live audit");
@@ -400,6 +401,7 @@ TEST_F(ImportaçãoTest, AHostileArchiveNeverReachesTheDatabasesNorLeavesDados) 
   zipfixture::makeZip(temp("Temp.Zip"), {{"../../Quiribo", "replaced program"},
                                          {"/tmp/Fora.txt", "absolute"},
                                          {"Dados.Mdb", "evil"},
+                                         {"temp.zip", "evil"},
                                          {"..\\MANUTENÇÃO.MDB", "evil"},
                                          {"atalho", "../../..", Member::Link},
                                          {"pacote/../../Temp.Mdb", zipfixture::readBytes(montagem())}});
