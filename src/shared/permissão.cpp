@@ -22,7 +22,7 @@ bool Privilegiado(const QString& usuário) {
 void Cria_Permissão(const ado::RecordsetPtr& tabela) {
   bool inclusão, alteração, exclusão, consulta;
   if (var_Rotina_Atual == Janela_Usuários) {
-    // Only the Supervisor registers users; every user may alter and look up his own record.
+    // In the user register only the Supervisor includes and deletes.
     inclusão = exclusão = var_Usuário_Atual == QStringLiteral("Supervisor");
     alteração = consulta = true;
   } else {
