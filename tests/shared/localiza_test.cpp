@@ -145,6 +145,7 @@ TEST_F(Localiza, ACodeOrTheFirstLettersOfANameFindTheRecord) {
       // None at all; the typed _ stands for itself, not for any letter ("Azul").
       {"xyz", 0, kSair, "", false, "xyz", nullptr},
       {"a_u", 0, kSair, "", false, "a_u", nullptr},
+      {"x' order by", 0, kSair, "", false, "x' order by", nullptr},  // counted as typed, too
       // An empty field: allowed, or a list of every name.
       {"", 1, kSemEscolha, "", true, "0", ""},
       {"!?!?", 1, kSemEscolha, "", true, "0", ""},
