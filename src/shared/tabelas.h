@@ -55,8 +55,12 @@ void Abre_Tabela_Dynaset(const QString& instrução, const QString& conexão);
 void Abre_Tabela_Critério_de_Consulta(const QString& origem);
 void Abre_Tabela_Manutenção(const QString& origem);
 
-// The number of rows of a table or of a search text, remembered for the same text.
+// The number of rows of a table or of a search text, remembered for the same text until an opener
+// runs or a row is saved or deleted. A count that fails is 0.
 std::int32_t Lastrec(const QString& texto, const ado::ConnectionPtr& conexão);
+// The count query Lastrec runs for a text: "Select Count (*) From " and the table, with the search
+// text's where part but not its order.
+QString Instrução_de_Contagem(const QString& texto);
 
 // Closes a connection, rolling back an open transaction first (message 28).
 void Fechar_Conexão(const ado::ConnectionPtr& conexão);
@@ -70,7 +74,9 @@ void Desfaz_Transação();
 void Trava(const ado::RecordsetPtr& tabela, const ado::ConnectionPtr& conexão, bool aguardar);
 void Trava_Registro(const ado::RecordsetPtr& tabela, const ado::ConnectionPtr& conexão, bool aguardar);
 
-// Saves the pending changes of the current row, or deletes it, and writes the audit row.
+// Saves the pending changes of the current row, or deletes it, and writes the audit row for a save
+// or delete that happened. A save refused 10 times is given up: the row is dropped, the user told,
+// and var_Mensagem_Erro keeps the last error's text (it is empty after a save that happened).
 void Grava(const ado::RecordsetPtr& tabela, bool excluir);
 
 // Puts the whole shared state back as a program finds it at start (closes what is open). For tests.

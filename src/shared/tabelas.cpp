@@ -1,0 +1,378 @@
+#include "shared/tabelas.h"
+
+#include <array>
+#include <functional>
+
+#include "platform/desktop/app.h"
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/pointer.h"
+#include "platform/text/vb.h"
+#include "shared/erros.h"
+#include "shared/estado.h"
+#include "shared/mensagens.h"
+
+using namespace Funções_Públicas;
+
+namespace {
+
+const QString Módulo = QStringLiteral("Funções Públicas");
+const QString CR = QStringLiteral("\r");
+
+const QString Ícone_Alteração = QStringLiteral("Ícones\\Alteração.Ico");
+const QString Ícone_Processamento = QStringLiteral("Ícones\\Processamento.Ico");
+const QString Ícone_Recuperar_Backup = QStringLiteral("Ícones\\Recuperar Backup.Ico");
+
+const QString Iniciou = QStringLiteral("Iniciou Transação");
+const QString Finalizou = QStringLiteral("Finalizou Transação");
+const QString Desfez = QStringLiteral("Desfez Transação");
+
+// A save refused this many times in a row is given up.
+constexpr int Máximo_Tentativas_Gravação = 10;
+
+// The six connections a transaction spans, in their order; never the audit connection.
+std::array<ado::ConnectionPtr, 6> Conexões_da_Transação() {
+  return {var_Conexão_Principal, var_Conexão_Secundária, var_Conexão_Terciária,
+          var_Conexão_Quaternária, var_Conexão_Temporária, var_Conexão_Dbf};
+}
+
+// Opens a role's recordset in place of the one it held.
+void Abre(ado::RecordsetPtr& papel, const QString& procedimento, const QString& origem,
+          const ado::ConnectionPtr& conexão, long opções) {
+  const desktop::BusyPointer ponteiro(Ícone_Alteração);
+  var_Última_Instrução.clear();
+  papel = ado::make_recordset();
+  Prossegue(Módulo, procedimento, __LINE__, [&] {
+    papel->Open(origem, conexão, ado::adOpenKeyset, ado::adLockPessimistic, opções);
+  });
+}
+
+// Where `palavra` (lower case) first stands in `texto` at or after `início` (0-based), outside
+// quoted texts ('…', "…", […], #…#); -1 when nowhere.
+qsizetype Fora_de_Aspas(const QString& texto, const QString& palavra, qsizetype início = 0) {
+  const QString minúsculo = vb::LCase(texto);
+  QChar fecha;
+  for (qsizetype i = 0; i < minúsculo.size(); ++i) {
+    const QChar c = minúsculo[i];
+    if (!fecha.isNull()) {
+      if (c == fecha) fecha = QChar();
+      continue;
+    }
+    if (c == u'\'' || c == u'"' || c == u'#') {
+      fecha = c;
+      continue;
+    }
+    if (c == u'[') {
+      fecha = u']';
+      continue;
+    }
+    if (i >= início && minúsculo.mid(i, palavra.size()) == palavra) return i;
+  }
+  return -1;
+}
+
+// VB's Trim of a field's value: Null stays Null, everything else becomes trimmed text.
+QVariant Valor_Aparado(const QVariant& valor) {
+  if (valor.isNull() || !valor.isValid()) return {};
+  switch (valor.typeId()) {
+    case QMetaType::QDateTime: {
+      const QDateTime momento = valor.toDateTime();
+      QString texto = vb::FormatDate(momento.date());
+      if (momento.time() != QTime(0, 0)) texto += u' ' + vb::FormatTime(momento.time());
+      return texto;
+    }
+    case QMetaType::Double:
+      return vb::Trim(vb::CStr(valor.toDouble()));
+    case QMetaType::Bool:
+      return valor.toBool() ? QStringLiteral("Verdadeiro") : QStringLiteral("Falso");
+    default:
+      return vb::Trim(valor.toString());
+  }
+}
+
+QString Verbo_da_Operação(const QString& operação) {
+  if (operação == QStringLiteral("Inclusão")) return QStringLiteral("Incluindo");
+  if (operação == QStringLiteral("Alteração")) return QStringLiteral("Alterando");
+  if (operação == QStringLiteral("Exclusão")) return QStringLiteral("Excluindo");
+  return QStringLiteral("Atualizando");
+}
+
+// One statement of Grava: an error goes to the error routine, then a second's pause and a pass of
+// the event loop before the next statement.
+bool Passo_de_Gravação(std::int32_t linha, const std::function<void()>& instrução) {
+  if (Prossegue(Módulo, QStringLiteral("Grava"), linha, instrução)) return true;
+  desktop::Sleep(1000);
+  desktop::DoEvents();
+  return false;
+}
+
+}  // namespace
+
+// ---- Table openers ----
+
+void Abre_Tabela(const QString& origem) {
+  Abre(var_Tabela_Principal, QStringLiteral("Abre_Tabela"), origem, var_Conexão_Principal, ado::adCmdTableDirect);
+}
+
+void Abre_Tabela_Secundária(const QString& origem) {
+  Abre(var_Tabela_Secundária, QStringLiteral("Abre_Tabela_Secundária"), origem, var_Conexão_Secundária,
+       ado::adCmdTableDirect);
+}
+
+void Abre_Tabela_Terciária(const QString& origem) {
+  Abre(var_Tabela_Terciária, QStringLiteral("Abre_Tabela_Terciária"), origem, var_Conexão_Terciária,
+       ado::adCmdTableDirect);
+}
+
+void Abre_Tabela_Quaternária(const QString& origem) {
+  Abre(var_Tabela_Quaternária, QStringLiteral("Abre_Tabela_Quaternária"), origem, var_Conexão_Quaternária,
+       ado::adCmdTableDirect);
+}
+
+void Abre_Tabela_Temporária(const QString& origem) {
+  Abre(var_Tabela_Temporária, QStringLiteral("Abre_Tabela_Temporária"), origem, var_Conexão_Temporária,
+       ado::adCmdTableDirect);
+}
+
+void Abre_Tabela_Dbf(const QString& origem) {
+  Abre(var_Tabela_Dbf, QStringLiteral("Abre_Tabela_Dbf"), origem, var_Conexão_Dbf, ado::adCmdTable);
+}
+
+void Abre_Tabela_Pesquisa(const QString& origem) {
+  Abre(var_Tabela_Pesquisa, QStringLiteral("Abre_Tabela_Pesquisa"), origem, var_Conexão_Principal,
+       ado::adCmdTableDirect);
+}
+
+void Abre_Tabela_Dynaset(const QString& instrução, const QString& conexão) {
+  const desktop::BusyPointer ponteiro(Ícone_Alteração);
+  var_Última_Instrução.clear();
+  var_Tabela_Dynaset = ado::make_recordset();
+  Prossegue(Módulo, QStringLiteral("Abre_Tabela_Dynaset"), __LINE__, [&] {
+    var_Tabela_Dynaset->Open(instrução, conexão, ado::adOpenKeyset, ado::adLockPessimistic, ado::adCmdText);
+  });
+}
+
+void Abre_Tabela_Critério_de_Consulta(const QString& origem) {
+  Abre(var_Tabela_Critério_de_Consulta, QStringLiteral("Abre_Tabela_Critério_de_Consulta"), origem,
+       var_Conexão_Principal, ado::adCmdTableDirect);
+}
+
+void Abre_Tabela_Manutenção(const QString& origem) {
+  Abre(var_Tabela_Manutenção, QStringLiteral("Abre_Tabela_Manutenção"), origem, var_Conexão_Manutenção,
+       ado::adCmdTableDirect);
+}
+
+// ---- Counting ----
+
+QString Instrução_de_Contagem(const QString& texto) {
+  const QString contagem = QStringLiteral("Select Count (*) From ");
+  const QString minúsculo = vb::LCase(texto);
+  const QString seleção = QStringLiteral("select * from");
+
+  const qsizetype posição_seleção = minúsculo.indexOf(seleção);
+  if (posição_seleção >= 0) {
+    // The table name follows the opening words and their blank, up to the next blank (or the end).
+    qsizetype início = posição_seleção + seleção.size();
+    while (início < texto.size() && texto[início] == u' ') ++início;
+    qsizetype fim = texto.indexOf(u' ', início);
+    if (fim < 0) fim = texto.size();
+    QString instrução = contagem + texto.mid(início, fim - início);
+
+    const qsizetype onde = Fora_de_Aspas(texto, QStringLiteral("where"), fim);
+    if (onde >= 0) {
+      instrução += u' ' + texto.mid(onde);
+      const qsizetype ordem = Fora_de_Aspas(instrução, QStringLiteral("order by"));
+      if (ordem >= 0) instrução = vb::RTrim(instrução.left(ordem));
+    }
+    return instrução;
+  }
+
+  if (var_Movimentando_Registro && var_Contador_Registros != 0 &&
+      minúsculo.contains(QStringLiteral("select count (*) from")))
+    return contagem + vb::Mid(texto, 22);
+
+  return contagem + texto;
+}
+
+std::int32_t Lastrec(const QString& texto, const ado::ConnectionPtr& conexão) {
+  if (texto == var_Última_Instrução) return var_Quantidade_Registros;
+
+  const desktop::BusyPointer ponteiro(Ícone_Processamento);
+  const QString título = Módulo + CR + CR + QStringLiteral("Instrução ") +
+                         QStringLiteral("SQL que apresentou problema: ") + texto;
+  const QString procedimento = QStringLiteral("Lastrec");
+
+  std::int32_t quantidade = 0;
+  QString instrução;
+  Prossegue(título, procedimento, __LINE__, [&] { instrução = Instrução_de_Contagem(texto); });
+
+  var_Tabela_Contagem = ado::make_recordset();
+  const bool aberta = Prossegue(título, procedimento, __LINE__, [&] {
+    var_Tabela_Contagem->Open(instrução, conexão, ado::adOpenKeyset, ado::adLockPessimistic,
+                              ado::adCmdTableDirect);
+  });
+  // A count that could not be made is 0.
+  if (aberta)
+    Prossegue(título, procedimento, __LINE__,
+              [&] { quantidade = var_Tabela_Contagem->Fields(0).Value().toInt(); });
+
+  var_Quantidade_Registros = quantidade;
+  var_Tabela_Contagem = ado::make_recordset();
+  var_Última_Instrução = texto;
+  return quantidade;
+}
+
+void Fechar_Conexão(const ado::ConnectionPtr& conexão) {
+  if (var_Estado_Transação == Iniciou) {
+    const desktop::BusyPointer ponteiro(Ícone_Recuperar_Backup);
+    Mensagem(28);
+    Desfaz_Transação();
+  }
+  // Closing a closed connection does nothing.
+  Prossegue(Módulo, QStringLiteral("Fechar_Conexão"), __LINE__, [&] {
+    if (conexão->State() == ado::adStateOpen) conexão->Close();
+  });
+}
+
+// ---- Transactions ----
+
+void Inicia_Transação() {
+  const desktop::BusyPointer ponteiro(Ícone_Alteração);
+  // An unfinished transaction is undone without a word.
+  if (var_Estado_Transação == Iniciou) Desfaz_Transação();
+  for (const auto& conexão : Conexões_da_Transação())
+    Prossegue(Módulo, QStringLiteral("Inicia_Transação"), __LINE__, [&] { conexão->BeginTrans(); });
+  var_Estado_Transação = Iniciou;
+}
+
+void Finaliza_Transação() {
+  const desktop::BusyPointer ponteiro(Ícone_Alteração);
+  if (var_Estado_Transação != Iniciou) return;
+  for (const auto& conexão : Conexões_da_Transação())
+    Prossegue(Módulo, QStringLiteral("Finaliza_Transação"), __LINE__, [&] { conexão->CommitTrans(); });
+  var_Estado_Transação = Finalizou;
+}
+
+void Desfaz_Transação() {
+  const desktop::BusyPointer ponteiro(Ícone_Alteração);
+  if (var_Estado_Transação != Iniciou) return;
+  for (const auto& conexão : Conexões_da_Transação())
+    Prossegue(Módulo, QStringLiteral("Desfaz_Transação"), __LINE__, [&] { conexão->RollbackTrans(); });
+  var_Estado_Transação = Desfez;
+}
+
+// ---- Record locks ----
+
+void Trava(const ado::RecordsetPtr& tabela, const ado::ConnectionPtr& conexão, bool aguardar) {
+  var_Registro_Travado = false;
+  Trava_Registro(tabela, conexão, aguardar);
+  if (!aguardar) return;
+  while (!var_Registro_Travado) {
+    Trava_Registro(tabela, conexão, aguardar);
+    desktop::DoEvents();
+  }
+}
+
+void Trava_Registro(const ado::RecordsetPtr& tabela, const ado::ConnectionPtr& conexão, bool aguardar) {
+  var_Registro_Travado = true;
+
+  // No row, nothing to lock.
+  if (Lastrec(tabela->Source(), conexão) == 0) return;
+
+  // Writing the first field's own value puts the row into editing, which takes its lock.
+  try {
+    ado::Field& campo = tabela->Fields(0);
+    campo.setValue(campo.Value());
+  } catch (const vb::Error& erro) {
+    bool em_uma_linha = false;
+    try {
+      em_uma_linha = !tabela->BOF() && !tabela->EOF_();
+    } catch (const vb::Error&) {
+    }
+    if (!em_uma_linha) {
+      Trata_Erro(erro.number, erro.description, __LINE__, Módulo, QStringLiteral("Trava_Registro"));
+      return;
+    }
+    // Another copy of the program holds the row.
+    if (!aguardar)
+      desktop::MsgBox(QStringLiteral("Não foi possível concluir este processamento, pois neste exato momento há outros ") +
+                          QStringLiteral("usuários utilizando esta mesma informação!!!") + CR + CR +
+                          QStringLiteral("Tente refazer ") +
+                          QStringLiteral("novamente este processamento dentro de alguns instantes..."),
+                      desktop::vbOKOnly + desktop::vbExclamation, App::Title());
+    else
+      desktop::Sleep(1000);
+    Desfaz_Transação();
+    var_Registro_Travado = false;
+  }
+}
+
+// ---- The save ----
+
+void Grava(const ado::RecordsetPtr& tabela, bool excluir) {
+  const desktop::BusyPointer ponteiro(Ícone_Alteração);
+
+  var_Duplicidade_Tratada = false;
+  var_Chave_Registro = QVariant();
+  Passo_de_Gravação(__LINE__, [&] { var_Chave_Registro = Valor_Aparado(tabela->Fields(0).Value()); });
+  var_Texto_Manutenção.clear();
+  var_Duplicidade_Exibida = false;
+
+  bool gravou = false;
+  if (excluir) {
+    gravou = Passo_de_Gravação(__LINE__, [&] { tabela->Delete(); });
+  } else {
+    // Two saves a pass; a refused save makes the error routine fill the message and the loop goes
+    // round again, until a duplicate key ends it or the saves have been refused too often.
+    var_Mensagem_Erro = QStringLiteral("Apenas para controle de saída do Loop abaixo...");
+    int recusas = 0;
+    while (!var_Mensagem_Erro.isEmpty() && !var_Duplicidade_Tratada && recusas < Máximo_Tentativas_Gravação) {
+      var_Mensagem_Erro.clear();
+      if (!Passo_de_Gravação(__LINE__, [&] { tabela->Update(); })) ++recusas;
+      if (!Passo_de_Gravação(__LINE__, [&] { tabela->Update(); })) ++recusas;
+    }
+    gravou = var_Mensagem_Erro.isEmpty() && !var_Duplicidade_Tratada;
+    if (!gravou) {
+      // The refused row is dropped rather than left pending in the recordset.
+      Passo_de_Gravação(__LINE__, [&] {
+        if (tabela->EditMode() != ado::adEditNone) tabela->CancelUpdate();
+      });
+      if (!var_Duplicidade_Tratada)
+        desktop::MsgBox(QStringLiteral("Não foi possível gravar esta informação, pois o banco de dados a recusou ") +
+                            QStringLiteral("em ") + QString::number(recusas) +
+                            QStringLiteral(" tentativas seguidas.") + CR + CR + QStringLiteral("Tente refazer ") +
+                            QStringLiteral("novamente este processamento dentro de alguns instantes..."),
+                        desktop::vbOKOnly + desktop::vbExclamation, App::Title());
+    }
+  }
+
+  // The audit row tells of a save or delete that happened.
+  if (gravou && !var_Tabela_Manutenção->Source().isEmpty() && !var_Duplicidade_Exibida && var_Registra_Atividades) {
+    Passo_de_Gravação(__LINE__, [&] { var_Tabela_Manutenção->AddNew(); });
+    Passo_de_Gravação(__LINE__, [&] {
+      const QString origem = tabela->Source();
+      const QString tabela_texto = vb::LCase(vb::Left(origem, 3)) == QStringLiteral("tbl")
+                                       ? vb::Trim(vb::Mid(origem, 4, 50))
+                                       : vb::Trim(vb::Left(origem, 50));
+      var_Texto_Manutenção = Verbo_da_Operação(var_Operação_Atual) + u' ' + tabela_texto +
+                             QStringLiteral(" onde ") + vb::Trim(tabela->Fields(0).Name()) + QStringLiteral(" = ") +
+                             var_Chave_Registro.toString();
+    });
+    Passo_de_Gravação(__LINE__, [&] {
+      var_Tabela_Manutenção->Fields("Manutenção").setValue(vb::Trim(vb::Left(var_Texto_Manutenção, 100)));
+    });
+    Passo_de_Gravação(__LINE__, [&] { var_Tabela_Manutenção->Fields("Usuário").setValue(var_Usuário_Atual); });
+    Passo_de_Gravação(__LINE__, [&] { var_Tabela_Manutenção->Fields("Data_Manutenção").setValue(desktop::Date()); });
+    Passo_de_Gravação(__LINE__, [&] {
+      var_Tabela_Manutenção->Fields("Hora_Manutenção").setValue(vb::FormatTime(desktop::Time()));
+    });
+    const bool primeira = Passo_de_Gravação(__LINE__, [&] { var_Tabela_Manutenção->Update(); });
+    const bool segunda = Passo_de_Gravação(__LINE__, [&] { var_Tabela_Manutenção->Update(); });
+    if (!primeira && !segunda)
+      Passo_de_Gravação(__LINE__, [&] {
+        if (var_Tabela_Manutenção->EditMode() != ado::adEditNone) var_Tabela_Manutenção->CancelUpdate();
+      });
+  }
+
+  // Any save may change any count.
+  var_Última_Instrução.clear();
+}

@@ -1,0 +1,137 @@
+// The record lock: taken by writing the first field, refused while another copy of the program
+// edits the row, with or without waiting for it.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "platform/desktop/app.h"
+#include "shared/tabelas_fixture.h"
+#include "support/child_process.h"
+
+using namespace Funções_Públicas;
+
+namespace {
+
+// Another copy of the program: edits the first row of tblPergunta in the given program folder,
+// says READY, and ends when told "fim".
+CHILD_ROUTINE("trava-edita-linha") {
+  auto conexão = ado::make_connection();
+  conexão->Open(tabelastest::connectionString(args.value(0), "Dados.Mdb"));
+  auto tabela = ado::make_recordset();
+  tabela->Open("tblPergunta", conexão, ado::adOpenKeyset, ado::adLockPessimistic, ado::adCmdTableDirect);
+  tabela->Fields(0).setValue(tabela->Fields(0).Value());
+  std::printf("READY\n");
+  std::fflush(stdout);
+  std::string linha;
+  while (std::getline(std::cin, linha))
+    if (linha == "fim") break;
+  return 0;
+}
+
+const QString Caixa_de_Conflito = QStringLiteral(
+    "Não foi possível concluir este processamento, pois neste exato momento há outros usuários utilizando esta "
+    "mesma informação!!!\r\rTente refazer novamente este processamento dentro de alguns instantes...");
+
+class TravaTest : public tabelastest::BancoTest {
+ protected:
+  void TearDown() override {
+    if (outra) encerraOutra();
+    BancoTest::TearDown();
+  }
+  void iniciaOutra() {
+    outra = testsupport::startChild("trava-edita-linha", {App::Path()});
+    ASSERT_TRUE(testsupport::waitForLine(*outra, "READY")) << outra->readAllStandardError().toStdString();
+  }
+  void encerraOutra() {
+    outra->write("fim\n");
+    outra->waitForBytesWritten(5000);
+    outra->closeWriteChannel();
+    outra->waitForFinished(10000);
+    EXPECT_EQ(outra->exitCode(), 0);
+    outra.reset();
+  }
+  std::unique_ptr<QProcess> outra;
+};
+
+TEST_F(TravaTest, AnEmptyTableCountsAsLockedAndARowGoesIntoEditing) {
+  Abre_Tabela("tblPergunta");
+  Trava(var_Tabela_Principal, var_Conexão_Principal, false);
+  EXPECT_TRUE(var_Registro_Travado);
+  EXPECT_EQ(var_Tabela_Principal->EditMode(), ado::adEditNone);
+
+  inserePerguntas({"Um"});
+  Abre_Tabela("tblPergunta");
+  Trava(var_Tabela_Principal, var_Conexão_Principal, true);
+  EXPECT_TRUE(var_Registro_Travado);
+  EXPECT_EQ(var_Tabela_Principal->EditMode(), ado::adEditInProgress);
+  EXPECT_EQ(var_Tabela_Principal->Fields("Pergunta").Value().toString(), "Um");
+  EXPECT_TRUE(fake.boxes.empty());
+  EXPECT_EQ(fake.sleptMs, 0);
+}
+
+TEST_F(TravaTest, NoCurrentRowGoesToTheErrorRoutine) {
+  inserePerguntas({"Um"});
+  Abre_Tabela("tblPergunta");
+  var_Tabela_Principal->MoveNext();  // after the last row
+  EXPECT_THROW(Trava(var_Tabela_Principal, var_Conexão_Principal, false), desktop::ProgramEnded);
+  EXPECT_TRUE(var_Registro_Travado);
+  ASSERT_EQ(fake.boxes.size(), 1u);
+  EXPECT_TRUE(fake.boxes[0].prompt.contains("Sub-Rotina ..: Trava_Registro()"));
+}
+
+TEST_F(TravaTest, ARowEditedByAnotherCopyIsRefusedWithTheBoxAndTheTransactionUndone) {
+  inserePerguntas({"Um"});
+  iniciaOutra();
+  Abre_Tabela("tblPergunta");
+  Inicia_Transação();
+  Trava(var_Tabela_Principal, var_Conexão_Principal, false);
+
+  EXPECT_FALSE(var_Registro_Travado);
+  ASSERT_EQ(fake.boxes.size(), 1u);
+  EXPECT_EQ(fake.boxes[0].prompt, Caixa_de_Conflito);
+  EXPECT_EQ(fake.boxes[0].style, desktop::vbExclamation);
+  EXPECT_EQ(fake.boxes[0].title, "Quiribo");
+  EXPECT_EQ(var_Estado_Transação, "Desfez Transação");
+  EXPECT_FALSE(var_Conexão_Principal->InTransaction());
+  EXPECT_EQ(var_Tabela_Principal->EditMode(), ado::adEditNone);
+  EXPECT_EQ(fake.sleptMs, 0);
+  EXPECT_FALSE(QFile::exists(App::File("Log de Ocorrências.Log")));  // not an error of the program
+
+  // Once the other copy is done, the user's next try takes the lock.
+  encerraOutra();
+  Inicia_Transação();
+  Trava(var_Tabela_Principal, var_Conexão_Principal, false);
+  EXPECT_TRUE(var_Registro_Travado);
+  EXPECT_EQ(fake.boxes.size(), 1u);
+}
+
+TEST_F(TravaTest, TheWaitingModeTriesOnceASecondAndGoesOnWhenTheOtherCopyEnds) {
+  inserePerguntas({"Um"});
+  iniciaOutra();
+  Abre_Tabela("tblPergunta");
+  Inicia_Transação();
+  int chamadas = 0;
+  fake.onEvents = [&] {
+    // The other copy finishes its work while this one waits.
+    if (++chamadas == 3) encerraOutra();
+  };
+  Trava(var_Tabela_Principal, var_Conexão_Principal, true);
+
+  EXPECT_TRUE(var_Registro_Travado);
+  EXPECT_TRUE(fake.boxes.empty());
+  // Two refused attempts, each followed by a second's pause; events after every attempt of the loop.
+  EXPECT_EQ(fake.sleptMs, 2000);
+  EXPECT_EQ(fake.events, 2);
+  // The first refusal undid the transaction: the caller goes on without one.
+  EXPECT_EQ(var_Estado_Transação, "Desfez Transação");
+  EXPECT_EQ(var_Tabela_Principal->EditMode(), ado::adEditInProgress);
+  var_Tabela_Principal->Fields("Tipo").setValue("G");
+  Grava(var_Tabela_Principal, false);
+  Finaliza_Transação();
+  EXPECT_EQ(adotest::scalar(var_Conexão_Secundária, "Select Tipo From tblPergunta").toString(), "G");
+}
+
+}  // namespace
