@@ -23,11 +23,6 @@ frmPrincipal::frmPrincipal() {
 void PrincipalTest::SetUp() {
   AdoTest::SetUp();
   Reinicia_Estado_Compartilhado();
-  var_Citação_Atual = 0;
-  var_Principal_Ativada = false;
-  var_Janela_Principal = nullptr;
-  var_Unidade_Norvale.clear();
-  var_Usuário_Atual.clear();
   desktop::setWallpaperFile(file(QStringLiteral("Área de trabalho/Wallpaper.bmp")));
 
   banco = createDatabase(QStringLiteral("Dados.Mdb"));
@@ -88,10 +83,6 @@ void PrincipalTest::SetUp() {
 void PrincipalTest::TearDown() {
   principal.reset();
   Reinicia_Estado_Compartilhado();
-  var_Citação_Atual = 0;
-  var_Principal_Ativada = false;
-  var_Janela_Principal = nullptr;
-  var_Unidade_Norvale.clear();
   desktop::setWallpaperFile(QString());
   banco->Close();
   manutenção->Close();
