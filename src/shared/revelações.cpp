@@ -158,14 +158,12 @@ void Revelações_de_Deus(bool abrir) {
     if (abrir) {
       var_Citação_Atual = 0;
       if (!existe) return;
-      // Read-only, so the viewer does not change the quotation.
-      QFile arquivo(caminho);
-      const QFile::Permissions escrita = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-      if (arquivo.permissions() & escrita) {
-        Prossegue(Módulo, Procedimento, __LINE__, [&] {
-          if (!arquivo.setPermissions(arquivo.permissions() & ~(escrita | QFile::WriteUser)))
-            throw vb::Error(75, QStringLiteral("Path/File access error"));
-        });
+      // Read-only, so the viewer does not change the quotation. A file this user may not write is
+      // safe already; one whose mode only its owner may change is opened as it is.
+      if (QFileInfo(caminho).isWritable()) {
+        QFile arquivo(caminho);
+        arquivo.setPermissions(arquivo.permissions() &
+                               ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther));
       }
       desktop::ShellOpen(caminho);
       return;
