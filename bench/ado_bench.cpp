@@ -6,6 +6,8 @@
 //   build/bench/ado_bench [rows] [walk,seek,save] [keep]   ("keep" leaves the database file behind)
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -93,6 +95,17 @@ std::pair<double, double> measure(int runs, const std::function<void()>& layer, 
   return {bestLayer, bestPlain};
 }
 
+// Both sides in alternating slices, so that a slower moment of the disk falls on both alike.
+std::pair<double, double> interleave(int slices, const std::function<void(int)>& layer,
+                                     const std::function<void(int)>& plain) {
+  double totalLayer = 0, totalPlain = 0;
+  for (int s = 0; s < slices; ++s) {
+    totalPlain += timeMs([&] { plain(s); });
+    totalLayer += timeMs([&] { layer(s); });
+  }
+  return {totalLayer, totalPlain};
+}
+
 void report(const char* what, std::pair<double, double> t) {
   std::printf("%-34s layer %9.1f ms   plain %9.1f ms   ratio %.2f\n", what, t.first, t.second, t.first / t.second);
   std::fflush(stdout);
@@ -171,30 +184,32 @@ int main(int argc, char** argv) {
   sqlite3_stmt* save = nullptr;
   sqlite3_prepare_v2(plain, "UPDATE \"tblPergunta\" SET \"Resposta_Correta\" = ?2 WHERE \"Código_Pergunta\" = ?1", -1,
                      &save, nullptr);
-  int round = 0;
-  auto saveLayer = [&] {
-    ++round;
-    for (int code : codes) {
+  const int slices = 20;
+  const int perSlice = operations / slices;
+  auto saveLayer = [&](int slice) {
+    for (int i = slice * perSlice; i < (slice + 1) * perSlice; ++i) {
       connection->BeginTrans();
-      seeker->Seek(code, ado::adSeekFirstEQ);
-      seeker->Fields("Resposta_Correta").setValue(QStringLiteral("Salva pela camada %1/%2").arg(round).arg(code));
+      seeker->Seek(codes[i], ado::adSeekFirstEQ);
+      seeker->Fields("Resposta_Correta").setValue(QStringLiteral("Salva pela camada %1").arg(i));
       seeker->Update();
       connection->CommitTrans();
     }
   };
-  auto savePlain = [&] {
-    ++round;
-    for (int code : codes) {
+  auto savePlain = [&](int slice) {
+    for (int i = slice * perSlice; i < (slice + 1) * perSlice; ++i) {
       sqlite3_exec(plain, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-      const QByteArray text = QStringLiteral("Salva sem a camada %1/%2").arg(round).arg(code).toUtf8();
-      sqlite3_bind_int(save, 1, code);
+      const QByteArray text = QStringLiteral("Salva sem a camada %1").arg(i).toUtf8();
+      sqlite3_bind_int(save, 1, codes[i]);
       sqlite3_bind_text(save, 2, text.constData(), -1, SQLITE_TRANSIENT);
       if (sqlite3_step(save) != SQLITE_DONE) std::fprintf(stderr, "plain save failed: %s\n", sqlite3_errmsg(plain));
       sqlite3_reset(save);
       sqlite3_exec(plain, "COMMIT", nullptr, nullptr, nullptr);
     }
   };
-  if (only.contains("save")) report("10,000 saves, one transaction each", measure(1, saveLayer, savePlain));
+  if (only.contains("save")) {
+    ::sync();  // the freshly built file on disk first, so that neither side pays for it
+    report("10,000 saves, one transaction each", interleave(slices, saveLayer, savePlain));
+  }
 
   sqlite3_finalize(byCode);
   sqlite3_finalize(save);
