@@ -13,6 +13,7 @@
 #include "shared/fabricante.h"
 #include "shared/erros.h"
 #include "shared/estado.h"
+#include "shared/revelações.h"
 
 using namespace Funções_Públicas;
 
@@ -70,5 +71,5 @@ void Instala_Ganchos_das_Janelas() {
   desktop::Form::Hooks& ganchos = desktop::Form::hooks();
   ganchos.help = [](desktop::Form& janela) { Ajuda(janela.HelpTopic(), janela); };
   ganchos.load = [](desktop::Form& janela) { var_Rotina_Atual = janela.Name(); };
-  // F10 belongs to the quotation of the moment, which installs its own hook.
+  ganchos.quotation = [](desktop::Form&) { Revelações_de_Deus(true); };
 }

@@ -17,6 +17,7 @@ void Visita_Site_da_Norvale_Roziraática(QWidget& janela);
 // root of the last drive that has it (it is never cleared here).
 bool Micro_da_Norvale();
 
-// What every window does on F1 (Ajuda with its help topic) and when it loads (its name becomes
-// var_Rotina_Atual). Run once at the program's start.
+// What every window does on F1 (Ajuda with its help topic), on F10 (Revelações_de_Deus(true), a
+// quotation opened) and when it loads (its name becomes var_Rotina_Atual). Run once at the
+// program's start.
 void Instala_Ganchos_das_Janelas();

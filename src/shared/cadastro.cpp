@@ -20,6 +20,7 @@
 #include "shared/erros.h"
 #include "shared/estado.h"
 #include "shared/mensagens.h"
+#include "shared/tabelas.h"
 
 using namespace Funções_Públicas;
 using desktop::Control;
@@ -133,6 +134,46 @@ void Limpar_Campos(QWidget& janela) {
       marca->setCheckState(Qt::Unchecked);
     }
   }
+}
+
+void Movimenta_Registro(const ado::RecordsetPtr& tabela, std::int16_t direção) {
+  desktop::BusyPointer ponteiro(QStringLiteral("Ícones\\Alteração.Ico"));
+  try {
+    const bool resultado_ativo = !var_Tabela_Dynaset->Source().isEmpty();
+    if (resultado_ativo && (var_Tabela_Dynaset->State() != ado::adStateOpen || var_Tabela_Dynaset->BOF() ||
+                            var_Tabela_Dynaset->EOF_())) {
+      Mensagem(26);
+      if (var_Tabela_Dynaset->State() == ado::adStateOpen) var_Tabela_Dynaset->Close();
+      var_Tabela_Dynaset->setSource(QString());
+      return;
+    }
+    if (Lastrec(tabela->Source(), var_Conexão_Principal) == 0) {
+      Mensagem(9);
+      return;
+    }
+
+    var_Movimentando_Registro = true;
+    const ado::RecordsetPtr registros = resultado_ativo ? var_Tabela_Dynaset : var_Tabela_Principal;
+    if (direção == 1) {
+      // Already before the first row, there is no previous one to move to.
+      if (!registros->BOF()) registros->MovePrevious();
+      if (registros->BOF()) {
+        registros->MoveFirst();
+        Mensagem(11);
+      }
+    } else {
+      // Already past the last row, there is no next one to move to.
+      if (!registros->EOF_()) registros->MoveNext();
+      if (registros->EOF_()) {
+        Mensagem(12);
+        registros->MovePrevious();
+      }
+    }
+    if (resultado_ativo) var_Código_Localizado = registros->Fields(1).Value().toInt();
+  } catch (const vb::Error& e) {
+    Trata_Erro(e.number, e.description, __LINE__, Módulo, QStringLiteral("Movimenta_Registro"));
+  }
+  var_Movimentando_Registro = false;
 }
 
 QString Capitaliza_Texto(const QString& original) {

@@ -12,6 +12,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "platform/ado/connection.h"
+
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -25,6 +27,13 @@ void Habilitar_Comandos(QWidget& janela);
 
 // Empties every field of the window.
 void Limpar_Campos(QWidget& janela);
+
+// Steps the window's records: direction 1 to the previous one, any other to the next. Moves the
+// search result when one is active (and sets var_Código_Localizado to the code of its row), else
+// var_Tabela_Principal; `tabela` is the one whose rows are counted. Messages 9 (nothing to step
+// through), 11 (already on the first), 12 (already on the last) and 26 (the search result has run
+// out: it is closed and the next step works on the window's table).
+void Movimenta_Registro(const ado::RecordsetPtr& tabela, std::int16_t direção);
 
 // Capitalises the words of every field of the window, with the connectives e, da, de, do, das and
 // dos in small letters. Drop-down lists and fields marked with Marca_Sem_Transformação (folders,

@@ -127,4 +127,11 @@ void Reinicia_Estado_Compartilhado() {
   var_Retorno_Zip = 0;
   var_Contador_Geral = 0;
   var_Contador_Longo = 0;
+
+  // The main window and the quotation of the moment.
+  var_Janela_Principal = nullptr;
+  var_Principal_Ativada = false;
+  var_Citação_Atual = 0;
+  var_Arquivo_Encontrado.clear();
+  var_Linha_Arquivo.clear();
 }

@@ -3,8 +3,10 @@
 // The connections and recordsets join it with the table openers.
 #include <QDate>
 #include <QFile>
+#include <QPointer>
 #include <QString>
 #include <QTime>
+#include <QWidget>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -90,5 +92,14 @@ inline std::int16_t var_Retorno_Zip = 0;
 inline double var_Contador_Geral = 0;
 // The 32-bit loop counter, likewise shared.
 inline std::int32_t var_Contador_Longo = 0;
+
+// The main window (frmPrincipal registers itself here when it is made), whether it has been
+// activated yet, and the quotation of the moment: the number last drawn (0: the next call draws
+// anew), the quotation file last found and the line last read from it.
+inline QPointer<QWidget> var_Janela_Principal;
+inline bool var_Principal_Ativada = false;
+inline double var_Citação_Atual = 0;
+inline QString var_Arquivo_Encontrado;
+inline QString var_Linha_Arquivo;
 
 }  // namespace Funções_Públicas

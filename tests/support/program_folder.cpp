@@ -4,6 +4,8 @@
 #include <QFileInfo>
 
 #include "platform/desktop/app.h"
+#include "platform/desktop/settings.h"
+#include "platform/desktop/wallpaper.h"
 
 namespace testsupport {
 
@@ -14,9 +16,16 @@ void ProgramFolderTest::SetUp() {
     ASSERT_TRUE(root.mkpath(QString::fromUtf8(folder)));
   App::setPath(dir_.path());
   App::setStartedWithArguments(false);
+  // Nothing a test does reaches the user's own settings or wallpaper.
+  desktop::SetSettingsFile(dir_.filePath(QStringLiteral("Registro.ini")));
+  desktop::setWallpaperFile(dir_.filePath(QStringLiteral("Wallpaper.bmp")));
 }
 
-void ProgramFolderTest::TearDown() { App::setPath(QString()); }
+void ProgramFolderTest::TearDown() {
+  App::setPath(QString());
+  desktop::SetSettingsFile(QString());
+  desktop::setWallpaperFile(QString());
+}
 
 QString ProgramFolderTest::file(const QString& relative) const { return dir_.path() + u'/' + relative; }
 

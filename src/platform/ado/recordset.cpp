@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -125,6 +126,7 @@ struct Recordset::Impl {
     qsizetype start = -1;  // first keyset position (blocks); -1 for a row by id
     std::vector<qint64> rowids;
     std::vector<char> present;
+    std::vector<char> loaded;  // the columns read into the cells
     std::vector<Cell> cells;
     std::string arena;
     void clear() {
@@ -132,6 +134,7 @@ struct Recordset::Impl {
       start = -1;
       rowids.clear();
       present.clear();
+      loaded.clear();
       cells.clear();
       arena.clear();
     }
@@ -157,6 +160,11 @@ struct Recordset::Impl {
   QString where, orderBy, indexName;
   QStringList indexColumns;
   QString columnList;
+  QStringList quotedColumns;
+  std::vector<char> wanted;  // the columns read so far: a walk reads only those
+  std::vector<QByteArray> utf8Names;
+  QHash<quint64, QString> seekStatements;  // by kind of seek, for the current index
+  std::vector<int> everyColumn;
   std::vector<qint64> keys;
   std::vector<char> deleted;
   bool sortedByRowid = false;
@@ -193,11 +201,20 @@ struct Recordset::Impl {
     fieldObjects.clear();
     byName.clear();
     byKey.clear();
+    utf8Names.clear();
+    wanted.assign(cols.size(), 0);
     for (size_t i = 0; i < cols.size(); ++i) {
       fieldObjects.emplace_back(new Field(self, static_cast<int>(i)));
+      utf8Names.push_back(cols[i].name.toUtf8());
       byName.insert(cols[i].name, static_cast<int>(i));
       byKey.insert(jet::nameKey(cols[i].name), static_cast<int>(i));
     }
+  }
+
+  int fieldIndex(const char* name) const {
+    for (size_t i = 0; i < utf8Names.size(); ++i)
+      if (std::strcmp(utf8Names[i].constData(), name) == 0) return static_cast<int>(i);
+    return fieldIndex(QString::fromUtf8(name));
   }
 
   int fieldIndex(const QString& name) const {
@@ -293,28 +310,30 @@ struct Recordset::Impl {
   }
 
   // --- reading rows ---
-  void fill(Statement& st, Rows& r, const std::function<qsizetype(qint64)>& slotOf) {
-    const int ncols = static_cast<int>(cols.size());
+  // Reads the statement's rows (row id, then the columns `which`) into their slots.
+  void fill(Statement& st, Rows& r, const std::vector<int>& which, const std::function<qsizetype(qint64)>& slotOf) {
+    const size_t ncols = cols.size();
+    const int n = static_cast<int>(which.size());
     while (st.next()) {
       const qsizetype slot = slotOf(st.int64(0));
       if (slot < 0) continue;
       r.present[static_cast<size_t>(slot)] = 1;
       Cell* cells = &r.cells[static_cast<size_t>(slot) * ncols];
-      for (int c = 0; c < ncols; ++c) {
-        Cell& cell = cells[c];
-        cell.kind = st.type(c + 1);
+      for (int k = 0; k < n; ++k) {
+        Cell& cell = cells[which[static_cast<size_t>(k)]];
+        cell.kind = st.type(k + 1);
         switch (cell.kind) {
           case SQLITE_INTEGER:
-            cell.i = st.int64(c + 1);
+            cell.i = st.int64(k + 1);
             break;
           case SQLITE_FLOAT:
-            cell.d = st.real(c + 1);
+            cell.d = st.real(k + 1);
             break;
           case SQLITE_NULL:
             break;
           default: {
             int len = 0;
-            const char* p = st.utf8(c + 1, len);
+            const char* p = st.utf8(k + 1, len);
             cell.kind = SQLITE_TEXT;
             cell.off = static_cast<quint32>(r.arena.size());
             cell.len = static_cast<quint32>(len);
@@ -325,9 +344,24 @@ struct Recordset::Impl {
     }
   }
 
+  const std::vector<int>& allColumns() {
+    if (everyColumn.size() != cols.size()) {
+      everyColumn.resize(cols.size());
+      for (size_t i = 0; i < cols.size(); ++i) everyColumn[i] = static_cast<int>(i);
+    }
+    return everyColumn;
+  }
+
+  QString listOf(const std::vector<int>& which) const {
+    QStringList parts;
+    for (int c : which) parts << quotedColumns[c];
+    return parts.join(QStringLiteral(", "));
+  }
+
   void prepareRows(Rows& r, size_t n) {
     r.rowids.clear();
     r.present.assign(n, 0);
+    r.loaded.assign(cols.size(), 0);
     r.cells.assign(n * cols.size(), Cell{});
     r.arena.clear();
     r.generation = db->generation();
@@ -341,13 +375,20 @@ struct Recordset::Impl {
     prepareRows(r, static_cast<size_t>(end - start));
     r.start = start;
     r.rowids.assign(keys.begin() + start, keys.begin() + end);
+    std::vector<int> which;
+    for (size_t c = 0; c < cols.size(); ++c)
+      if (wanted[c]) {
+        which.push_back(static_cast<int>(c));
+        r.loaded[c] = 1;
+      }
+    const QString list = which.empty() ? QString() : QStringLiteral(", ") + listOf(which);
     if (sortedByRowid) {
-      Statement st = db->prepare(QStringLiteral("SELECT rowid, ") + columnList + QStringLiteral(" FROM ") +
-                                 q(table->name) + QStringLiteral(" WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid"));
+      Statement st = db->prepare(QStringLiteral("SELECT rowid") + list + QStringLiteral(" FROM ") + q(table->name) +
+                                 QStringLiteral(" WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid"));
       st.bind(1, r.rowids.front());
       st.bind(2, r.rowids.back());
       size_t k = 0;
-      fill(st, r, [&](qint64 rowid) -> qsizetype {
+      fill(st, r, which, [&](qint64 rowid) -> qsizetype {
         while (k < r.rowids.size() && r.rowids[k] < rowid) ++k;
         return (k < r.rowids.size() && r.rowids[k] == rowid) ? static_cast<qsizetype>(k) : -1;
       });
@@ -357,14 +398,14 @@ struct Recordset::Impl {
         for (int i = 1; i <= kBlock; ++i) p << QStringLiteral("?%1").arg(i);
         return p.join(QStringLiteral(", "));
       }();
-      Statement st = db->prepare(QStringLiteral("SELECT rowid, ") + columnList + QStringLiteral(" FROM ") +
-                                 q(table->name) + QStringLiteral(" WHERE rowid IN (") + placeholders + QLatin1Char(')'));
+      Statement st = db->prepare(QStringLiteral("SELECT rowid") + list + QStringLiteral(" FROM ") + q(table->name) +
+                                 QStringLiteral(" WHERE rowid IN (") + placeholders + QLatin1Char(')'));
       std::unordered_map<qint64, qsizetype> places;
       for (size_t i = 0; i < r.rowids.size(); ++i) {
         st.bind(static_cast<int>(i) + 1, r.rowids[i]);
         places.emplace(r.rowids[i], static_cast<qsizetype>(i));
       }
-      fill(st, r, [&](qint64 rowid) -> qsizetype {
+      fill(st, r, which, [&](qint64 rowid) -> qsizetype {
         auto it = places.find(rowid);
         return it == places.end() ? -1 : it->second;
       });
@@ -374,11 +415,12 @@ struct Recordset::Impl {
   void loadSingle(qint64 rowid) {
     Rows& r = single;
     prepareRows(r, 1);
+    r.loaded.assign(cols.size(), 1);
     r.rowids = {rowid};
     Statement st = db->prepare(QStringLiteral("SELECT rowid, ") + columnList + QStringLiteral(" FROM ") +
                                q(table->name) + QStringLiteral(" WHERE rowid = ?1"));
     st.bind(1, rowid);
-    fill(st, r, [](qint64) -> qsizetype { return 0; });
+    fill(st, r, allColumns(), [](qint64) -> qsizetype { return 0; });
   }
 
   // The current row's id; 3021 without one.
@@ -388,7 +430,7 @@ struct Recordset::Impl {
     return keys[static_cast<size_t>(pos)];
   }
 
-  const Cell* currentCells(const Rows*& from) {
+  const Cell* currentCells(const Rows*& from, int column) {
     if (!positioned) {
       if (single.generation != db->generation() || single.rowids.empty() || single.rowids[0] != seekRowid)
         loadSingle(seekRowid);
@@ -403,8 +445,10 @@ struct Recordset::Impl {
       return single.cells.data();
     }
     if (block.generation != db->generation() || block.start < 0 || pos < block.start ||
-        pos >= block.start + static_cast<qsizetype>(block.rowids.size()))
+        pos >= block.start + static_cast<qsizetype>(block.rowids.size()) || !block.loaded[static_cast<size_t>(column)]) {
+      wanted[static_cast<size_t>(column)] = 1;
       loadBlock(pos);
+    }
     const size_t slot = static_cast<size_t>(pos - block.start);
     if (!block.present[slot]) detail::failNoCurrentRecord();  // deleted by another connection
     from = &block;
@@ -457,7 +501,7 @@ struct Recordset::Impl {
       return rows[static_cast<size_t>(pos)][static_cast<size_t>(i)];
     }
     const Rows* from = nullptr;
-    const Cell* cells = currentCells(from);
+    const Cell* cells = currentCells(from, i);
     return natural(cells[i], *from, c.type);
   }
 
@@ -615,6 +659,7 @@ struct Recordset::Impl {
           st.next();
         }
         db->afterWrite();
+        if (sqlite3_changes(db->handle()) == 0) detail::failGeneral(QStringLiteral("Record is deleted."));
       }
       endEdit(true);
       return;
@@ -632,10 +677,16 @@ struct Recordset::Impl {
       rowid = sqlite3_last_insert_rowid(db->handle());
     }
     db->afterWrite();
-    appendKey(rowid);
-    pos = static_cast<qsizetype>(keys.size()) - 1;
-    positioned = true;
     endEdit(false);
+    if (indexColumns.isEmpty()) {
+      appendKey(rowid);
+      pos = static_cast<qsizetype>(keys.size()) - 1;
+      positioned = true;
+    } else {
+      // In index order the new row has its own place, found when the recordset next moves.
+      seekRowid = rowid;
+      positioned = false;
+    }
   }
 
   void saveIfEditing() {
@@ -668,6 +719,7 @@ struct Recordset::Impl {
     db.reset();
     indexName.clear();
     indexColumns.clear();
+    seekStatements.clear();
     if (own) {
       connection.reset();
       ownsConnection = false;
@@ -777,6 +829,7 @@ struct Recordset::Impl {
       for (const QString& w : wanted) add(table->columns[static_cast<size_t>(table->column(w))]);
     }
     columnList = quoted.join(QStringLiteral(", "));
+    quotedColumns = quoted;
   }
 };
 
@@ -807,6 +860,11 @@ Field& Fields::Item(int index) {
   d.requireOpen();
   if (index < 0 || index >= static_cast<int>(d.fieldObjects.size())) detail::failItemNotFound(QString::number(index));
   return *d.fieldObjects[static_cast<size_t>(index)];
+}
+Field& Fields::Item(const char* name) {
+  auto& d = *owner_->d_;
+  d.requireOpen();
+  return *d.fieldObjects[static_cast<size_t>(d.fieldIndex(name))];
 }
 Field& Fields::Item(const QString& name) {
   auto& d = *owner_->d_;
@@ -910,6 +968,7 @@ ado::Fields& Recordset::Fields() {
 }
 Field& Recordset::Fields(int index) { return d_->fields.Item(index); }
 Field& Recordset::Fields(const QString& name) { return d_->fields.Item(name); }
+Field& Recordset::Fields(const char* name) { return d_->fields.Item(name); }
 
 void Recordset::AddNew() {
   d_->requireOpen();
@@ -1019,12 +1078,12 @@ void Recordset::setIndex(const QString& index) {
   const qint64 current = (!atBof && !atEof) ? d.keys[static_cast<size_t>(d.pos)] : 0;
   d.indexName = name;
   d.indexColumns = columns;
-  const std::vector<char> oldDeleted = d.deleted;
+  d.seekStatements.clear();
   d.loadKeyset();
-  if (atBof) d.pos = d.count() == 0 ? 0 : -1;
-  else if (atEof) d.pos = d.count();
-  else if (!d.findPosition(current, d.pos)) d.pos = d.count();
-  if (d.count() > 0 && d.pos == -1) d.pos = -1;
+  if (atBof)
+    d.pos = d.count() == 0 ? 0 : -1;
+  else if (atEof || !d.findPosition(current, d.pos))
+    d.pos = d.count();
 }
 
 void Recordset::Seek(const QVariant& key, SeekEnum option) { Seek(QVariantList{key}, option); }
@@ -1048,36 +1107,48 @@ void Recordset::Seek(const QVariantList& keys, SeekEnum option) {
     } catch (const vb::Error&) {
       detail::failTypeMismatch();
     }
-    names << q(info.name);
     values.push_back(stored);
   }
-  const bool descending = option == adSeekLastEQ || option == adSeekBeforeEQ || option == adSeekBefore;
-  QString condition;
-  if (option == adSeekFirstEQ || option == adSeekLastEQ) {
-    QStringList parts;
-    for (int i = 0; i < names.size(); ++i)
-      parts << (values[static_cast<size_t>(i)].isValid() ? names[i] + QStringLiteral(" = ?%1").arg(i + 1)
-                                                         : names[i] + QStringLiteral(" IS ?%1").arg(i + 1));
-    condition = parts.join(QStringLiteral(" AND "));
-  } else {
-    const char* op = option == adSeekAfterEQ   ? ">="
-                     : option == adSeekAfter   ? ">"
-                     : option == adSeekBeforeEQ ? "<="
-                     : option == adSeekBefore  ? "<"
-                                               : nullptr;
-    if (!op) detail::failInvalidArgument();
-    QStringList params;
-    for (int i = 0; i < names.size(); ++i) params << QStringLiteral("?%1").arg(i + 1);
-    condition = QLatin1Char('(') + names.join(QStringLiteral(", ")) + QStringLiteral(") ") + QLatin1String(op) +
-                QStringLiteral(" (") + params.join(QStringLiteral(", ")) + QLatin1Char(')');
+  // The statement for this kind of seek, made once per index.
+  quint32 nulls = 0;
+  for (size_t i = 0; i < values.size(); ++i)
+    if (!values[i].isValid()) nulls |= 1u << i;
+  const quint64 shape = static_cast<quint64>(option) | (static_cast<quint64>(values.size()) << 8) |
+                        (static_cast<quint64>(nulls) << 16);
+  QString& sql = d.seekStatements[shape];
+  if (sql.isEmpty()) {
+    for (qsizetype i = 0; i < keys.size(); ++i) names << q(d.indexColumns[i]);
+    const bool descending = option == adSeekLastEQ || option == adSeekBeforeEQ || option == adSeekBefore;
+    QString condition;
+    if (option == adSeekFirstEQ || option == adSeekLastEQ) {
+      QStringList parts;
+      for (int i = 0; i < names.size(); ++i)
+        parts << (values[static_cast<size_t>(i)].isValid() ? names[i] + QStringLiteral(" = ?%1").arg(i + 1)
+                                                           : names[i] + QStringLiteral(" IS ?%1").arg(i + 1));
+      condition = parts.join(QStringLiteral(" AND "));
+    } else {
+      const char* op = option == adSeekAfterEQ    ? ">="
+                       : option == adSeekAfter    ? ">"
+                       : option == adSeekBeforeEQ ? "<="
+                       : option == adSeekBefore   ? "<"
+                                                  : nullptr;
+      if (!op) {
+        d.seekStatements.remove(shape);
+        detail::failInvalidArgument();
+      }
+      QStringList params;
+      for (int i = 0; i < names.size(); ++i) params << QStringLiteral("?%1").arg(i + 1);
+      condition = QLatin1Char('(') + names.join(QStringLiteral(", ")) + QStringLiteral(") ") + QLatin1String(op) +
+                  QStringLiteral(" (") + params.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    QStringList order;
+    for (const QString& c : d.indexColumns) order << q(c) + (descending ? QStringLiteral(" DESC") : QString());
+    order << (descending ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
+    sql = QStringLiteral("SELECT rowid, ") + d.columnList + QStringLiteral(" FROM ") + q(d.table->name) +
+          QStringLiteral(" WHERE ");
+    if (!d.where.isEmpty()) sql += QLatin1Char('(') + d.where + QStringLiteral(") AND ");
+    sql += condition + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT 1");
   }
-  QStringList order;
-  for (const QString& c : d.indexColumns) order << q(c) + (descending ? QStringLiteral(" DESC") : QString());
-  order << (descending ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
-  QString sql = QStringLiteral("SELECT rowid, ") + d.columnList + QStringLiteral(" FROM ") + q(d.table->name) +
-                QStringLiteral(" WHERE ");
-  if (!d.where.isEmpty()) sql += QLatin1Char('(') + d.where + QStringLiteral(") AND ");
-  sql += condition + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT 1");
 
   Impl::Rows& r = d.single;
   d.prepareRows(r, 1);
@@ -1086,7 +1157,8 @@ void Recordset::Seek(const QVariantList& keys, SeekEnum option) {
   {
     Statement st = d.db->prepare(sql);
     for (size_t i = 0; i < values.size(); ++i) st.bindStored(static_cast<int>(i) + 1, values[i]);
-    d.fill(st, r, [&](qint64 rowid) -> qsizetype {
+    r.loaded.assign(d.cols.size(), 1);
+    d.fill(st, r, d.allColumns(), [&](qint64 rowid) -> qsizetype {
       found = rowid;
       hit = true;
       return 0;

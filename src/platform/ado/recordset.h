@@ -65,8 +65,10 @@ class Fields {
   int Count() const;
   Field& Item(int index);
   Field& Item(const QString& name);
+  Field& Item(const char* name);  // UTF-8
   Field& operator()(int index) { return Item(index); }
   Field& operator()(const QString& name) { return Item(name); }
+  Field& operator()(const char* name) { return Item(name); }
 
  private:
   friend class Recordset;
@@ -103,6 +105,7 @@ class Recordset {
   ado::Fields& Fields();
   Field& Fields(int index);
   Field& Fields(const QString& name);
+  Field& Fields(const char* name);  // UTF-8: a literal name, looked up without building a QString
 
   void AddNew();
   void Update();

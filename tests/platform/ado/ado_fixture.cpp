@@ -26,17 +26,17 @@ void buildTable(const ado::CatalogPtr& catalog, const QString& name, std::initia
   }
   catalog->Tables().Append(table);
   table = catalog->Tables(name);
-  for (const QString& spec : indexes) {
+  for (const QString& definition : indexes) {
     auto index = ado::make_index();
-    index->setName(spec.section(u':', 0, 0));
-    for (const QString& c : spec.section(u':', 1).split(u',')) index->Columns().Append(c);
+    index->setName(definition.section(u':', 0, 0));
+    for (const QString& c : definition.section(u':', 1).split(u',')) index->Columns().Append(c);
     table->Indexes().Append(index);
   }
-  for (const QString& spec : keys) {
+  for (const QString& definition : keys) {
     auto key = ado::make_key();
-    key->setName(spec.section(u':', 0, 0));
-    key->setType(static_cast<ado::KeyTypeEnum>(spec.section(u':', 1, 1).toInt()));
-    for (const QString& c : spec.section(u':', 2).split(u',')) key->Columns().Append(c);
+    key->setName(definition.section(u':', 0, 0));
+    key->setType(static_cast<ado::KeyTypeEnum>(definition.section(u':', 1, 1).toInt()));
+    for (const QString& c : definition.section(u':', 2).split(u',')) key->Columns().Append(c);
     table->Keys().Append(key);
   }
 }

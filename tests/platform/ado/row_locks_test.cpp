@@ -1,0 +1,149 @@
+// Row locks between copies of the program: a pessimistic edit holds its row against every other
+// Connection, in this program and in another one, until Update (outside a transaction), the
+// transaction's end, CancelUpdate, Close or the end of the holder, a killed holder included.
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <gtest/gtest.h>
+
+#include "platform/ado/ado_fixture.h"
+#include "platform/desktop/app.h"
+#include "support/child_process.h"
+
+using namespace adotest;
+using ado::adInteger;
+using ado::adWChar;
+
+namespace {
+
+ado::RecordsetPtr openTable(const ado::ConnectionPtr& connection, const QString& table = "tblPergunta") {
+  auto rs = ado::make_recordset();
+  rs->Open(table, connection, ado::adOpenKeyset, ado::adLockPessimistic, ado::adCmdTableDirect);
+  return rs;
+}
+
+// Moves to the row with the code and puts it into editing the way the lock routine does: the first
+// field written with its own value. Returns the error number, 0 when the row was taken.
+int lockRow(const ado::RecordsetPtr& rs, int code) {
+  rs->setIndex("idxCódigo_Pergunta");
+  rs->Seek(code);
+  return errorOf([&] { rs->Fields(0).setValue(rs->Fields(0).Value()); });
+}
+
+// Another copy of the program: takes the row given, says LOCKED, and holds it until told to quit
+// (it then ends without saving) or until it is killed.
+CHILD_ROUTINE("ado-row-holder") {
+  auto db = ado::make_connection();
+  db->Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0; Data Source=") + args.value(0) +
+           QStringLiteral(";Jet OLEDB:Database Password=pravo"));
+  auto rs = openTable(db);
+  const int error = lockRow(rs, args.value(1).toInt());
+  std::printf("%s\n", error == 0 ? "LOCKED" : "REFUSED");
+  std::fflush(stdout);
+  std::string line;
+  while (std::getline(std::cin, line))
+    if (line == "quit") break;
+  std::_Exit(0);  // the end of the program, with the row still in editing
+}
+
+class RowLocksTest : public AdoTest {
+ protected:
+  void SetUp() override {
+    AdoTest::SetUp();
+    principal = createDatabase();
+    buildTable(catalog, "tblPergunta", {{"Pergunta", adWChar, 124}, {"Código_Pergunta", adInteger, 0, true}},
+               {"idxCódigo_Pergunta:Código_Pergunta"});
+    for (const char* p : {"um", "dois", "três"})
+      principal->Execute(QStringLiteral("Insert Into tblPergunta (Pergunta) Values ('%1')").arg(p));
+    secundária = openDatabase();
+    mine = openTable(principal);
+    theirs = openTable(secundária);
+  }
+  ado::ConnectionPtr principal, secundária;
+  ado::RecordsetPtr mine, theirs;
+};
+
+TEST_F(RowLocksTest, AnEditHoldsItsRowAgainstAnotherConnectionUntilUpdate) {
+  ASSERT_EQ(lockRow(mine, 1), 0);
+  QString description;
+  theirs->setIndex("idxCódigo_Pergunta");
+  EXPECT_EQ(errorOf([&] { theirs->Seek(1); theirs->Fields(0).setValue("x"); }, &description), ado::errGeneral);
+  EXPECT_TRUE(description.contains("locked")) << description.toStdString();
+  EXPECT_EQ(theirs->EditMode(), ado::adEditNone);
+  EXPECT_EQ(errorOf([&] { theirs->Delete(); }), ado::errGeneral);
+  EXPECT_EQ(lockRow(theirs, 2), 0);  // another row of the same table edits freely
+  theirs->Fields(0).setValue("DOIS");
+  theirs->Update();
+  mine->Fields(0).setValue("UM");
+  mine->Update();  // outside a transaction: the row goes free now
+  EXPECT_EQ(lockRow(theirs, 1), 0);
+  theirs->CancelUpdate();
+  EXPECT_EQ(column(principal, "Select * From tblPergunta", "Pergunta"), (QStringList{"UM", "DOIS", "três"}));
+}
+
+TEST_F(RowLocksTest, InsideATransactionTheRowStaysLockedUntilCommitOrRollback) {
+  for (bool commit : {true, false}) {
+    principal->BeginTrans();
+    ASSERT_EQ(lockRow(mine, 1), 0);
+    mine->Fields(0).setValue(commit ? "salvo" : "desfeito");
+    mine->Update();
+    EXPECT_EQ(lockRow(theirs, 1), ado::errGeneral) << commit;
+    if (commit)
+      principal->CommitTrans();
+    else
+      principal->RollbackTrans();
+    EXPECT_EQ(lockRow(theirs, 1), 0) << commit;
+    theirs->CancelUpdate();
+  }
+  EXPECT_EQ(scalar(principal, "Select Pergunta From tblPergunta Where Código_Pergunta = 1").toString(), "salvo");
+}
+
+TEST_F(RowLocksTest, CancelUpdateCloseAndReleaseFreeTheRow) {
+  ASSERT_EQ(lockRow(mine, 3), 0);
+  mine->CancelUpdate();
+  ASSERT_EQ(lockRow(theirs, 3), 0);
+  theirs->Close();
+  ASSERT_EQ(lockRow(mine, 3), 0);
+  mine = ado::make_recordset();  // the role released: the old recordset goes, and its lock
+  theirs = openTable(secundária);
+  EXPECT_EQ(lockRow(theirs, 3), 0);
+  // A deletion waits for nobody's edit but its own.
+  mine = openTable(principal);
+  mine->setIndex("idxCódigo_Pergunta");
+  mine->Seek(3);
+  EXPECT_EQ(errorOf([&] { mine->Delete(); }), ado::errGeneral);
+  theirs->Update();
+  mine->Delete();
+  EXPECT_EQ(scalar(principal, "Select Count (*) From tblPergunta").toInt(), 2);
+}
+
+TEST_F(RowLocksTest, AnotherProgramsEditIsRefusedUntilItEndsOrIsKilled) {
+  const QString path = App::File("Dados\\Dados.Mdb");
+  for (bool kill : {false, true}) {
+    auto holder = testsupport::startChild("ado-row-holder", {path, "2"});
+    ASSERT_TRUE(testsupport::waitForLine(*holder, "LOCKED")) << QString::fromUtf8(holder->readAllStandardError()).toStdString();
+    QString description;
+    mine->setIndex("idxCódigo_Pergunta");
+    mine->Seek(2);
+    EXPECT_EQ(errorOf([&] { mine->Fields(0).setValue("dois"); }, &description), ado::errGeneral) << kill;
+    EXPECT_TRUE(description.contains("locked"));
+    EXPECT_EQ(lockRow(mine, 1), 0);  // the other rows of the table edit freely
+    mine->CancelUpdate();
+    EXPECT_EQ(lockRow(mine, 3), 0);
+    mine->CancelUpdate();
+    if (kill) {
+      holder->kill();
+    } else {
+      holder->write("quit\n");
+      holder->waitForBytesWritten(5000);
+    }
+    ASSERT_TRUE(holder->waitForFinished(10000));
+    EXPECT_EQ(lockRow(mine, 2), 0) << kill;
+    mine->CancelUpdate();
+  }
+  EXPECT_TRUE(QFileInfo::exists(App::File("Dados\\Dados.ldb")));  // the lock file beside the database
+}
+
+}  // namespace
