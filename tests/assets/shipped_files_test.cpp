@@ -2,12 +2,12 @@
 // content: every file the programs open by name must be there under its exact name and in the
 // format its reader expects.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSet>
-#include <QDirIterator>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -291,8 +291,9 @@ TEST(ShippedFiles, EveryFileTheCodeNamesIsInTheProgramFolder) {
     for (const Reference& reference : references) {
       for (auto match = reference.pattern.globalMatch(code); match.hasNext();) {
         const auto m = match.next();
-        const QString path = m.lastCapturedIndex() == 2 ? m.captured(1) + u("/") + m.captured(2)
-                                                         : reference.folder + m.captured(1) + reference.suffix;
+        QString path = m.lastCapturedIndex() == 2 ? m.captured(1) + u("/") + m.captured(2)
+                                                   : reference.folder + m.captured(1) + reference.suffix;
+        path.replace(QStringLiteral("\\\\"), QStringLiteral("/"));  // "Ícones\\Sub\\x" as written in a literal
         named.emplace(path, QFileInfo(source).fileName());
       }
     }
