@@ -2,12 +2,14 @@
 // content: every file the programs open by name must be there under its exact name and in the
 // format its reader expects.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include <ostream>
 #include <map>
 
+#include "platform/desktop/settings.h"
 #include "platform/text/cp1252.h"
 
 // Failure messages show texts as texts.
@@ -225,6 +228,89 @@ TEST(ShippedFiles, RegistrySettingsFileStandsBesideTheProgram) {
   }
   EXPECT_GE(keys, 1);
   EXPECT_GE(values, 1);
+
+  // and the login's reader takes it in whole
+  QTemporaryDir store;
+  desktop::SetSettingsFile(store.filePath(u("Registro.ini")));
+  EXPECT_TRUE(desktop::ImportRegistryFile(kProgram.filePath(u("Configura_Page_Time_Out.reg"))));
+  EXPECT_EQ(desktop::RegistryValue(u("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings"),
+                                   u("ReceiveTimeout"))
+                .toLongLong(),
+            60000);
+  desktop::SetSettingsFile(QString());
+}
+
+// A source file without its comments, so that only what the code does counts.
+QString withoutComments(const QString& source) {
+  QStringList lines;
+  for (const QString& line : source.split(QLatin1Char('\n'))) {
+    bool inString = false;
+    qsizetype cut = line.size();
+    for (qsizetype i = 0; i < line.size(); ++i) {
+      if (line[i] == QLatin1Char('\\') && inString) {
+        ++i;
+      } else if (line[i] == QLatin1Char('\'') && !inString) {  // a character literal such as '"'
+        i = line.indexOf(QLatin1Char('\''), i + (line.mid(i + 1, 1) == u("\\") ? 3 : 2));
+        if (i < 0) break;
+      } else if (line[i] == QLatin1Char('"')) {
+        inString = !inString;
+      } else if (!inString && line.mid(i, 2) == u("//")) {
+        cut = i;
+        break;
+      }
+    }
+    lines << line.left(cut);
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+// Every file of the program folder that the code names: the pointers and pictures of Ícones, the
+// sounds of Sons, the help page of every window and menu item, the settings file beside the
+// program. Read from the sources, so that a window added later cannot name a file nobody ships.
+TEST(ShippedFiles, EveryFileTheCodeNamesIsInTheProgramFolder) {
+  static const QString sep = QStringLiteral(R"((?:\\\\|/))");
+  struct Reference {
+    QRegularExpression pattern;
+    QString folder, suffix;
+  };
+  const std::vector<Reference> references = {
+      {QRegularExpression(u("\"") + sep + u("?(Ícones|Sons)") + sep + u("([^\"]+)\"")), QString(), QString()},
+      {QRegularExpression(QStringLiteral(R"re("([^"\\/]+\.ico)")re"), QRegularExpression::CaseInsensitiveOption), u("Ícones/"), QString()},
+      {QRegularExpression(QStringLiteral(R"re("([^"\\/]+\.wav)")re"), QRegularExpression::CaseInsensitiveOption), u("Sons/"), QString()},
+      {QRegularExpression(QStringLiteral(R"re("([^"\\/]+\.reg)")re"), QRegularExpression::CaseInsensitiveOption), QString(), QString()},
+      {QRegularExpression(QStringLiteral(R"re((?:setHelpTopic|\bAjuda)\(\s*(?:QStringLiteral\(|QString::fromUtf8\(|u)?"([^"]+)")re")),
+       u("Ajuda/"), u(".Html")},
+  };
+
+  std::map<QString, QString> named;  // path in the program folder -> source that names it
+  QDirIterator sources(QStringLiteral(QUIRIBO_SOURCE_DIR "/src"), {u("*.cpp"), u("*.h")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+  while (sources.hasNext()) {
+    const QString source = sources.next();
+    const QString code = withoutComments(QString::fromUtf8(readAll(source)));
+    for (const Reference& reference : references) {
+      for (auto match = reference.pattern.globalMatch(code); match.hasNext();) {
+        const auto m = match.next();
+        QString path = m.lastCapturedIndex() == 2 ? m.captured(1) + u("/") + m.captured(2)
+                                                   : reference.folder + m.captured(1) + reference.suffix;
+        path.replace(QStringLiteral("\\\\"), QStringLiteral("/"));  // "Ícones\\Sub\\x" as written in a literal
+        named.emplace(path, QFileInfo(source).fileName());
+      }
+    }
+  }
+  // the scan sees the code's references at all
+  ASSERT_TRUE(named.count(u("Ícones/Processamento.Ico")));
+  ASSERT_TRUE(named.count(u("Ajuda/Consulta.Html")));
+
+  for (const auto& [path, source] : named) {
+    if (path.contains(u("%1"))) {
+      // a numbered series ("Explosão %1.ico"): its first member at least
+      EXPECT_TRUE(QFileInfo::exists(kProgram.filePath(QString(path).replace(u("%1"), u("1")))))
+          << source.toStdString() << " names " << path.toStdString();
+    } else {
+      EXPECT_TRUE(QFileInfo::exists(kProgram.filePath(path))) << source.toStdString() << " names " << path.toStdString();
+    }
+  }
 }
 
 // The quotation key draws a number from 1 to the count of Cit_*.Txt files and opens cit_NNNN.txt,
