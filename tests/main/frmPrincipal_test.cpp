@@ -56,6 +56,7 @@ class PrincipalTest : public maintest::JanelasTest {
   void mostraComLogin() {
     comJanelas([&] { principal->show(); }, {passaLogin});
     fake.boxes.clear();
+    fake.started.clear();
   }
 
   std::unique_ptr<frmPrincipal> principal;
@@ -196,7 +197,7 @@ TEST_F(PrincipalTest, HelpItemsAndKeysOpenTheirPagesAndQuotations) {
     c.ação();
     EXPECT_EQ(fake.opened, QStringList{file(QString::fromUtf8(c.aberto))});
   }
-  EXPECT_TRUE(fake.started.isEmpty() || fake.started == QStringList{App::File("Renovex")});
+  EXPECT_TRUE(fake.started.isEmpty());
   EXPECT_TRUE(boxes().isEmpty());
 }
 
