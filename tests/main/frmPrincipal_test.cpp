@@ -31,7 +31,7 @@ namespace {
 
 using namespace Funções_Públicas;
 
-class PrincipalTest : public maintest::JanelasTest {
+class JanelaPrincipalTest : public maintest::JanelasTest {
  protected:
   void TearDown() override {
     principal.reset();
@@ -62,7 +62,7 @@ class PrincipalTest : public maintest::JanelasTest {
   std::unique_ptr<frmPrincipal> principal;
 };
 
-TEST_F(PrincipalTest, TheStartUpReadsTheConfigurationAndDrawsTheBackground) {
+TEST_F(JanelaPrincipalTest, TheStartUpReadsTheConfigurationAndDrawsTheBackground) {
   figura();
   var_Conexão_Quaternária->Execute(QStringLiteral("Update tblConfigur Set Razão_Social = '  Igreja do Teste  '"));
   // What an earlier run may have left in the shared state.
@@ -98,7 +98,7 @@ TEST_F(PrincipalTest, TheStartUpReadsTheConfigurationAndDrawsTheBackground) {
   }
 }
 
-TEST_F(PrincipalTest, AWindowLargerThan12000By9000TwipsIsBroughtTo12100By8550) {
+TEST_F(JanelaPrincipalTest, AWindowLargerThan12000By9000TwipsIsBroughtTo12100By8550) {
   struct Case {
     QSize antes, depois;  // pixels: 15 twips each
   };
@@ -113,7 +113,7 @@ TEST_F(PrincipalTest, AWindowLargerThan12000By9000TwipsIsBroughtTo12100By8550) {
   EXPECT_EQ(desktop::Pixels(8550), 570);
 }
 
-TEST_F(PrincipalTest, TheLoginIsShownOnTheFirstActivationOnly) {
+TEST_F(JanelaPrincipalTest, TheLoginIsShownOnTheFirstActivationOnly) {
   carrega();
   mostraComLogin();
   EXPECT_TRUE(var_Principal_Ativada);
@@ -128,7 +128,7 @@ TEST_F(PrincipalTest, TheLoginIsShownOnTheFirstActivationOnly) {
   EXPECT_TRUE(fake.ends.empty());
 }
 
-TEST_F(PrincipalTest, TheCloseBoxWarnsWithMessage34AndEndsTheProgram) {
+TEST_F(JanelaPrincipalTest, TheCloseBoxWarnsWithMessage34AndEndsTheProgram) {
   carrega();
   mostraComLogin();
   EXPECT_THROW(principal->close(), desktop::ProgramEnded);
@@ -136,7 +136,7 @@ TEST_F(PrincipalTest, TheCloseBoxWarnsWithMessage34AndEndsTheProgram) {
   EXPECT_EQ(fake.ends, std::vector<int>{0});
 }
 
-TEST_F(PrincipalTest, SairOpensTheExitScreenWhichReturnsOrEndsWithoutMessage34) {
+TEST_F(JanelaPrincipalTest, SairOpensTheExitScreenWhichReturnsOrEndsWithoutMessage34) {
   carrega();
   mostraComLogin();
   // Cancelar commits what is open and returns to the main window.
@@ -170,7 +170,7 @@ TEST_F(PrincipalTest, SairOpensTheExitScreenWhichReturnsOrEndsWithoutMessage34) 
   EXPECT_EQ(boxes(), QStringList());
 }
 
-TEST_F(PrincipalTest, HelpItemsAndKeysOpenTheirPagesAndQuotations) {
+TEST_F(JanelaPrincipalTest, HelpItemsAndKeysOpenTheirPagesAndQuotations) {
   writeFile(QStringLiteral("Ajuda/cit_0001.txt"), text::toCp1252(QStringLiteral("Amai-vos uns aos outros.")));
   carrega();
   mostraComLogin();
@@ -201,7 +201,7 @@ TEST_F(PrincipalTest, HelpItemsAndKeysOpenTheirPagesAndQuotations) {
   EXPECT_TRUE(boxes().isEmpty());
 }
 
-TEST_F(PrincipalTest, TheBackgroundItemTellsWhenThereIsNoPicture) {
+TEST_F(JanelaPrincipalTest, TheBackgroundItemTellsWhenThereIsNoPicture) {
   carrega();
   mostraComLogin();
   principal->mnuFundo_Tela->trigger();
@@ -215,7 +215,7 @@ TEST_F(PrincipalTest, TheBackgroundItemTellsWhenThereIsNoPicture) {
   EXPECT_EQ(boxes(), QStringList());
 }
 
-TEST_F(PrincipalTest, OnlyItemsWhoseWindowsExistAreEnabled) {
+TEST_F(JanelaPrincipalTest, OnlyItemsWhoseWindowsExistAreEnabled) {
   carrega();
   QStringList habilitados;
   for (QAction* ação : principal->mnuBarra->findChildren<QAction*>())
@@ -226,7 +226,7 @@ TEST_F(PrincipalTest, OnlyItemsWhoseWindowsExistAreEnabled) {
                                       "mnuRevelações_De_Deus", "mnuSobre", "mnuSolução"}));
 }
 
-TEST_F(PrincipalTest, TheSecondaryConnectionIsOpenedOnDadosAgainAfterTheQuestionChecks) {
+TEST_F(JanelaPrincipalTest, TheSecondaryConnectionIsOpenedOnDadosAgainAfterTheQuestionChecks) {
   const QString dados = adotest::openString(QStringLiteral("Dados.Mdb"));
   carrega();
   // Left on the audit database, inside a transaction.
@@ -250,7 +250,7 @@ TEST_F(PrincipalTest, TheSecondaryConnectionIsOpenedOnDadosAgainAfterTheQuestion
   EXPECT_TRUE(fake.ends.empty());
 }
 
-TEST_F(PrincipalTest, TheAboutWindowShowsTheVersionsAndOpensTheMakersLinks) {
+TEST_F(JanelaPrincipalTest, TheAboutWindowShowsTheVersionsAndOpensTheMakersLinks) {
   carrega();
   comJanelas([&] { principal->mnuSobre_Click(); },
              {[&](QWidget& janela) {
