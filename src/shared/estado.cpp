@@ -128,6 +128,9 @@ void Reinicia_Estado_Compartilhado() {
   var_Contador_Geral = 0;
   var_Contador_Longo = 0;
 
+  var_Título_Sistema.clear();
+  var_Versão_Sistema.clear();
+
   // The main window and the quotation of the moment.
   var_Janela_Principal = nullptr;
   var_Principal_Ativada = false;

@@ -93,6 +93,11 @@ inline double var_Contador_Geral = 0;
 // The 32-bit loop counter, likewise shared.
 inline std::int32_t var_Contador_Longo = 0;
 
+// The program's title followed by " v. ", and its version as major.minor.revision: the main
+// window's title is the two together (set by the main window at start).
+inline QString var_Título_Sistema;
+inline QString var_Versão_Sistema;
+
 // The main window (frmPrincipal registers itself here when it is made), whether it has been
 // activated yet, and the quotation of the moment: the number last drawn (0: the next call draws
 // anew), the quotation file last found and the line last read from it.

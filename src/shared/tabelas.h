@@ -79,5 +79,6 @@ void Trava_Registro(const ado::RecordsetPtr& tabela, const ado::ConnectionPtr& c
 // and var_Mensagem_Erro keeps the last error's text (it is empty after a save that happened).
 void Grava(const ado::RecordsetPtr& tabela, bool excluir);
 
-// Puts the whole shared state back as a program finds it at start (closes what is open). For tests.
+// Puts the whole shared state back as a program finds it at start (closes what is open, rolling
+// back open transactions). Tests run it between tests; Quiribo runs it as it ends.
 void Reinicia_Estado_Compartilhado();

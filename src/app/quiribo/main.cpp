@@ -1,17 +1,22 @@
 #include <QApplication>
-#include <QMainWindow>
 
+#include "main/frmPrincipal.h"
 #include "platform/desktop/app.h"
+#include "platform/desktop/desktop.h"
 #include "shared/ajuda.h"
+#include "shared/tabelas.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(App::Title());
+  // The program ends through its own exits only (the exit screen, the login's Sair, the main
+  // window's box, the error routine), never because a window closed.
+  QApplication::setQuitOnLastWindowClosed(false);
   Instala_Ganchos_das_Janelas();
-  QMainWindow window;
-  window.setObjectName(QStringLiteral("frmPrincipal"));
-  window.setWindowTitle(App::Title() + QStringLiteral(" v. ") + App::Version());
-  window.resize(800, 600);
-  window.show();
+  // However the program ends, what is open in the databases is rolled back and closed first.
+  desktop::setEndHook(Reinicia_Estado_Compartilhado);
+  frmPrincipal principal;
+  principal.Load();
+  principal.show();
   return application.exec();
 }

@@ -118,6 +118,8 @@ void Connection::detach(Recordset* recordset) {
   recordsets_.erase(std::remove(recordsets_.begin(), recordsets_.end(), recordset), recordsets_.end());
 }
 
+QString Connection::Version() const { return QString::fromLatin1(sqlite3_libversion()); }
+
 long Connection::BeginTrans() {
   if (!open_) detail::failClosed();
   if (inTransaction_) detail::failGeneral(QStringLiteral("Nested transactions are not supported."));

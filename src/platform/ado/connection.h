@@ -57,6 +57,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // Runs one statement. recordsAffected receives the rows a Delete/Update/Insert touched.
   RecordsetPtr Execute(const QString& commandText, long* recordsAffected = nullptr, long options = -1);
 
+  // ADO's Version: the version of the data-access library underneath (SQLite's), open or not.
+  QString Version() const;
+
   long BeginTrans();    // 1; 0x80004005 when this connection is already in one
   void CommitTrans();   // 0x8004D00E without a transaction
   void RollbackTrans();

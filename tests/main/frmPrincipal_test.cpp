@@ -1,0 +1,276 @@
+// The main window: its start-up, size rule and status bar, the login on the first activation only,
+// the ways out (the close box with message 34, the exit screen), the menu's items, and the about
+// window.
+#define QTEST_QPA_MOUSE_HANDLING
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "main/frmLogin.h"
+#include "main/frmPrincipal.h"
+#include "main/frmSair.h"
+#include "main/frmSobre.h"
+#include "main/principal_banco_fixture.h"
+#include "platform/desktop/app.h"
+#include "platform/desktop/filelist.h"
+#include "platform/desktop/system.h"
+#include "platform/text/cp1252.h"
+#include "shared/estado.h"
+#include "shared/fabricante.h"
+
+namespace {
+
+using namespace Funções_Públicas;
+
+class JanelaPrincipalTest : public maintest::JanelasTest {
+ protected:
+  void TearDown() override {
+    principal.reset();
+    JanelasTest::TearDown();
+  }
+  frmPrincipal& carrega() {
+    principal = std::make_unique<frmPrincipal>();
+    principal->Load();
+    return *principal;
+  }
+  // A picture among the program's default backgrounds.
+  void figura() { ASSERT_TRUE(QImage(8, 6, QImage::Format_RGB32).save(file("Ícones/Amanhecer.jpg"))); }
+  // The login as the first activation shows it, passed by the supervisor.
+  static void passaLogin(QWidget& janela) {
+    auto& login = dynamic_cast<frmLogin&>(janela);
+    login.cboUsuário->setEditText(QStringLiteral("Supervisor"));
+    bool cancela = false;
+    login.cboUsuário_Validate(cancela);
+    login.txtSenha->setText(QStringLiteral("pravo"));
+    login.cmdOk_Click();
+  }
+  void mostraComLogin() {
+    comJanelas([&] { principal->show(); }, {passaLogin});
+    fake.boxes.clear();
+    fake.started.clear();
+  }
+
+  std::unique_ptr<frmPrincipal> principal;
+};
+
+TEST_F(JanelaPrincipalTest, TheStartUpReadsTheConfigurationAndDrawsTheBackground) {
+  figura();
+  var_Conexão_Quaternária->Execute(QStringLiteral("Update tblConfigur Set Razão_Social = '  Igreja do Teste  '"));
+  // What an earlier run may have left in the shared state.
+  Abre_Tabela_Dynaset(QStringLiteral("Select * From tblUsuário"), var_Conexão_Principal->ConnectionString());
+  var_Impressão_Retrato = false;
+  var_Tamanho_Fonte = 12;
+  var_Exibe_Duplicidade = var_Duplicidade_Tratada = var_Modo_Seleção = true;
+  var_Instrução_SQL = QStringLiteral("Select * From tblPergunta");
+
+  frmPrincipal& janela = carrega();
+  EXPECT_EQ(janela.windowTitle(), QStringLiteral("Quiribo v. 4.14.10"));
+  EXPECT_EQ(var_Título_Sistema, QStringLiteral("Quiribo v. "));
+  EXPECT_EQ(var_Versão_Sistema, QStringLiteral("4.14.10"));
+  EXPECT_EQ(var_Razão_Social_Atual, QStringLiteral("Igreja do Teste"));
+  EXPECT_EQ(var_Tabela_Dynaset->Source(), QString());
+  EXPECT_EQ(var_Tabela_Dynaset->State(), ado::adStateClosed);
+  EXPECT_TRUE(var_Impressão_Retrato);
+  EXPECT_EQ(var_Tamanho_Fonte, 0);
+  EXPECT_FALSE(var_Exibe_Duplicidade || var_Duplicidade_Tratada || var_Modo_Seleção || var_Principal_Ativada);
+  EXPECT_EQ(var_Instrução_SQL, QString());
+  EXPECT_FALSE(janela.imgFundo->pixmap().isNull());
+  EXPECT_EQ(janela.filImagens->Path(), App::File("Ícones"));
+  EXPECT_FALSE(janela.isVisible());  // loading shows nothing
+  EXPECT_TRUE(boxes().isEmpty());
+
+  const char* painéis[4][2] = {{"!! Tecle F10 para ler o texto integral acima !!", "Revelações de Deus"},
+                               {"Dúvidas no sistema? Tecle F1", "Mostra o Manual On-Line do sistema"},
+                               {"12/12/2026", "Data atual do sistema"},
+                               {"14:30", "Hora atual do sistema"}};
+  for (int i = 1; i <= 4; ++i) {
+    EXPECT_EQ(janela.Panels(i)->text(), QString::fromUtf8(painéis[i - 1][0]));
+    EXPECT_EQ(janela.Panels(i)->toolTip(), QString::fromUtf8(painéis[i - 1][1]));
+  }
+}
+
+TEST_F(JanelaPrincipalTest, AWindowLargerThan12000By9000TwipsIsBroughtTo12100By8550) {
+  struct Case {
+    QSize antes, depois;  // pixels: 15 twips each
+  };
+  for (const Case& c : {Case{{1024, 768}, {807, 570}}, Case{{800, 600}, {800, 600}}, Case{{801, 600}, {807, 570}},
+                        Case{{800, 601}, {807, 570}}, Case{{700, 500}, {700, 500}}}) {
+    principal = std::make_unique<frmPrincipal>();
+    principal->resize(c.antes);
+    principal->Load();
+    EXPECT_EQ(principal->size(), c.depois) << c.antes.width() << "x" << c.antes.height();
+  }
+  EXPECT_EQ(desktop::Pixels(12100), 807);
+  EXPECT_EQ(desktop::Pixels(8550), 570);
+}
+
+TEST_F(JanelaPrincipalTest, TheLoginIsShownOnTheFirstActivationOnly) {
+  carrega();
+  mostraComLogin();
+  EXPECT_TRUE(var_Principal_Ativada);
+  EXPECT_EQ(var_Usuário_Atual, QStringLiteral("Supervisor"));
+
+  // The main window is active again after every modal window; only the first time counts.
+  comJanelas([&] { principal->mnuSobre->trigger(); },
+             {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmSobre&>(janela).cmdSair, Qt::LeftButton); }});
+  principal->activateWindow();
+  QTest::qWait(50);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(fake.ends.empty());
+}
+
+TEST_F(JanelaPrincipalTest, TheCloseBoxWarnsWithMessage34AndEndsTheProgram) {
+  carrega();
+  mostraComLogin();
+  EXPECT_THROW(principal->close(), desktop::ProgramEnded);
+  EXPECT_EQ(boxes(), QStringList{message(34)});
+  EXPECT_EQ(fake.ends, std::vector<int>{0});
+}
+
+TEST_F(JanelaPrincipalTest, SairOpensTheExitScreenWhichReturnsOrEndsWithoutMessage34) {
+  carrega();
+  mostraComLogin();
+  // Cancelar commits what is open and returns to the main window.
+  Inicia_Transação();
+  var_Conexão_Principal->Execute(QStringLiteral("Insert Into tblPergunta (Pergunta, Tipo) Values ('Guardada?', 'G')"));
+  var_Operação_Atual = QStringLiteral("Alteração");
+  comJanelas([&] { QTest::mouseClick(principal->cmdSair, Qt::LeftButton); },
+             {[](QWidget& janela) {
+               auto& sair = dynamic_cast<frmSair&>(janela);
+               EXPECT_EQ(sair.windowTitle(), QStringLiteral("Sair do sistema..."));
+               EXPECT_EQ(sair.Label6->text(), QStringLiteral("Deseja realmente sair do sistema?"));
+               EXPECT_EQ(sair.Label2->text(), QStringLiteral("versão 4.14.10"));
+               EXPECT_EQ(var_Rotina_Atual, QStringLiteral("frmSair"));
+               QTest::mouseClick(sair.cmdCancelar, Qt::LeftButton);
+               EXPECT_FALSE(sair.isVisible());
+             }});
+  EXPECT_EQ(var_Operação_Atual, QStringLiteral("Consulta"));
+  EXPECT_EQ(conta(QStringLiteral("tblPergunta"), var_Conexão_Principal), 1);
+  EXPECT_FALSE(var_Conexão_Principal->InTransaction());
+  EXPECT_TRUE(principal->isVisible());
+  EXPECT_TRUE(fake.ends.empty());
+
+  // Sair ends the program at once.
+  comJanelas([&] { QTest::mouseClick(principal->cmdSair, Qt::LeftButton); },
+             {[](QWidget& janela) {
+               auto& sair = dynamic_cast<frmSair&>(janela);
+               EXPECT_THROW(QTest::mouseClick(sair.cmdSair, Qt::LeftButton), desktop::ProgramEnded);
+               sair.hide();
+             }});
+  EXPECT_EQ(fake.ends, std::vector<int>{0});
+  EXPECT_EQ(boxes(), QStringList());
+}
+
+TEST_F(JanelaPrincipalTest, HelpItemsAndKeysOpenTheirPagesAndQuotations) {
+  writeFile(QStringLiteral("Ajuda/cit_0001.txt"), text::toCp1252(QStringLiteral("Amai-vos uns aos outros.")));
+  carrega();
+  mostraComLogin();
+  struct Case {
+    std::function<void()> ação;
+    const char* aberto;  // below the program folder
+  };
+  const auto item = [&](QAction* ação) { return [ação] { ação->trigger(); }; };
+  const auto teclaF = [&](Qt::Key k) {
+    return [this, k] {
+      QWidget* foco = QApplication::focusWidget();
+      QTest::keyClick(foco ? foco : principal.get(), k);
+    };
+  };
+  for (const Case& c : {Case{item(principal->mnuManual), "Ajuda/Index.Html"},
+                        Case{teclaF(Qt::Key_F1), "Ajuda/Index.Html"},
+                        Case{item(principal->mnuSolução), "Ajuda/Faq.Html"},
+                        Case{item(principal->mnuNovidades), "Ajuda/Novidades.Html"},
+                        Case{item(principal->mnuBackup), "Ajuda/Backup.Html"},  // the backup program is not started
+                        Case{item(principal->mnuRevelações_De_Deus), "Ajuda/cit_0001.txt"},
+                        Case{teclaF(Qt::Key_F10), "Ajuda/cit_0001.txt"}}) {
+    SCOPED_TRACE(c.aberto);
+    fake.opened.clear();
+    c.ação();
+    EXPECT_EQ(fake.opened, QStringList{file(QString::fromUtf8(c.aberto))});
+  }
+  EXPECT_TRUE(fake.started.isEmpty());
+  EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(JanelaPrincipalTest, TheBackgroundItemTellsWhenThereIsNoPicture) {
+  carrega();
+  mostraComLogin();
+  principal->mnuFundo_Tela->trigger();
+  EXPECT_TRUE(principal->imgFundo->pixmap().isNull());
+  EXPECT_EQ(boxes(), QStringList{message(21)});
+
+  fake.boxes.clear();
+  figura();
+  principal->mnuFundo_Tela->trigger();
+  EXPECT_FALSE(principal->imgFundo->pixmap().isNull());
+  EXPECT_EQ(boxes(), QStringList());
+}
+
+TEST_F(JanelaPrincipalTest, OnlyItemsWhoseWindowsExistAreEnabled) {
+  carrega();
+  QStringList habilitados;
+  for (QAction* ação : principal->mnuBarra->findChildren<QAction*>())
+    if (!ação->menu() && !ação->isSeparator() && ação->isEnabled() && !ação->objectName().isEmpty())
+      habilitados << ação->objectName();
+  habilitados.sort();
+  EXPECT_EQ(habilitados, (QStringList{"mnuBackup", "mnuFundo_Tela", "mnuManual", "mnuNovidades",
+                                      "mnuRevelações_De_Deus", "mnuSobre", "mnuSolução"}));
+}
+
+TEST_F(JanelaPrincipalTest, TheSecondaryConnectionIsOpenedOnDadosAgainAfterTheQuestionChecks) {
+  const QString dados = adotest::openString(QStringLiteral("Dados.Mdb"));
+  carrega();
+  // Left on the audit database, inside a transaction.
+  var_Conexão_Secundária->Close();
+  var_Conexão_Secundária->Open(adotest::openString(QStringLiteral("Manutenção.Mdb")));
+  Inicia_Transação();
+  var_Conexão_Principal->Execute(QStringLiteral("Insert Into tblPergunta (Pergunta, Tipo) Values ('Desfeita', 'G')"));
+  principal->mnuVerifica_Pergunta_Click();
+  EXPECT_EQ(boxes(), QStringList{message(28)});
+  EXPECT_EQ(conta(QStringLiteral("tblPergunta"), var_Conexão_Principal), 0);
+  EXPECT_EQ(var_Conexão_Secundária->State(), ado::adStateOpen);
+  EXPECT_EQ(var_Conexão_Secundária->DataSource(), var_Conexão_Principal->DataSource());
+
+  // A connection never opened is simply opened.
+  fake.boxes.clear();
+  var_Conexão_Secundária = ado::make_connection();
+  principal->Reabre_Conexão_Secundária();
+  EXPECT_EQ(var_Conexão_Secundária->State(), ado::adStateOpen);
+  EXPECT_EQ(var_Conexão_Secundária->DataSource(), var_Conexão_Principal->DataSource());
+  EXPECT_EQ(boxes(), QStringList());
+  EXPECT_TRUE(fake.ends.empty());
+}
+
+TEST_F(JanelaPrincipalTest, TheAboutWindowShowsTheVersionsAndOpensTheMakersLinks) {
+  carrega();
+  comJanelas([&] { principal->mnuSobre_Click(); },
+             {[&](QWidget& janela) {
+               auto& sobre = dynamic_cast<frmSobre&>(janela);
+               EXPECT_EQ(sobre.windowTitle(), QStringLiteral("Sobre o sistema Quiribo"));
+               EXPECT_TRUE(sobre.windowIcon().isNull());
+               EXPECT_EQ(sobre.Label1->text(), QStringLiteral("Quiribo"));
+               EXPECT_EQ(sobre.Label2->text(), QStringLiteral("versão 4.14.10"));
+               EXPECT_EQ(sobre.Label6->text(), QStringLiteral("Versão do Banco de Dados:"));
+               EXPECT_TRUE(sobre.lblVersão_ADO->text().startsWith(QStringLiteral("ADO 3.")));
+               EXPECT_TRUE(sobre.Label3->text().endsWith(QStringLiteral("2026")));  // the clock's year
+               QTest::mouseClick(sobre.lblEmail, Qt::LeftButton);
+               QTest::mouseClick(sobre.lblSite, Qt::LeftButton);
+               EXPECT_EQ(fake.opened, (QStringList{QStringLiteral("mailto:") + Fabricante::Endereço_Email,
+                                                   Fabricante::Endereço_Site}));
+               QTest::mouseClick(sobre.cmdSair, Qt::LeftButton);
+             }});
+  EXPECT_EQ(var_Rotina_Atual, QStringLiteral("frmSobre"));
+  EXPECT_FALSE(var_Exibe_Duplicidade);
+  EXPECT_TRUE(fake.ends.empty());
+}
+
+}  // namespace
