@@ -19,9 +19,10 @@ class QWidget;
 void Importação_de_Conteúdo(QWidget& janela);
 
 // The Temp.Zip merge (does nothing when there is no Temp.Zip): unpacks the archive into Dados (its
-// members flattened to their base names; never Dados.Mdb or Manutenção.Mdb, never a link), then adds
-// each question of the pack whose Pergunta_Original no stored question has, and each dynamic whose
-// name is not stored yet, each in a transaction of its own; stored rows are never changed. The
+// members flattened to their base names; never Dados.Mdb or Manutenção.Mdb, nor the journal or the
+// lock file beside either, never a link), then adds each question of the pack whose
+// Pergunta_Original no stored question has, and each dynamic whose name is not stored yet, each in
+// a transaction of its own; stored rows are never changed. The
 // archive is deleted only once the merge has gone through, so a merge cut short is simply run again
 // at the next start (what was added is then found and skipped). A damaged archive, or a pack whose
 // tables cannot be read, is told in a box and left in place, and nothing is added from it.

@@ -3,7 +3,17 @@
 #include "platform/zip/zipkit.h"
 #include "shared/estado.h"
 
-QStringList Arquivos_Protegidos() { return {QStringLiteral("Dados.Mdb"), QStringLiteral("Manutenção.Mdb")}; }
+QStringList Arquivos_Protegidos() {
+  QStringList nomes;
+  for (const QString& banco : {QStringLiteral("Dados"), QStringLiteral("Manutenção")}) {
+    const QString arquivo = banco + QStringLiteral(".Mdb");
+    // Beside a database, its journal would roll it back to pages of the archive's choosing at the
+    // next read, and its lock file is what keeps two copies of the program off one row.
+    nomes << arquivo << arquivo + QStringLiteral("-journal") << arquivo + QStringLiteral("-wal")
+          << arquivo + QStringLiteral("-shm") << banco + QStringLiteral(".ldb");
+  }
+  return nomes;
+}
 
 namespace {
 QString caminho(QString path) { return path.replace(u'\\', u'/'); }

@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // The files an archive may never write into the folder it is unpacked into: the main and the audit
-// databases ("Dados.Mdb", "Manutenção.Mdb"), in any letter case.
+// databases ("Dados.Mdb", "Manutenção.Mdb") and the files the database layer keeps beside each (its
+// journals and its row-lock file), in any letter case.
 QStringList Arquivos_Protegidos();
 
 // Unpacks from the archive `arquivo` every member matching `incluir` (a DOS wildcard; "*.*" takes

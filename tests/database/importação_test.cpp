@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "database/pacote_fixture.h"
 #include "platform/ado/ado_fixture.h"
@@ -417,6 +418,47 @@ TEST_F(ImportaçãoTest, AHostileArchiveNeverReachesTheDatabasesNorLeavesDados) 
   ASSERT_EQ(perguntas.size(), 3);
   EXPECT_TRUE(perguntas[0].startsWith("Quem construiu a arca?|Noé|"));
   EXPECT_TRUE(perguntas[2].startsWith("Nova?|a|"));
+  ASSERT_EQ(fake.boxes.size(), 1u);
+  EXPECT_TRUE(fake.boxes[0].prompt.contains("foram recusados"));
+}
+
+// The journal a copy of the program leaves when it dies while rewriting a database: at the next
+// read, whatever database finds it beside itself is rolled back to the pages it holds.
+QByteArray diárioQuente(const QString& origem) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(QFile::encodeName(origem).constData(), &db), SQLITE_OK);
+  const auto executa = [db](const char* sql) { EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; };
+  executa("Create Table t (v Text); Insert Into t Values ('do pacote')");
+  // A cache too small for the change makes the journal go to disk, whole, before the transaction ends.
+  executa("Pragma cache_size = 1; Begin; Update t Set v = 'outro'; Create Table enchimento (x Blob);"
+          "Insert Into enchimento Values (zeroblob(100000))");
+  const QByteArray diário = zipfixture::readBytes(origem + QStringLiteral("-journal"));
+  executa("Rollback");
+  sqlite3_close(db);
+  return diário;
+}
+
+// Beside a live database, an archive may not leave its journal (which would roll the database
+// back to pages of the archive's choosing) nor its row-lock file.
+TEST_F(ImportaçãoTest, AnArchiveCannotPlantAJournalOrALockFileBesideTheDatabases) {
+  começa();
+  pacote::Arquivo(montagem()).perguntas({{"Nova?", "a", "b", "c", "d", "G", false, false, "Nova?"}});
+  const QByteArray diário = diárioQuente(file(QStringLiteral("montagem/Outro.db")));
+  ASSERT_GT(diário.size(), 512);
+  std::vector<zipfixture::Member> membros = {{"Temp.Mdb", zipfixture::readBytes(montagem())}};
+  for (const char* nome : {"Dados.Mdb-journal", "dados.mdb-wal", "Dados.Mdb-shm", "Dados.ldb", "MANUTENÇÃO.MDB-JOURNAL",
+                           "Manutenção.ldb"})
+    membros.push_back({nome, diário});
+  zipfixture::makeZip(temp("Temp.Zip"), membros);
+  QDir(file("montagem")).removeRecursively();
+
+  Importação_de_Conteúdo_Zip(janela.widget);
+
+  const QStringList perguntas = pacote::perguntas();
+  ASSERT_EQ(perguntas.size(), 3);
+  EXPECT_TRUE(perguntas[0].startsWith("Quem construiu a arca?|Noé|"));
+  EXPECT_TRUE(perguntas[2].startsWith("Nova?|a|"));
+  EXPECT_EQ(arquivos(file("Dados")), QStringList({"Dados.Mdb"}));
   ASSERT_EQ(fake.boxes.size(), 1u);
   EXPECT_TRUE(fake.boxes[0].prompt.contains("foram recusados"));
 }
