@@ -40,6 +40,27 @@ TEST_F(DesktopSeams, BoxesAnswerAsScriptedAndAreRecorded) {
   EXPECT_EQ(fake.inputPrompts, (QStringList{QStringLiteral("Número?"), QStringLiteral("Outro?")}));
 }
 
+TEST_F(DesktopSeams, PickersAnswerAsScriptedAndAreRecorded) {
+  fake.fileAnswers = {QStringLiteral("/p/Temp.Mdb"), QString()};
+  Desktop& d = current();
+  EXPECT_EQ(d.openFileName(QStringLiteral("Abrir"), QStringLiteral("/p"), QStringLiteral("*.Mdb")),
+            QStringLiteral("/p/Temp.Mdb"));
+  EXPECT_EQ(d.saveFileName(QStringLiteral("Salvar"), QStringLiteral("/q"), QStringLiteral("*.Rtf")), QString());
+  // With the script used up, a picker is cancelled.
+  EXPECT_EQ(d.folderName(QStringLiteral("Pasta"), QStringLiteral("/r")), QString());
+  ASSERT_EQ(fake.pickers.size(), 3u);
+  const testsupport::PickerCall expected[] = {
+      {QStringLiteral("open"), QStringLiteral("Abrir"), QStringLiteral("/p"), QStringLiteral("*.Mdb")},
+      {QStringLiteral("save"), QStringLiteral("Salvar"), QStringLiteral("/q"), QStringLiteral("*.Rtf")},
+      {QStringLiteral("folder"), QStringLiteral("Pasta"), QStringLiteral("/r"), QString()}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(fake.pickers[i].kind, expected[i].kind) << i;
+    EXPECT_EQ(fake.pickers[i].title, expected[i].title) << i;
+    EXPECT_EQ(fake.pickers[i].folder, expected[i].folder) << i;
+    EXPECT_EQ(fake.pickers[i].filter, expected[i].filter) << i;
+  }
+}
+
 TEST_F(DesktopSeams, ShellProcessesSoundAndPointerAreRecorded) {
   EXPECT_TRUE(ShellOpen(QStringLiteral("mailto:x@y")));
   EXPECT_TRUE(StartProgram(QStringLiteral("/p/Renovex"), {QStringLiteral("a")}));
@@ -70,7 +91,9 @@ TEST_F(DesktopSeams, ClockSleepAndEvents) {
 TEST_F(DesktopSeams, RandomFollowsTheScriptThenVbSequence) {
   fake.rndValues = {0.5f, 0.25f};
   Randomize();
-  EXPECT_EQ(fake.randomizes, 1);
+  Randomize(1234.5);
+  EXPECT_EQ(fake.randomizes, 2);
+  EXPECT_EQ(fake.seeds, std::vector<double>{1234.5});
   EXPECT_FLOAT_EQ(Rnd(), 0.5f);
   EXPECT_FLOAT_EQ(Rnd(), 0.25f);
   VbRandom vbSequence;
@@ -91,6 +114,23 @@ TEST(VbRandomGenerator, MatchesVbFirstValuesAndStaysInRange) {
     ASSERT_GE(v, 0.0f);
     ASSERT_LT(v, 1.0f);
   }
+}
+
+TEST(VbRandomGenerator, RandomizeWithANumberSeedsTheRealGenerator) {
+  // The same number from the same state gives the same draws; another number, other draws.
+  auto real = makeRealDesktop();
+  real->randomize(86399.5 * 86399.5);
+  VbRandom same, other;
+  same.reseed(86399.5 * 86399.5);
+  other.reseed(3.0);
+  std::vector<float> drawn, expected, elsewhere;
+  for (int i = 0; i < 5; ++i) {
+    drawn.push_back(real->rnd());
+    expected.push_back(same.next());
+    elsewhere.push_back(other.next());
+  }
+  EXPECT_EQ(drawn, expected);
+  EXPECT_NE(drawn, elsewhere);
 }
 
 TEST_F(DesktopSeams, EndThrowsInTestsAfterTheEndHook) {

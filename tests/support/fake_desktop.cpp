@@ -34,9 +34,20 @@ static QString nextFile(std::deque<QString>& answers) {
   return answer;
 }
 
-QString FakeDesktop::openFileName(const QString&, const QString&, const QString&) { return nextFile(fileAnswers); }
-QString FakeDesktop::saveFileName(const QString&, const QString&, const QString&) { return nextFile(fileAnswers); }
-QString FakeDesktop::folderName(const QString&, const QString&) { return nextFile(fileAnswers); }
+QString FakeDesktop::openFileName(const QString& title, const QString& folder, const QString& filter) {
+  pickers.push_back({QStringLiteral("open"), title, folder, filter});
+  return nextFile(fileAnswers);
+}
+
+QString FakeDesktop::saveFileName(const QString& title, const QString& folder, const QString& filter) {
+  pickers.push_back({QStringLiteral("save"), title, folder, filter});
+  return nextFile(fileAnswers);
+}
+
+QString FakeDesktop::folderName(const QString& title, const QString& folder) {
+  pickers.push_back({QStringLiteral("folder"), title, folder, QString()});
+  return nextFile(fileAnswers);
+}
 
 bool FakeDesktop::shellOpen(const QString& target) {
   opened << target;
@@ -64,6 +75,11 @@ void FakeDesktop::doEvents() {
 
 QDateTime FakeDesktop::now() { return clock; }
 void FakeDesktop::randomize() { ++randomizes; }
+
+void FakeDesktop::randomize(double number) {
+  ++randomizes;
+  seeds.push_back(number);
+}
 
 float FakeDesktop::rnd() {
   if (!rndValues.empty()) {

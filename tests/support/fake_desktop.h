@@ -18,6 +18,14 @@ struct BoxCall {
   QString title;
 };
 
+// A file or folder picker: kind "open", "save" or "folder"; a folder picker has no filter.
+struct PickerCall {
+  QString kind;
+  QString title;
+  QString folder;
+  QString filter;
+};
+
 class FakeDesktop : public desktop::Desktop {
  public:
   // Answers for the next boxes, in order; when they run out a box gets its first button.
@@ -36,6 +44,7 @@ class FakeDesktop : public desktop::Desktop {
 
   std::vector<BoxCall> boxes;
   QStringList inputPrompts;
+  std::vector<PickerCall> pickers;
   QStringList opened;         // shell opens
   QStringList started;        // programs started ("program arg1 arg2")
   QStringList sounds;
@@ -43,7 +52,8 @@ class FakeDesktop : public desktop::Desktop {
   int beeps = 0;
   int sleptMs = 0;
   int events = 0;
-  int randomizes = 0;
+  int randomizes = 0;          // both forms of Randomize
+  std::vector<double> seeds;   // the numbers given to Randomize
   std::vector<int> ends;
 
   int msgBox(const QString& prompt, int style, const QString& title) override;
@@ -59,6 +69,7 @@ class FakeDesktop : public desktop::Desktop {
   void doEvents() override;
   QDateTime now() override;
   void randomize() override;
+  void randomize(double number) override;
   float rnd() override;
   void setMousePointer(int pointer, const QString& iconFile) override;
   [[noreturn]] void endProgram(int code) override;

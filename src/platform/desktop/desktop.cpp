@@ -114,6 +114,7 @@ class RealDesktop : public Desktop {
   QDateTime now() override { return QDateTime::currentDateTime(); }
 
   void randomize() override { random_.reseed(Timer()); }
+  void randomize(double number) override { random_.reseed(number); }
   float rnd() override { return random_.next(); }
 
   void setMousePointer(int pointer, const QString& iconFile) override {

@@ -47,8 +47,9 @@ class Desktop {
   virtual void sleep(int milliseconds) = 0;
   virtual void doEvents() = 0;
   virtual QDateTime now() = 0;
-  // VB's Randomize and Rnd.
+  // VB's Randomize (seeded from the timer, or with a number) and Rnd.
   virtual void randomize() = 0;
+  virtual void randomize(double number) = 0;
   virtual float rnd() = 0;
   // 0 restores the normal pointer; 99 shows the icon file.
   virtual void setMousePointer(int pointer, const QString& iconFile) = 0;
@@ -86,6 +87,7 @@ inline QTime Time() { return current().now().time(); }
 // Seconds since midnight, as VB's Timer.
 double Timer();
 inline void Randomize() { current().randomize(); }
+inline void Randomize(double number) { current().randomize(number); }
 inline float Rnd() { return current().rnd(); }
 inline void SetMousePointer(int pointer, const QString& iconFile = QString()) {
   current().setMousePointer(pointer, iconFile);
