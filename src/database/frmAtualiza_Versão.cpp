@@ -62,6 +62,15 @@ void Cria_Tabela_Configuração() {
                                     {QStringLiteral("Versão_Revisão"), ado::adInteger}});
 }
 
+// Whether Manutenção.Mdb exists with its table and indexes (a first start may have stopped between
+// making the file and making the table). Leaves the catalog on it.
+bool Banco_de_Manutenção_Completo() {
+  if (!QFileInfo::exists(App::File(QStringLiteral("Dados\\Manutenção.Mdb")))) return false;
+  var_Catálogo->setActiveConnection(Abertura(Manutenção));
+  return Índice_Existe(Tabela_Manutenção, QStringLiteral("idxCódigo_Manutenção_Banco_de_Dados")) &&
+         Índice_Existe(Tabela_Manutenção, QStringLiteral("idxUsuário_Data_Manutenção_Hora_Manutenção"));
+}
+
 // What the platform shows for an error nobody handled, before the program ends.
 [[noreturn]] void Erro_de_Execução(const vb::Error& erro) {
   QString número = QString::number(erro.number);
@@ -170,7 +179,7 @@ void frmAtualiza_Versão::tmrTempo_Timer() {
 
   // The databases, when missing.
   if (!QFileInfo::exists(App::File(QStringLiteral("Dados\\Dados.Mdb")))) var_Catálogo->Create(Criação(Dados));
-  if (!QFileInfo::exists(App::File(QStringLiteral("Dados\\Manutenção.Mdb")))) Cria_Banco_de_Dados_Manutenção();
+  if (!Banco_de_Manutenção_Completo()) Cria_Banco_de_Dados_Manutenção();
 
   // Every connection of the program.
   var_Conexão_Principal->Open(Abertura(Dados), QString(), QString(), -1);
