@@ -1,5 +1,6 @@
 #include "database/frmAtualiza_Versão.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QIcon>
@@ -177,7 +178,8 @@ void frmAtualiza_Versão::tmrTempo_Timer() {
   em_execução_ = true;
   passos_executados_.clear();
 
-  // The databases, when missing.
+  // The databases, when missing (and their folder with them).
+  QDir().mkpath(App::File(QStringLiteral("Dados")));
   if (!QFileInfo::exists(App::File(QStringLiteral("Dados\\Dados.Mdb")))) var_Catálogo->Create(Criação(Dados));
   if (!Banco_de_Manutenção_Completo()) Cria_Banco_de_Dados_Manutenção();
 
