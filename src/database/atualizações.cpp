@@ -370,27 +370,13 @@ void Pontuação_Fracionária(QWidget& janela) {
       Fecha_Temporária();
       var_Conexão_Temporária->Open(Conexão_Dados(nome_cópia), QString(), QString(), -1);
       Abre_Tabela_Temporária(tabela);
+
+      // Every row goes, each in a transaction of its own,
+      Percorre_Registros(tabela, janela, nullptr, nullptr, true);
+
+      // and every row of the copy comes back. Opening the table forgets the count of the emptied
+      // one, which the copy's table must not be given: they share their name.
       Abre_Tabela(tabela);
-
-      // Every row goes, each in a transaction of its own.
-      var_Total_Registros = Lastrec(var_Tabela_Principal->Source(), var_Conexão_Principal);
-      if (var_Total_Registros != 0) var_Tabela_Principal->MoveFirst();
-      var_Contador_Progresso = 0;
-      var_Início_Processamento = desktop::Time();
-      while (!var_Tabela_Principal->EOF_()) {
-        ++var_Contador_Progresso;
-        Barra_de_Progresso(1, var_Total_Registros, var_Contador_Progresso, janela);
-        Inicia_Transação();
-        Trava(var_Tabela_Principal, var_Conexão_Principal, true);
-        Grava(var_Tabela_Principal, true);
-        Finaliza_Transação();
-        var_Tabela_Principal->MoveNext();
-        desktop::DoEvents();
-      }
-
-      // And every row of the copy comes back. The copy's table has the main table's name: its
-      // count must not be taken for the one just made.
-      var_Última_Instrução.clear();
       var_Total_Registros = Lastrec(var_Tabela_Temporária->Source(), var_Conexão_Temporária);
       if (var_Total_Registros != 0) var_Tabela_Temporária->MoveFirst();
       var_Contador_Progresso = 0;
