@@ -100,7 +100,7 @@ frmAtualiza_Versão::frmAtualiza_Versão(QWidget* parent)
   if (QFileInfo::exists(logotipo)) Image1->setPixmap(QIcon(logotipo).pixmap(64, 64));
   Label1 = nomeia(new QLabel(this), "Label1");
   QFont título = Label1->font();
-  título.setPointSize(título.pointSize() * 2);
+  if (título.pointSizeF() > 0) título.setPointSizeF(título.pointSizeF() * 2);
   título.setBold(true);
   Label1->setFont(título);
   Label2 = nomeia(new QLabel(this), "Label2");
@@ -214,12 +214,12 @@ void frmAtualiza_Versão::tmrTempo_Timer() {
   if (Lastrec(var_Tabela_Principal->Source(), var_Conexão_Principal) > 0) var_Tabela_Principal->MoveFirst();
 
   // The versions, compared as numbers.
-  const std::int32_t código_banco =
+  const qint64 código_banco =
       Versão_Numérica(var_Tabela_Principal->Fields("Versão_Maior").Value().toInt(),
                       var_Tabela_Principal->Fields("Versão_Menor").Value().toInt(),
                       var_Tabela_Principal->Fields("Versão_Revisão").Value().toInt())
-          .toInt();
-  const std::int32_t código_programa = Versão_Numérica(Versão_Maior, Versão_Menor, Versão_Revisão).toInt();
+          .toLongLong();
+  const qint64 código_programa = Versão_Numérica(Versão_Maior, Versão_Menor, Versão_Revisão).toLongLong();
   Libera(var_Tabela_Principal);
 
   const bool pacote_de_citações = QFileInfo(Arquivo_da_Pasta_Dados(QStringLiteral("Temp.Mdb"))).isFile();
@@ -246,7 +246,7 @@ void frmAtualiza_Versão::tmrTempo_Timer() {
   Unload();
 }
 
-void frmAtualiza_Versão::Executa_Passos(std::int32_t código_banco, std::int32_t código_programa) {
+void frmAtualiza_Versão::Executa_Passos(qint64 código_banco, qint64 código_programa) {
   for (const Passo_de_Atualização& passo : Passos_de_Atualização()) {
     if (código_banco >= passo.limiar || passo.limiar > código_programa) continue;
     passos_executados_ << passo.limiar;

@@ -61,7 +61,7 @@ class frmAtualiza_Versão : public desktop::Form {
   void Form_Unload(bool& Cancel) override;
 
  private:
-  void Executa_Passos(std::int32_t código_banco, std::int32_t código_programa);
+  void Executa_Passos(qint64 código_banco, qint64 código_programa);
 
   bool iniciada_ = false;
   bool em_execução_ = false;
