@@ -1,0 +1,458 @@
+#include "database/atualizações.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+
+#include "database/esquema.h"
+#include "platform/ado/ado.h"
+#include "platform/desktop/app.h"
+#include "platform/desktop/desktop.h"
+#include "platform/text/vb.h"
+#include "shared/estado.h"
+#include "shared/progresso.h"
+#include "shared/senha.h"
+#include "shared/tabelas.h"
+#include "shared/utilitários.h"
+
+using namespace Funções_Públicas;
+using ado::adBoolean;
+using ado::adDate;
+using ado::adDouble;
+using ado::adInteger;
+using ado::adKeyPrimary;
+using ado::adKeyUnique;
+using ado::adLongVarWChar;
+using ado::adWChar;
+
+namespace {
+
+QString L(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// VB's run-time errors of the file system, raised as the file object raised them.
+[[noreturn]] void Falha_de_Arquivo(std::int32_t número, const QString& arquivo) {
+  const QString texto = número == 70 ? QStringLiteral("Permission denied") : QStringLiteral("Path/File access error");
+  throw vb::Error(número, texto + QStringLiteral(": ") + QDir::toNativeSeparators(arquivo));
+}
+
+void Exclui_Arquivo(const QString& arquivo) {
+  if (QFileInfo::exists(arquivo) && !QFile::remove(arquivo)) Falha_de_Arquivo(70, arquivo);
+}
+
+QByteArray Lê_Arquivo(const QString& arquivo) {
+  QFile f(arquivo);
+  if (!f.open(QIODevice::ReadOnly)) Falha_de_Arquivo(75, arquivo);
+  return f.readAll();
+}
+
+QString Conexão_Dados(const QString& arquivo) {
+  return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0; Data Source=") + App::Path() + QStringLiteral("\\Dados\\") +
+         arquivo + QStringLiteral(";Jet OLEDB:Database Password=pravo");
+}
+
+// --- 1.0.0 to 1.8.1 ----------------------------------------------------------------------------
+
+// Adds the row when the table, looked up through the index, has none with that key yet; each row
+// in a transaction of its own.
+void Acrescenta_se_Ausente(const QString& chave, const std::function<void()>& escreve) {
+  var_Tabela_Principal->Seek(chave, ado::adSeekFirstEQ);
+  if (!var_Tabela_Principal->EOF_()) return;
+  Inicia_Transação();
+  var_Tabela_Principal->AddNew();
+  escreve();
+  Grava(var_Tabela_Principal, false);
+  Finaliza_Transação();
+}
+
+// 1.0.0: the users, with the built-in developer and the supervisor.
+void Usuários(QWidget&) {
+  Cria_Tabela(L("tblUsuário"),
+              {{L("Usuário"), adWChar, 20}, {L("Código_Usuário"), adInteger, 0, true}, {L("Senha"), adInteger}},
+              {{L("idxCódigo_Usuário"), {L("Código_Usuário")}}, {L("idxUsuário"), {L("Usuário")}, adKeyPrimary}});
+  Abre_Tabela(L("tblUsuário"));
+  var_Tabela_Principal->setIndex(L("idxUsuário"));
+  const std::pair<QString, QString> usuários[] = {{L("Rezozadu Vodiri"), L("quarnet")},
+                                                  {L("Supervisor"), L("pravo")}};
+  for (const auto& [usuário, senha] : usuários)
+    Acrescenta_se_Ausente(usuário, [&] {
+      var_Tabela_Principal->Fields("Usuário").setValue(usuário);
+      var_Tabela_Principal->Fields("Senha").setValue(Codifica_Senha(senha));
+    });
+  Libera(var_Tabela_Principal);
+}
+
+// 1.0.0: the Brazilian states.
+void Estados(QWidget&) {
+  static const char* const estados[28][2] = {
+      {"Ac", "Acre"},           {"Al", "Alagoas"},
+      {"Am", "Amazonas"},       {"Ap", "Amapá"},
+      {"Ba", "Bahia"},          {"Ce", "Ceará"},
+      {"Df", "Distrito Federal"}, {"Es", "Espírito Santo"},
+      {"Go", "Goiás"},          {"Ma", "Maranhão"},
+      {"Mg", "Minas Gerais"},   {"Ms", "Mato Grosso do Sul"},
+      {"Mt", "Mato Grosso"},    {"Pa", "Pará"},
+      {"Pb", "Paraíba"},        {"Pe", "Pernambuco"},
+      {"Pi", "Piauí"},          {"Pr", "Paraná"},
+      {"Rj", "Rio de Janeiro"}, {"Rn", "Rio Grande do Norte"},
+      {"Rs", "Rio Grande do Sul"}, {"Ro", "Rondônia"},
+      {"Rr", "Roraima"},        {"Sc", "Santa Catarina"},
+      {"Se", "Sergipe"},        {"Sp", "São Paulo"},
+      {"To", "Tocantins"},      {"Ex", "Exterior"}};
+  Cria_Tabela(L("tblEstado"),
+              {{L("Estado"), adWChar, 20}, {L("Código_Estado"), adInteger, 0, true}, {L("Iniciais_Estado"), adWChar, 2}},
+              {{L("idxCódigo_Estado"), {L("Código_Estado")}}, {L("idxInciiais_Estado"), {L("Iniciais_Estado")}, adKeyUnique}});
+  Abre_Tabela(L("tblEstado"));
+  var_Tabela_Principal->setIndex(L("idxInciiais_Estado"));
+  for (var_Contador_Geral = 1; var_Contador_Geral <= 28; ++var_Contador_Geral) {
+    const auto& estado = estados[static_cast<int>(var_Contador_Geral) - 1];
+    Acrescenta_se_Ausente(L(estado[0]), [&] {
+      var_Tabela_Principal->Fields("Iniciais_Estado").setValue(L(estado[0]));
+      var_Tabela_Principal->Fields("Estado").setValue(L(estado[1]));
+    });
+    desktop::DoEvents();
+  }
+  Libera(var_Tabela_Principal);
+}
+
+// 1.0.2: the hall of fame.
+void Pontuação(QWidget&) {
+  Cria_Tabela(L("tblPontuação"), {{L("Jogador"), adWChar, 50}, {L("Pontuação"), adInteger}},
+              {{L("idxPontuação"), {L("Pontuação")}}});
+}
+
+// 1.0.3: the questions.
+void Perguntas(QWidget&) {
+  Cria_Tabela(L("tblPergunta"),
+              {{L("Pergunta"), adWChar, 124},
+               {L("Código_Pergunta"), adInteger, 0, true},
+               {L("Resposta_Correta"), adWChar, 50},
+               {L("Resposta_Incorreta_1"), adWChar, 50},
+               {L("Resposta_Incorreta_2"), adWChar, 50},
+               {L("Resposta_Incorreta_3"), adWChar, 50},
+               {L("Usuário"), adWChar, 20},
+               {L("Tipo"), adWChar, 1}},
+              {{L("idxCódigo_Pergunta"), {L("Código_Pergunta")}}, {L("idxPergunta"), {L("Pergunta")}}});
+}
+
+// 1.1.3 and 1.1.8: a flag on every question, False in every stored one.
+void Bandeira_de_Pergunta(QWidget& janela, const QString& coluna) {
+  Acrescenta_Coluna(L("tblPergunta"), {coluna, adBoolean});
+  Percorre_Registros(L("tblPergunta"), janela, [&] { var_Tabela_Principal->Fields(coluna).setValue(false); });
+}
+void Já_Comparada(QWidget& janela) { Bandeira_de_Pergunta(janela, L("Já_Comparada")); }
+void Já_Verificada(QWidget& janela) { Bandeira_de_Pergunta(janela, L("Já_Verificada")); }
+
+// 1.1.14 and 1.1.17: two columns that later versions dropped again.
+void Distrito(QWidget&) { Acrescenta_Coluna(L("tblConfigur"), {L("Distrito"), adInteger}); }
+void Imagens(QWidget&) { Acrescenta_Coluna(L("tblUsuário"), {L("Imagens"), adWChar, 100}); }
+
+// 1.2.618: the rights of each user on each window.
+void Permissões(QWidget&) {
+  Cria_Tabela(L("tblPermissão"),
+              {{L("Rotina"), adWChar, 50},
+               {L("Código_Permissão"), adInteger, 0, true},
+               {L("Usuário"), adWChar, 50},
+               {L("Permissão_De_Inclusão"), adBoolean},
+               {L("Permissão_De_Alteração"), adBoolean},
+               {L("Permissão_De_Exclusão"), adBoolean},
+               {L("Permissão_De_Consulta"), adBoolean}},
+              {{L("idxCódigo_Permissão"), {L("Código_Permissão")}}});
+}
+
+// 1.6.2: the folder "Temp" beside the program, with everything in it.
+void Pasta_Temp(QWidget&) {
+  QDir pasta(App::File(QStringLiteral("Temp")));
+  if (pasta.exists() && !pasta.removeRecursively()) Falha_de_Arquivo(75, pasta.path());
+}
+
+// 1.8.1: window names of up to 100 characters.
+void Rotina_Mais_Larga(QWidget&) {
+  var_Instrução_SQL = L("Alter Table tblPermissão Alter Column Rotina text (100)");
+  var_Conexão_Principal->Execute(var_Instrução_SQL, nullptr, -1);
+}
+
+// --- 1.10.6 to 4.11.87 -------------------------------------------------------------------------
+
+// 1.10.6: the text by which content packs recognise a question; empty in the stored ones.
+void Pergunta_Original(QWidget& janela) {
+  Acrescenta_Coluna(L("tblPergunta"), {L("Pergunta_Original"), adWChar, 124, false, true});
+  Percorre_Registros(L("tblPergunta"), janela,
+                     [] { var_Tabela_Principal->Fields("Pergunta_Original").setValue(QString()); });
+}
+
+// 1.11.4: the rights on a window the program no longer has.
+void Permissões_Obsoletas(QWidget& janela) {
+  Percorre_Registros(
+      L("tblPermissão"), janela, nullptr,
+      [] {
+        return vb::Trim(var_Tabela_Principal->Fields("Rotina").Value().toString()) ==
+               L("frmImpressão_Mensagens_De_Erro");
+      },
+      true);
+}
+
+// 1.11.5: the old error file becomes the activity log. Its records go before those the log already
+// holds (they are older); the log is replaced in one move, and a log that already begins with them
+// (a start stopped before the old file was deleted) is left as it is.
+void Log_de_Ocorrências(QWidget&) {
+  const QString erro = App::File(QStringLiteral("Erro.Txt"));
+  if (!QFileInfo(erro).isFile()) return;
+  const QString log = App::File(L("Log de Ocorrências.Log"));
+  const QByteArray antigos = Lê_Arquivo(erro);
+  const QByteArray atuais = QFileInfo::exists(log) ? Lê_Arquivo(log) : QByteArray();
+  if (!atuais.startsWith(antigos)) {
+    QSaveFile novo(log);
+    if (!novo.open(QIODevice::WriteOnly) || novo.write(antigos + atuais) < 0 || !novo.commit())
+      Falha_de_Arquivo(75, log);
+  }
+  Exclui_Arquivo(erro);
+  Exclui_Arquivo(App::File(L("Ajuda\\Impressão das Mensagens de Erro.Html")));
+}
+
+// 1.12.1: the picture folders of each user, on this computer and on the network.
+void Bibliotecas_de_Imagens(QWidget& janela) {
+  Exclui_Coluna(L("tblUsuário"), L("Imagens"));
+  Acrescenta_Coluna(L("tblUsuário"), {L("Biblioteca_Imagens_Local"), adWChar, 150, false, true});
+  Acrescenta_Coluna(L("tblUsuário"), {L("Biblioteca_Imagens_Rede"), adWChar, 150, false, true});
+  const QString ícones = App::File(L("Ícones"));
+  Percorre_Registros(L("tblUsuário"), janela, [&] {
+    var_Tabela_Principal->Fields("Biblioteca_Imagens_Local").setValue(ícones);
+    var_Tabela_Principal->Fields("Biblioteca_Imagens_Rede").setValue(ícones);
+  });
+}
+
+// 2.0.17
+void Sem_Distrito(QWidget&) { Exclui_Coluna(L("tblConfigur"), L("Distrito")); }
+
+// 2.0.19: every stored question is a general one.
+void Tipo_Geral(QWidget& janela) {
+  Percorre_Registros(L("tblPergunta"), janela, [] { var_Tabela_Principal->Fields("Tipo").setValue(L("G")); });
+}
+
+// 2.0.74, 4.11.19 and 4.11.38: indexes on the questions.
+void Índice_de_Pergunta(const QString& coluna) {
+  Acrescenta_Índice(L("tblPergunta"), {L("idx") + coluna, {coluna}});
+}
+void Índice_Pergunta_Original(QWidget&) { Índice_de_Pergunta(L("Pergunta_Original")); }
+void Índice_Já_Comparada(QWidget&) { Índice_de_Pergunta(L("Já_Comparada")); }
+void Índice_Já_Verificada(QWidget&) { Índice_de_Pergunta(L("Já_Verificada")); }
+
+// 2.1.117: the questions already drawn.
+void Perguntas_Já_Mostradas(QWidget&) {
+  Cria_Tabela(L("tblPergunta_Já_Mostrada"), {{L("Código_Pergunta"), adInteger}});
+}
+
+// 2.4.14: whether the desktop wallpaper follows the background picture; off for every user.
+void Muda_Fundo_de_Tela(QWidget& janela) {
+  Acrescenta_Coluna(L("tblUsuário"), {L("Muda_Fundo_de_Tela"), adBoolean});
+  Percorre_Registros(L("tblUsuário"), janela, [] { var_Tabela_Principal->Fields("Muda_Fundo_de_Tela").setValue(false); });
+}
+
+// 2.4.64: the search defaults of each user on each table.
+void Critérios_de_Consulta(QWidget&) {
+  Cria_Tabela(L("tblCritério_de_Consulta"),
+              {{L("Tabela"), adWChar, 50},
+               {L("Código_Critério_de_Consulta"), adInteger, 0, true},
+               {L("Usuário"), adWChar, 20},
+               {L("Campo_de_Pesquisa"), adInteger},
+               {L("Primeiro_Campo_de_Consulta"), adInteger},
+               {L("Segundo_Campo_de_Consulta"), adInteger}},
+              {{L("idxCódigo_Critério_de_Consulta"), {L("Código_Critério_de_Consulta")}},
+               {L("idxTabela_Usuário"), {L("Tabela"), L("Usuário")}, adKeyPrimary}});
+}
+
+// 2.6.29: the audit table moved out to Manutenção.Mdb; the old one in the main database goes.
+void Sem_Auditoria_no_Banco_Principal(QWidget&) {
+  const int quantidade = var_Catálogo->Tables().Count();
+  for (var_Contador_Geral = 0; var_Contador_Geral <= quantidade - 1; ++var_Contador_Geral) {
+    const QString nome = var_Catálogo->Tables(static_cast<int>(var_Contador_Geral))->Name();
+    if (nome == L("tblManutenção_Banco_de_Dados")) {
+      var_Catálogo->Tables().Delete(nome);
+      return;
+    }
+  }
+}
+
+// 2.6.36: the activity switch, on.
+void Monitora_Atividades(QWidget& janela) {
+  Acrescenta_Coluna(L("tblConfigur"), {L("Monitora_Log_das_Atividades"), adBoolean});
+  Percorre_Registros(L("tblConfigur"), janela,
+                     [] { var_Tabela_Principal->Fields("Monitora_Log_das_Atividades").setValue(true); });
+}
+
+// 2.6.42: the group dynamics.
+void Dinâmicas(QWidget&) {
+  Cria_Tabela(L("tblDinâmica"),
+              {{L("Dinâmica"), adWChar, 50},
+               {L("Código_Dinâmica"), adInteger, 0, true},
+               {L("Materiais"), adLongVarWChar, 0, false, true},
+               {L("Instruções"), adLongVarWChar},
+               {L("Data_Última_Realização"), adLongVarWChar, 0, false, true},
+               {L("Tipo_Dinâmica"), adWChar, 9}},
+              {{L("idxCódigo_Dinâmica"), {L("Código_Dinâmica")}}, {L("idxDinâmica"), {L("Dinâmica")}, adKeyPrimary}});
+}
+
+// 3.0.8: each user's login counter, from 0.
+void Quantidade_Execuções(QWidget& janela) {
+  Acrescenta_Coluna(L("tblUsuário"), {L("Quantidade_Execuções"), adInteger});
+  Percorre_Registros(L("tblUsuário"), janela, [] { var_Tabela_Principal->Fields("Quantidade_Execuções").setValue(0); });
+}
+
+// 4.1.17: the built-in developer's password, back to its own.
+void Senha_do_Desenvolvedor(QWidget& janela) {
+  Percorre_Registros(
+      L("tblUsuário"), janela,
+      [] { var_Tabela_Principal->Fields("Senha").setValue(Codifica_Senha(L("quarnet"))); },
+      [] {
+        return vb::LCase(vb::Trim(var_Tabela_Principal->Fields("Usuário").Value().toString())) == L("rezozadu vodiri");
+      });
+}
+
+// 4.6.25: the number of quotation files, counted again by the quotation key.
+void Versão_Revelações(QWidget& janela) {
+  Acrescenta_Coluna(L("tblConfigur"), {L("Versão_Revelações_de_Deus"), adInteger});
+  Percorre_Registros(L("tblConfigur"), janela,
+                     [] { var_Tabela_Principal->Fields("Versão_Revelações_de_Deus").setValue(0); });
+}
+
+// 4.11.4
+void Pergunta_sem_Usuário(QWidget&) { Exclui_Coluna(L("tblPergunta"), L("Usuário")); }
+
+// 4.11.87: the day each question was drawn; the stored ones get distinct past days, the first one
+// visited yesterday.
+void Data_do_Jogo(QWidget& janela) {
+  Acrescenta_Coluna(L("tblPergunta_Já_Mostrada"), {L("Data_Jogo"), adDate});
+  const QDate hoje = desktop::Date();
+  Percorre_Registros(L("tblPergunta_Já_Mostrada"), janela,
+                     [&] { var_Tabela_Principal->Fields("Data_Jogo").setValue(hoje.addDays(-var_Contador_Progresso)); });
+}
+
+// --- 4.11.106 ----------------------------------------------------------------------------------
+
+// A byte copy of the database, complete under its name or not there at all.
+void Copia_Banco(const QString& origem, const QString& destino) {
+  const QString parcial = destino + QStringLiteral(".Parcial");
+  QFile::remove(parcial);
+  if (!QFile::copy(origem, parcial)) Falha_de_Arquivo(75, destino);
+  Exclui_Arquivo(destino);
+  if (!QFile::rename(parcial, destino)) Falha_de_Arquivo(75, destino);
+}
+
+void Fecha_Temporária() {
+  if (!var_Conexão_Temporária->ConnectionString().isEmpty()) Fechar_Conexão(var_Conexão_Temporária);
+}
+
+// Scores with fractions: Pontuação becomes a double. The scores are kept in a work copy of the
+// database while the column is rebuilt, and put back from it. The copy is made only while the column
+// is still the old one; once the change has begun, the copy of the start that began it holds the
+// only whole set of scores, so a start that stopped half-way takes them from it, and it is deleted
+// only after every score is back.
+void Pontuação_Fracionária(QWidget& janela) {
+  const QString tabela = L("tblPontuação");
+  const QString coluna = L("Pontuação");
+  const QString índice = L("idxPontuação");
+  const QString nome_cópia = L("Cópia do Banco de Dados.Mdb");
+  const QString cópia = App::File(L("Dados\\") + nome_cópia);
+
+  const ado::DataTypeEnum tipo = Tipo_da_Coluna(tabela, coluna);
+  if (tipo != adDouble || QFileInfo::exists(cópia)) {
+    if (tipo == adInteger) Copia_Banco(App::File(L("Dados\\Dados.Mdb")), cópia);
+
+    Exclui_Índice(tabela, índice);
+    if (tipo != adDouble) {
+      Exclui_Coluna(tabela, coluna);
+      Acrescenta_Coluna(tabela, {coluna, adDouble});
+    }
+
+    if (QFileInfo::exists(cópia)) {
+      Fecha_Temporária();
+      var_Conexão_Temporária->Open(Conexão_Dados(nome_cópia), QString(), QString(), -1);
+      Abre_Tabela_Temporária(tabela);
+
+      // Every row goes, each in a transaction of its own,
+      Percorre_Registros(tabela, janela, nullptr, nullptr, true);
+
+      // and every row of the copy comes back. Opening the table forgets the count of the emptied
+      // one, which the copy's table must not be given: they share their name.
+      Abre_Tabela(tabela);
+      var_Total_Registros = Lastrec(var_Tabela_Temporária->Source(), var_Conexão_Temporária);
+      if (var_Total_Registros != 0) var_Tabela_Temporária->MoveFirst();
+      var_Contador_Progresso = 0;
+      var_Início_Processamento = desktop::Time();
+      while (!var_Tabela_Temporária->EOF_()) {
+        ++var_Contador_Progresso;
+        Barra_de_Progresso(1, var_Total_Registros, var_Contador_Progresso, janela);
+        Inicia_Transação();
+        var_Tabela_Principal->AddNew();
+        var_Tabela_Principal->Fields("Jogador").setValue(var_Tabela_Temporária->Fields("Jogador").Value());
+        var_Tabela_Principal->Fields("Pontuação").setValue(var_Tabela_Temporária->Fields("Pontuação").Value());
+        Grava(var_Tabela_Principal, false);
+        Finaliza_Transação();
+        var_Tabela_Temporária->MoveNext();
+        desktop::DoEvents();
+      }
+
+      Libera(var_Tabela_Principal);
+      Fecha_Temporária();
+      var_Tabela_Temporária = ado::make_recordset();
+      Exclui_Arquivo(cópia);
+      QFile::remove(App::File(L("Dados\\Cópia do Banco de Dados.ldb")));
+    }
+
+    Fecha_Temporária();
+    var_Conexão_Temporária->Open(Conexão_Dados(L("Dados.Mdb")), QString(), QString(), -1);
+  }
+  Acrescenta_Índice(tabela, {índice, {coluna}});
+}
+
+}  // namespace
+
+const std::vector<Passo_de_Atualização>& Passos_de_Atualização() {
+  // Version 1.9.1 changed nothing in the database: it has no step.
+  static const std::vector<Passo_de_Atualização> passos = {
+      {1000000, Usuários},
+      {1000000, Estados},
+      {1000002, Pontuação},
+      {1000003, Perguntas},
+      {1001003, Já_Comparada},
+      {1001008, Já_Verificada},
+      {1001014, Distrito},
+      {1001017, Imagens},
+      {1002618, Permissões},
+      {1006002, Pasta_Temp},
+      {1008001, Rotina_Mais_Larga},
+      {1010006, Pergunta_Original},
+      {1011004, Permissões_Obsoletas},
+      {1011005, Log_de_Ocorrências},
+      {1012001, Bibliotecas_de_Imagens},
+      {2000017, Sem_Distrito},
+      {2000019, Tipo_Geral},
+      {2000074, Índice_Pergunta_Original},
+      {2001117, Perguntas_Já_Mostradas},
+      {2004014, Muda_Fundo_de_Tela},
+      {2004064, Critérios_de_Consulta},
+      {2006029, Sem_Auditoria_no_Banco_Principal},
+      {2006036, Monitora_Atividades},
+      {2006042, Dinâmicas},
+      {3000008, Quantidade_Execuções},
+      {4001017, Senha_do_Desenvolvedor},
+      {4006025, Versão_Revelações},
+      {4011004, Pergunta_sem_Usuário},
+      {4011019, Índice_Já_Comparada},
+      {4011038, Índice_Já_Verificada},
+      {4011087, Data_do_Jogo},
+      {4011106, Pontuação_Fracionária},
+  };
+  return passos;
+}
+
+QString Versão_Numérica(std::int32_t maior, std::int32_t menor, std::int32_t revisão) {
+  QString código;
+  for (const std::int32_t parte : {maior, menor, revisão}) {
+    const double valor = parte;
+    código += vb::String(std::max(0, 3 - Lennum(valor)), u'0') + vb::Trim(vb::Str(valor));
+  }
+  return QString::number(código.toLongLong());
+}
