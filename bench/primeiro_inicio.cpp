@@ -38,6 +38,7 @@ class Desktop_de_Medição : public desktop::Desktop {
   void doEvents() override { QCoreApplication::processEvents(); }
   QDateTime now() override { return QDateTime::currentDateTime(); }
   void randomize() override {}
+  void randomize(double) override {}
   float rnd() override { return 0.5f; }
   void setMousePointer(int, const QString&) override {}
   [[noreturn]] void endProgram(int code) override { throw desktop::ProgramEnded{code}; }

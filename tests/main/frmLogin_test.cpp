@@ -65,6 +65,7 @@ class LoginTest : public maintest::JanelasTest {
  protected:
   void SetUp() override {
     JanelasTest::SetUp();
+    testsupport::Fecha_Conexões();
     principal = std::make_unique<frmPrincipal>();
     principal->Load();
     var_Usuário_Atual.clear();  // the background picture took the supervisor's settings

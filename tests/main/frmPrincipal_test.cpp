@@ -37,7 +37,9 @@ class JanelaPrincipalTest : public maintest::JanelasTest {
     principal.reset();
     JanelasTest::TearDown();
   }
+  // The main window as the program makes it: its database window opens the connections anew.
   frmPrincipal& carrega() {
+    testsupport::Fecha_Conexões();
     principal = std::make_unique<frmPrincipal>();
     principal->Load();
     return *principal;
@@ -104,6 +106,7 @@ TEST_F(JanelaPrincipalTest, AWindowLargerThan12000By9000TwipsIsBroughtTo12100By8
   };
   for (const Case& c : {Case{{1024, 768}, {807, 570}}, Case{{800, 600}, {800, 600}}, Case{{801, 600}, {807, 570}},
                         Case{{800, 601}, {807, 570}}, Case{{700, 500}, {700, 500}}}) {
+    testsupport::Fecha_Conexões();
     principal = std::make_unique<frmPrincipal>();
     principal->resize(c.antes);
     principal->Load();

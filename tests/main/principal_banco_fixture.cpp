@@ -13,68 +13,11 @@
 #include "shared/senha.h"
 
 using namespace Funções_Públicas;
-using adotest::buildTable;
-using ado::adBoolean;
-using ado::adInteger;
-using ado::adWChar;
 
 namespace maintest {
 
-void Cria_Tabelas_Instaladas() {
-  auto catálogo = ado::make_catalog();
-  catálogo->setActiveConnection(adotest::openString(QStringLiteral("Dados.Mdb")));
-  buildTable(catálogo, QStringLiteral("tblConfigur"),
-             {{"Razão_Social", adWChar, 50},
-              {"Versão_Maior", adInteger},
-              {"Versão_Menor", adInteger},
-              {"Versão_Revisão", adInteger},
-              {"Monitora_Log_das_Atividades", adBoolean},
-              {"Versão_Revelações_de_Deus", adInteger}});
-  buildTable(catálogo, QStringLiteral("tblUsuário"),
-             {{"Usuário", adWChar, 20},
-              {"Código_Usuário", adInteger, 0, true},
-              {"Senha", adInteger},
-              {"Biblioteca_Imagens_Local", adWChar, 150, false, true},
-              {"Biblioteca_Imagens_Rede", adWChar, 150, false, true},
-              {"Muda_Fundo_de_Tela", adBoolean},
-              {"Quantidade_Execuções", adInteger}},
-             {"idxCódigo_Usuário:Código_Usuário"}, {"idxUsuário:1:Usuário"});
-  buildTable(catálogo, QStringLiteral("tblPermissão"),
-             {{"Rotina", adWChar, 100},
-              {"Código_Permissão", adInteger, 0, true},
-              {"Usuário", adWChar, 50},
-              {"Permissão_De_Inclusão", adBoolean},
-              {"Permissão_De_Alteração", adBoolean},
-              {"Permissão_De_Exclusão", adBoolean},
-              {"Permissão_De_Consulta", adBoolean}},
-             {"idxCódigo_Permissão:Código_Permissão"});
-  buildTable(catálogo, QStringLiteral("tblCritério_de_Consulta"),
-             {{"Tabela", adWChar, 50},
-              {"Código_Critério_de_Consulta", adInteger, 0, true},
-              {"Usuário", adWChar, 20},
-              {"Campo_de_Pesquisa", adInteger},
-              {"Primeiro_Campo_de_Consulta", adInteger},
-              {"Segundo_Campo_de_Consulta", adInteger}},
-             {"idxCódigo_Critério_de_Consulta:Código_Critério_de_Consulta"}, {"idxTabela_Usuário:1:Tabela,Usuário"});
-
-  const ado::ConnectionPtr conexão = catálogo->ActiveConnection();
-  conexão->Execute(QStringLiteral(
-      "Insert Into tblConfigur (Razão_Social, Versão_Maior, Versão_Menor, Versão_Revisão, "
-      "Monitora_Log_das_Atividades, Versão_Revelações_de_Deus) "
-      "Values ('Colocar aqui a razão social da empresa!!!!!!', 4, 14, 10, True, 0)"));
-  const QString imagens = App::File(QStringLiteral("Ícones"));
-  for (const auto& [usuário, senha] : {std::pair{"Rezozadu Vodiri", "quarnet"}, std::pair{"Supervisor", "pravo"}})
-    conexão->Execute(QStringLiteral("Insert Into tblUsuário (Usuário, Senha, Biblioteca_Imagens_Local, "
-                                    "Biblioteca_Imagens_Rede, Muda_Fundo_de_Tela, Quantidade_Execuções) "
-                                    "Values ('%1', %2, '%3', '%3', False, 0)")
-                         .arg(QString::fromUtf8(usuário))
-                         .arg(Codifica_Senha(QString::fromUtf8(senha)))
-                         .arg(imagens));
-}
-
 void JanelasTest::SetUp() {
-  BancoTest::SetUp();
-  Cria_Tabelas_Instaladas();
+  BancoInstaladoTest::SetUp();
   QFile modelo(QStringLiteral(QUIRIBO_SOURCE_DIR "/assets/Configura_Page_Time_Out.reg"));
   ASSERT_TRUE(modelo.open(QIODevice::ReadOnly));
   writeFile(QStringLiteral("Configura_Page_Time_Out.reg"), modelo.readAll());
@@ -84,7 +27,7 @@ void JanelasTest::SetUp() {
 void JanelasTest::TearDown() {
   QLocale::setDefault(QLocale::system());
   desktop::setScreenSize(QSize());
-  BancoTest::TearDown();
+  BancoInstaladoTest::TearDown();
 }
 
 void JanelasTest::comJanelas(const std::function<void()>& ação, const std::vector<Passo>& passos) {

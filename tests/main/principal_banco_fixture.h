@@ -1,8 +1,7 @@
 #pragma once
 // The main window, the login and the screens they open, tested on a program folder whose databases
-// are open as the start-up run leaves them: the seven connections of tabelastest::BancoTest, the
-// tables these windows use with their first rows, and the settings file beside the program. The
-// windows' keys and loading behave as in the program (its hooks are installed).
+// were installed by the start-up run and are open as it leaves them, with the settings file beside
+// the program. The windows' keys and loading behave as in the program (its hooks are installed).
 #include <QPointer>
 #include <QStringList>
 #include <QVariant>
@@ -10,17 +9,11 @@
 #include <functional>
 #include <vector>
 
-#include "shared/tabelas_fixture.h"
+#include "support/banco_instalado.h"
 
 namespace maintest {
 
-// tblConfigur, tblUsuário, tblPermissão and tblCritério_de_Consulta in Dados.Mdb, built column by
-// column as the schema steps build them, with the configuration row and the two built-in users
-// ("Rezozadu Vodiri" / quarnet, then Supervisor / pravo, run counters at 0).
-// Temporary: it gives way to the installed-database fixture once the start-up run is in place.
-void Cria_Tabelas_Instaladas();
-
-class JanelasTest : public tabelastest::BancoTest {
+class JanelasTest : public testsupport::BancoInstaladoTest {
  protected:
   void SetUp() override;
   void TearDown() override;

@@ -58,11 +58,11 @@ void BancoTest::inserePerguntas(const QStringList& perguntas, const QString& tip
   conexão->Close();
 }
 
-int BancoTest::conta(const QString& tabela, const ado::ConnectionPtr& conexão) {
+int Consultas::conta(const QString& tabela, const ado::ConnectionPtr& conexão) {
   return adotest::scalar(conexão, QStringLiteral("Select Count (*) From ") + tabela).toInt();
 }
 
-QStringList BancoTest::auditoria() {
+QStringList Consultas::auditoria() {
   QStringList linhas;
   auto rs = var_Conexão_Manutenção->Execute(
       "Select * From tblManutenção_Banco_de_Dados Order By Código_Manutenção_Banco_de_Dados");
@@ -76,7 +76,7 @@ QStringList BancoTest::auditoria() {
   return linhas;
 }
 
-QString BancoTest::ponteiro(const QString& ícone) const {
+QString Consultas::ponteiro(const QString& ícone) const {
   return QStringLiteral("99 ") + App::File(QStringLiteral("Ícones\\") + ícone);
 }
 

@@ -15,7 +15,17 @@ namespace tabelastest {
 // "Provider=…; Data Source=<folder>/Dados/<file>;…" for a database of another program folder.
 QString connectionString(const QString& folder, const QString& file);
 
-class BancoTest : public testsupport::ProgramFolderTest {
+// What tests read back from the open databases, for any fixture whose connections are open.
+class Consultas {
+ protected:
+  int conta(const QString& tabela, const ado::ConnectionPtr& conexão);
+  // The audit rows, each as "Manutenção|Usuário|dd/MM/yyyy|Hora_Manutenção".
+  QStringList auditoria();
+  // "99 <program folder>/Ícones/<icon>"
+  QString ponteiro(const QString& ícone) const;
+};
+
+class BancoTest : public testsupport::ProgramFolderTest, public Consultas {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -23,11 +33,6 @@ class BancoTest : public testsupport::ProgramFolderTest {
   // Adds questions to tblPergunta (Pergunta text 100 with a unique key, Código_Pergunta
   // auto-increment, Tipo text 1), committed at once.
   void inserePerguntas(const QStringList& perguntas, const QString& tipo = QStringLiteral("B"));
-  int conta(const QString& tabela, const ado::ConnectionPtr& conexão);
-  // The audit rows, each as "Manutenção|Usuário|dd/MM/yyyy|Hora_Manutenção".
-  QStringList auditoria();
-  // "99 <program folder>/Ícones/<icon>"
-  QString ponteiro(const QString& ícone) const;
 };
 
 }  // namespace tabelastest

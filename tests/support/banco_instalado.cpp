@@ -87,6 +87,15 @@ void Instala_Banco() {
   if (Executa_Início().encerrou) throw std::runtime_error("the start on the installed databases ended the program");
 }
 
+void Fecha_Conexões() {
+  for (ado::ConnectionPtr* conexão : {&var_Conexão_Principal, &var_Conexão_Secundária, &var_Conexão_Terciária,
+                                      &var_Conexão_Quaternária, &var_Conexão_Temporária, &var_Conexão_Dbf,
+                                      &var_Conexão_Manutenção}) {
+    if ((*conexão)->State() == ado::adStateOpen) (*conexão)->Close();
+    *conexão = ado::make_connection();
+  }
+}
+
 void BancoInstaladoTest::SetUp() {
   ProgramFolderTest::SetUp();
   Reinicia_Estado_Compartilhado();

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "shared/tabelas_fixture.h"
 #include "support/program_folder.h"
 
 class frmAtualiza_Versão;
@@ -31,7 +32,11 @@ Partida Executa_Início(const std::function<void(frmAtualiza_Versão&)>& prepara
 // an installation in this folder gets.
 void Instala_Banco();
 
-class BancoInstaladoTest : public ProgramFolderTest {
+// Closes the seven connections and puts fresh ones in their place, as the program has them before its
+// database window runs; the rest of the shared state stays as it is.
+void Fecha_Conexões();
+
+class BancoInstaladoTest : public ProgramFolderTest, public tabelastest::Consultas {
  protected:
   // After the start, the fake desktop's records are empty: what a test sees is its own doing.
   void SetUp() override;
