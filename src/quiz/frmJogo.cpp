@@ -408,7 +408,8 @@ bool frmJogo::Sorteia_Pergunta() {
     códigos = Perguntas_Não_Mostradas(filtro);
   }
   if (códigos.isEmpty()) {
-    // The questions were deleted while the game ran.
+    // The questions were deleted while the game ran: no question is on screen.
+    var_Tabela_Principal->Seek(0, ado::adSeekFirstEQ);
     Mensagem(102);
     return false;
   }

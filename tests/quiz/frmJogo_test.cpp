@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "platform/desktop/app.h"
 #include "platform/desktop/controls.h"
@@ -185,6 +186,155 @@ TEST_F(Jogo, ThreePlayersPlayAWholeGame) {
   QTest::mouseClick(jogo->cmdSair, Qt::LeftButton);
   EXPECT_FALSE(jogo->isVisible());
   EXPECT_TRUE(fake.ends.empty());
+}
+
+TEST_F(Jogo, ValuesAfterRightAnswersWrongAnswersAndSkips) {
+  // One player; C right, E wrong (taking God, then the apostles, then the die), P a skip.
+  struct Caso {
+    const char* jogadas;
+    QStringList valores;  // the value shown at every turn
+  };
+  perguntas(10);
+  for (const Caso& caso : {Caso{"CCC", {"10", "20", "40", "80"}},
+                           Caso{"EEEE", {"10", "5", "2", "1", "1"}},
+                           Caso{"PPP", {"10", "8", "6", "4"}},
+                           Caso{"EPPP", {"10", "5", "4", "3", "2"}},
+                           Caso{"EEPPP", {"10", "5", "2", "1", "1", "1"}}}) {
+    SCOPED_TRACE(caso.jogadas);
+    abreJogo();
+    próximaRodada();
+    entraNomes({QStringLiteral("Dan")});
+    QStringList valores{semBrancos(jogo->lblPontuação_2->text())};
+    int erros = 0;
+    for (const char jogada : std::string(caso.jogadas)) {
+      if (jogada == 'E') roteiro({escolhe(5 - erros++, 6)});
+      próximaRodada();
+      if (jogada == 'P') ajuda(2);  // whichever box: the lowest skip left goes
+      else responde(jogada == 'C' ? 0 : 1);
+      valores << semBrancos(jogo->lblPontuação_2->text());
+    }
+    EXPECT_EQ(valores, caso.valores);
+    EXPECT_TRUE(fake.rndValues.empty());
+    fake.rndValues.clear();
+  }
+}
+
+TEST_F(Jogo, TheRightAnswerStaysHighlightedWhileTheNextPlayerIsGreeted) {
+  perguntas(5);
+  abreJogo();
+  próximaRodada();
+  entraNomes({QStringLiteral("Ana"), QStringLiteral("Bia")});
+  for (const bool pula : {false, true}) {
+    SCOPED_TRACE(pula ? "skip" : "wrong answer");
+    bool visto = false;
+    fake.onBox = [&](const testsupport::BoxCall& caixa) {
+      if (!caixa.prompt.contains(QStringLiteral("agora é a sua vez"))) return;
+      visto = true;
+      EXPECT_EQ(caixa.style, desktop::vbInformation);
+      EXPECT_EQ(caixa.title, App::Title());
+      for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(jogo->optResposta[k]->font().pointSize(), k == 0 ? 12 : 8) << k;
+        EXPECT_EQ(jogo->optResposta[k]->font().bold(), k == 0) << k;
+      }
+    };
+    if (!pula) roteiro({escolhe(5, 6)});
+    próximaRodada();
+    if (pula) ajuda(1);
+    else responde(2);
+    fake.onBox = nullptr;
+    EXPECT_TRUE(visto);
+    // The new turn starts plain.
+    EXPECT_EQ(jogo->optResposta[0]->font().pointSize(), 8);
+    EXPECT_FALSE(jogo->optResposta[0]->font().bold());
+    EXPECT_FALSE(jogo->optResposta[2]->isChecked());
+  }
+}
+
+TEST_F(Jogo, NamesAreCapitalisedAndEachPlayerCountsOnce) {
+  perguntas(5);
+  abreJogo();
+  QLineEdit* primeira = jogo->txtJogador[1];
+  primeira->setFocus();
+  EXPECT_EQ(painel(), (QStringList{"", "Rozirae o nome", "dos jogadores...", ""}));
+  QTest::keyClicks(primeira, QStringLiteral("mARIA sILVA"));
+  QTest::keyClick(primeira, Qt::Key_Return);
+  EXPECT_EQ(primeira->text(), QStringLiteral("Maria silva"));
+  // Going back and forth between the two boxes never counts a player twice.
+  QTest::keyClicks(jogo->txtJogador[2], QStringLiteral("jOAO"));
+  for (int vez = 0; vez < 3; ++vez) {
+    primeira->setFocus();
+    jogo->txtJogador[2]->setFocus();
+  }
+  EXPECT_EQ(var_Quantidade_Jogadores, 2);
+  EXPECT_TRUE(jogo->fraJogadores->isEnabled());
+  EXPECT_TRUE(caixas().isEmpty());
+  QTest::keyClick(jogo->txtJogador[2], Qt::Key_Return);
+  // A name of blanks is no name: the entry ends there.
+  próximaRodada();
+  jogo->txtJogador[3]->setFocus();
+  QTest::keyClicks(jogo->txtJogador[3], QStringLiteral("   "));
+  QTest::keyClick(jogo->txtJogador[3], Qt::Key_Return);
+  EXPECT_EQ(jogo->txtJogador[3]->text(), QString());
+  EXPECT_EQ(var_Quantidade_Jogadores, 2);
+  EXPECT_FALSE(jogo->fraJogadores->isEnabled());
+  EXPECT_EQ(caixas(), QStringList{vez(QStringLiteral("Maria silva"))});
+  // The two players take turns.
+  roteiro({escolhe(5, 6)});
+  próximaRodada();
+  responde(1);
+  próximaRodada();
+  responde(0);
+  EXPECT_EQ(caixas(), (QStringList{vez(QStringLiteral("Maria silva")), vez(QStringLiteral("Joao")),
+                                   vez(QStringLiteral("Maria silva"))}));
+}
+
+TEST_F(Jogo, TheFifthNameStartsTheGame) {
+  perguntas(5);
+  abreJogo();
+  próximaRodada();
+  entraNomes({"Ana", "Bia", "Caio", "Davi", "Eva"});
+  EXPECT_EQ(var_Quantidade_Jogadores, 5);
+  EXPECT_FALSE(jogo->fraJogadores->isEnabled());
+  EXPECT_TRUE(jogo->fraResposta->isEnabled());
+  EXPECT_TRUE(jogo->fraAjuda->isEnabled());
+  EXPECT_EQ(caixas(), QStringList{vez(QStringLiteral("Ana"))});
+  EXPECT_EQ(painel(), (QStringList{"Selecione uma", "das respostas,", "ou peça alguma", "das ajudas..."}));
+  EXPECT_EQ(jogo->lblPontuação_1->text(), QStringLiteral("Valendo"));
+  EXPECT_EQ(jogo->lblPontuação_2->text(), QStringLiteral("       10"));
+  EXPECT_EQ(jogo->lblPontuação_3->text(), QStringLiteral("pontos..."));
+  EXPECT_EQ(jogo->lblPontuação[1]->text(), QStringLiteral("        0 pts"));
+}
+
+TEST_F(Jogo, AGameWithoutPlayersPlaysOneTurnAndKeepsNoScore) {
+  perguntas(3);
+  pontuação(QStringLiteral("01/01/2026 Zé"), 70);
+  abreJogo();
+  próximaRodada();
+  entraNomes({});
+  EXPECT_TRUE(comHall([&] { responde(0); },
+                      [](frmHall& hall) {
+                        EXPECT_EQ(hall.lblColocação_Jogo[0]->text(), QString());
+                        EXPECT_EQ(hall.lblJogador[9]->text(), QStringLiteral("01/01/2026 Zé"));
+                      }));
+  EXPECT_EQ(caixas(), QStringList{vez(QString())});
+  EXPECT_EQ(pontuações(), QStringList{QStringLiteral("01/01/2026 Zé|70")});
+  EXPECT_EQ(mostradas(), QList<int>{1});
+}
+
+TEST_F(Jogo, AnEmptyQuestionTableLeavesOnlyTheExit) {
+  abreJogo();
+  EXPECT_EQ(caixas(), QStringList{mensagem(102)});
+  EXPECT_EQ(fake.boxes[0].title, QStringLiteral("Atenção!!!"));
+  EXPECT_EQ(jogo->windowTitle(), QStringLiteral("Existem atualmente  perguntas cadastradas..."));
+  for (QGroupBox* painel : {jogo->fraJogadores, jogo->fraResposta, jogo->fraAjuda}) EXPECT_FALSE(painel->isEnabled());
+  // Nothing to type into; the exit closes the board.
+  jogo->txtJogador[1]->setFocus();
+  QTest::keyClicks(jogo->txtJogador[1], QStringLiteral("Ana"));
+  EXPECT_EQ(jogo->txtJogador[1]->text(), QString());
+  QTest::mouseClick(jogo->cmdSair, Qt::LeftButton);
+  EXPECT_FALSE(jogo->isVisible());
+  EXPECT_EQ(caixas(), QStringList{mensagem(102)});
+  EXPECT_TRUE(mostradas().isEmpty());
 }
 
 }  // namespace

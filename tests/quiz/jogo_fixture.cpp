@@ -196,6 +196,36 @@ bool JogoTest::comHall(const std::function<void()>& ação, const std::function<
   return abriu;
 }
 
+bool JogoTest::jogaAtéOFim(const QStringList& nomes, const QList<int>& acertos,
+                           const std::function<void(frmHall&)>& dentro) {
+  próximaRodada();
+  entraNomes(nomes);
+  QList<int> faltam = acertos;
+  QList<bool> fora(nomes.size(), false);
+  for (int turnos = 0; turnos < 200; ++turnos) {
+    const int c = jogo->var_Competidor_Atual - 1;
+    int ajuda_mostrada = -1;
+    for (int j = 5; j >= 0; --j)
+      if (!jogo->chkAjuda[j]->isHidden()) ajuda_mostrada = j;
+    if (faltam[c] > 0) {
+      --faltam[c];
+      próximaRodada();
+      responde(0);
+      continue;
+    }
+    if (ajuda_mostrada >= 0) {
+      roteiro({escolhe(ajuda_mostrada, 6)});
+    } else {
+      fora[c] = true;
+      if (!fora.contains(false)) return comHall([&] { responde(1); }, dentro);
+    }
+    próximaRodada();
+    responde(1);
+  }
+  ADD_FAILURE() << "the game did not end";
+  return false;
+}
+
 QStringList JogoTest::caixas() const {
   QStringList prompts;
   for (const auto& caixa : fake.boxes) prompts << caixa.prompt;

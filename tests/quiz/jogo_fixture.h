@@ -51,6 +51,12 @@ class JogoTest : public tabelastest::BancoTest {
   // The button that shows a text (-1 when none does).
   int botão(const QString& texto) const;
 
+  // Plays a game to its end: player i answers right acertos[i] times, then wrong until out (each
+  // wrong answer takes the lowest help shown). `dentro` runs on the hall that opens at the end.
+  // The names are entered first; false when no hall opened.
+  bool jogaAtéOFim(const QStringList& nomes, const QList<int>& acertos,
+                   const std::function<void(frmHall&)>& dentro = [](frmHall&) {});
+
   // Runs `dentro` on the hall when it opens during `ação`, then closes it with its Sair button.
   // False when no hall opened.
   bool comHall(const std::function<void()>& ação, const std::function<void(frmHall&)>& dentro);
