@@ -48,14 +48,6 @@ int Sorteia(int quantidade) {
   return n < quantidade ? n : quantidade - 1;
 }
 
-// The question on screen's correct answer: the current row of the question recordset ("" when it
-// stands on no row).
-QString Resposta_Correta_Atual() {
-  const auto& perguntas = var_Tabela_Principal;
-  if (perguntas->State() != ado::adStateOpen || perguntas->BOF() || perguntas->EOF_()) return QString();
-  return perguntas->Fields("Resposta_Correta").Value().toString();
-}
-
 void Fonte_da_Resposta(QRadioButton* resposta, int tamanho, bool negrito) {
   QFont fonte = resposta->font();
   fonte.setPointSize(tamanho);
@@ -410,6 +402,7 @@ bool frmJogo::Sorteia_Pergunta() {
   if (códigos.isEmpty()) {
     // The questions were deleted while the game ran: no question is on screen.
     var_Tabela_Principal->Seek(0, ado::adSeekFirstEQ);
+    resposta_correta_.clear();
     Mensagem(102);
     return false;
   }
@@ -461,6 +454,7 @@ void frmJogo::Distribui_Respostas() {
                              var_Tabela_Principal->Fields("Resposta_Incorreta_1").Value().toString(),
                              var_Tabela_Principal->Fields("Resposta_Incorreta_2").Value().toString(),
                              var_Tabela_Principal->Fields("Resposta_Incorreta_3").Value().toString()};
+  resposta_correta_ = textos[0];
   int colocadas = 0;
   while (colocadas != 4) {
     QRadioButton* resposta = optResposta[Sorteia(4)];
@@ -472,9 +466,8 @@ void frmJogo::Distribui_Respostas() {
 }
 
 void frmJogo::Destaca_Resposta_Correta() {
-  const QString correta = Resposta_Correta_Atual();
   for (QRadioButton* resposta : optResposta)
-    if (resposta->text() == correta) Fonte_da_Resposta(resposta, 12, true);
+    if (resposta->text() == resposta_correta_) Fonte_da_Resposta(resposta, 12, true);
 }
 
 void frmJogo::Mostra_Painel(const QString& linha1, const QString& linha2, const QString& linha3,
@@ -493,7 +486,7 @@ void frmJogo::optResposta_Click(int Index) {
     if (optResposta[Index]->text().isEmpty()) return;
     const int c = var_Competidor_Atual;
     Destaca_Resposta_Correta();
-    if (optResposta[Index]->text() != Resposta_Correta_Atual()) {
+    if (optResposta[Index]->text() != resposta_correta_) {
       desktop::PlaySound(App::File(QStringLiteral("Sons\\erro.wav")));
       Mostra_Painel(QString(), QStringLiteral("ERRADO!!!"), QStringLiteral("Eliminada uma"),
                     QStringLiteral("das Ajudas!!!"));
@@ -590,9 +583,8 @@ void frmJogo::chkAjuda_Click(int Index) {
 
 void frmJogo::Elimina_Respostas_Incorretas(int quantidade) {
   Semeia_Gerador();
-  const QString correta = Resposta_Correta_Atual();
   auto removível = [&](const QRadioButton* resposta) {
-    return !resposta->text().isEmpty() && resposta->text() != correta;
+    return !resposta->text().isEmpty() && resposta->text() != resposta_correta_;
   };
   while (quantidade > 0) {
     // An empty or repeated answer may leave fewer wrong answers than the help takes off.

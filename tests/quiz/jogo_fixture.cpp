@@ -156,7 +156,9 @@ void JogoTest::entraNomes(const QStringList& nomes) {
   }
 }
 
-void JogoTest::próximaRodada() { roteiro({0.0f, escolhe(0, 4), escolhe(1, 4), escolhe(2, 4), escolhe(3, 4)}); }
+void JogoTest::próximaRodada(float fração) {
+  roteiro({fração, escolhe(0, 4), escolhe(1, 4), escolhe(2, 4), escolhe(3, 4)});
+}
 
 void JogoTest::roteiro(std::initializer_list<float> valores) {
   fake.rndValues.insert(fake.rndValues.end(), valores.begin(), valores.end());

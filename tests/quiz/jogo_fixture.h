@@ -39,9 +39,10 @@ class JogoTest : public tabelastest::BancoTest {
   // empty box ends the entry (the game starts there).
   void entraNomes(const QStringList& nomes);
 
-  // The next turn's chance: the draw takes the lowest code not shown yet, and the four answers go
-  // to the buttons in stored order (the right one on the first button).
-  void próximaRodada();
+  // The next turn's chance: the draw takes the question at `fração` of the codes not shown yet
+  // (0: the lowest), and the four answers go to the buttons in stored order (the right one on the
+  // first button).
+  void próximaRodada(float fração = 0);
   // Rnd values that pick a whole number n among `de` choices.
   static float escolhe(int n, int de) { return (n + 0.5f) / de; }
   void roteiro(std::initializer_list<float> valores);
