@@ -125,7 +125,7 @@ void JogoTest::pontuação(const QString& jogador, double pontos) {
 
 QStringList JogoTest::pontuações() {
   QStringList linhas;
-  auto rs = var_Conexão_Principal->Execute(QStringLiteral("Select * From tblPontuação Order By Pontuação Desc"));
+  auto rs = var_Conexão_Principal->Execute(QStringLiteral("Select * From tblPontuação Order By Pontuação Desc, Jogador"));
   while (!rs->EOF_()) {
     linhas << rs->Fields("Jogador").Value().toString() + u'|' +
                   QString::number(rs->Fields("Pontuação").Value().toDouble());

@@ -30,7 +30,7 @@ class JogoTest : public tabelastest::BancoTest {
   QList<int> mostradas();
   // A stored score.
   void pontuação(const QString& jogador, double pontos);
-  // The stored scores, best first, as "Jogador|Pontuação".
+  // The stored scores, best first (equal ones by name), as "Jogador|Pontuação".
   QStringList pontuações();
 
   // The board, open and active, with its questions counted and its names waiting.
