@@ -285,7 +285,7 @@ bool frmJogo::eventFilter(QObject* watched, QEvent* event) {
       if (event->type() == QEvent::FocusIn) {
         txtJogador_GotFocus(i);
       } else if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason) {
-        // The focus left for another control of the board (not for a box or another window).
+        // The focus went to another control of the board (not to a message box or another window).
         txtJogador_Validate(i);
         txtJogador_LostFocus(i);
       }

@@ -18,24 +18,18 @@ using jogotest::semBrancos;
 
 class Hall : public jogotest::JogoTest {
  protected:
-  // The ten lines, top to bottom, as "place name score" ("" for an empty line).
-  static QStringList linhas(const frmHall& hall) {
+  // The lines of a frame, top to bottom, as "place name score" ("" for an empty line).
+  template <std::size_t N>
+  static QStringList texto(const std::array<QLabel*, N>& lugares, const std::array<QLabel*, N>& nomes,
+                           const std::array<QLabel*, N>& pontos) {
     QStringList todas;
-    for (int k = 0; k < 10; ++k)
-      todas << QStringList{hall.lblColocação[k]->text(), hall.lblJogador[k]->text(),
-                           semBrancos(hall.lblPontuação[k]->text())}
-                   .join(u' ')
-                   .trimmed();
+    for (std::size_t k = 0; k < N; ++k)
+      todas << QStringList{lugares[k]->text(), nomes[k]->text(), semBrancos(pontos[k]->text())}.join(u' ').trimmed();
     return todas;
   }
+  static QStringList linhas(const frmHall& hall) { return texto(hall.lblColocação, hall.lblJogador, hall.lblPontuação); }
   static QStringList linhasDoJogo(const frmHall& hall) {
-    QStringList todas;
-    for (int k = 0; k < 5; ++k)
-      todas << QStringList{hall.lblColocação_Jogo[k]->text(), hall.lblJogador_Jogo[k]->text(),
-                           semBrancos(hall.lblPontuação_Jogo[k]->text())}
-                   .join(u' ')
-                   .trimmed();
-    return todas;
+    return texto(hall.lblColocação_Jogo, hall.lblJogador_Jogo, hall.lblPontuação_Jogo);
   }
 };
 
