@@ -123,6 +123,7 @@ void Reinicia_Estado_Compartilhado() {
   var_Quebra_Linha_Parágrafo.assign(201, false);
   var_Quantidade_Linhas_Parágrafo = 0;
 
+  var_Fim_de_Jogo = false;
   var_Unidade_Norvale.clear();
   var_Retorno_Zip = 0;
   var_Contador_Geral = 0;

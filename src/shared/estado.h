@@ -82,6 +82,10 @@ inline std::vector<QString> var_Linhas_Parágrafo = std::vector<QString>(201);
 inline std::vector<bool> var_Quebra_Linha_Parágrafo = std::vector<bool>(201);
 inline std::int32_t var_Quantidade_Linhas_Parágrafo = 0;
 
+// A game has just ended: the game board sets it before it shows the hall of fame, which reads it
+// and clears it when it closes.
+inline bool var_Fim_de_Jogo = false;
+
 // The maker's own computer (its root), empty elsewhere.
 inline QString var_Unidade_Norvale;
 

@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 
 namespace desktop {
 
@@ -111,6 +112,14 @@ void LoadPicture(QAbstractButton* button, const QString& file) {
 }
 
 QString Picture(const QAbstractButton* button) { return button->property("Picture").toString(); }
+
+void LoadPicture(QLabel* picture, const QString& file) {
+  if (file.isEmpty()) picture->setPixmap(QPixmap());
+  else picture->setPixmap(QPixmap(resolveCase(file)));
+  picture->setProperty("Picture", file);
+}
+
+QString Picture(const QLabel* picture) { return picture->property("Picture").toString(); }
 
 QColor VbColor(qint64 bgr) {
   return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),

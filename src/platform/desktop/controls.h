@@ -64,6 +64,9 @@ bool ButtonValue(const QAbstractButton* button);
 // case when the exact name is missing) and remembers the name it was given.
 void LoadPicture(QAbstractButton* button, const QString& file);
 QString Picture(const QAbstractButton* button);
+// The same for a picture box (a label): "" leaves it without a picture.
+void LoadPicture(QLabel* picture, const QString& file);
+QString Picture(const QLabel* picture);
 
 // Colours as VB writes them: a Long &H00BBGGRR.
 QColor VbColor(qint64 bgr);
