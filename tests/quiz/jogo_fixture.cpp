@@ -15,44 +15,13 @@
 #include "shared/mensagens.h"
 
 using namespace Funções_Públicas;
-using adotest::buildTable;
 
 namespace jogotest {
-
-namespace {
-
-// The game's tables as the schema chain builds them. Gives way to the installed-database fixture
-// once the start-up run creates the databases in tests.
-void Cria_Tabelas_do_Jogo() {
-  auto catálogo = ado::make_catalog();
-  catálogo->setActiveConnection(var_Conexão_Principal);
-  catálogo->Tables().Delete(QStringLiteral("tblPergunta"));
-  buildTable(catálogo, QStringLiteral("tblPergunta"),
-             {{"Pergunta", ado::adWChar, 124},
-              {"Código_Pergunta", ado::adInteger, 0, true},
-              {"Resposta_Correta", ado::adWChar, 50},
-              {"Resposta_Incorreta_1", ado::adWChar, 50},
-              {"Resposta_Incorreta_2", ado::adWChar, 50},
-              {"Resposta_Incorreta_3", ado::adWChar, 50},
-              {"Tipo", ado::adWChar, 1},
-              {"Já_Comparada", ado::adBoolean},
-              {"Já_Verificada", ado::adBoolean},
-              {"Pergunta_Original", ado::adWChar, 124, false, true}},
-             {"idxCódigo_Pergunta:Código_Pergunta", "idxPergunta:Pergunta", "idxPergunta_Original:Pergunta_Original",
-              "idxJá_Comparada:Já_Comparada", "idxJá_Verificada:Já_Verificada"});
-  buildTable(catálogo, QStringLiteral("tblPergunta_Já_Mostrada"),
-             {{"Código_Pergunta", ado::adInteger}, {"Data_Jogo", ado::adDate}});
-  buildTable(catálogo, QStringLiteral("tblPontuação"), {{"Jogador", ado::adWChar, 50}, {"Pontuação", ado::adDouble}},
-             {"idxPontuação:Pontuação"});
-}
-
-}  // namespace
 
 QString semBrancos(const QString& texto) { return vb::Trim(texto); }
 
 void JogoTest::SetUp() {
-  BancoTest::SetUp();
-  Cria_Tabelas_do_Jogo();
+  BancoInstaladoTest::SetUp();
   var_Tipo_Pergunta_Jogo = QStringLiteral("A");
   var_Quantidade_Jogadores = 0;
   var_Pontuação_Jogadores.fill(0);
@@ -60,7 +29,7 @@ void JogoTest::SetUp() {
 
 void JogoTest::TearDown() {
   jogo.reset();
-  BancoTest::TearDown();
+  BancoInstaladoTest::TearDown();
 }
 
 int JogoTest::pergunta(const QString& texto, const QStringList& respostas, const QString& tipo) {

@@ -1,5 +1,5 @@
 #pragma once
-// The game's tables in a temporary program folder, and the board driven as its players would:
+// The game on databases installed by the start-up run, and the board driven as its players would:
 // names typed into the boxes, answers and helps clicked, chance scripted through the fake desktop.
 #include <QDate>
 #include <QStringList>
@@ -9,11 +9,11 @@
 
 #include "quiz/frmHall.h"
 #include "quiz/frmJogo.h"
-#include "shared/tabelas_fixture.h"
+#include "support/banco_instalado.h"
 
 namespace jogotest {
 
-class JogoTest : public tabelastest::BancoTest {
+class JogoTest : public testsupport::BancoInstaladoTest {
  protected:
   void SetUp() override;
   void TearDown() override;
