@@ -24,6 +24,8 @@
 #include "platform/desktop/filelist.h"
 #include "platform/desktop/system.h"
 #include "platform/text/vb.h"
+#include "quiz/frmHall.h"
+#include "quiz/frmInício_Jogo.h"
 #include "shared/ajuda.h"
 #include "shared/erros.h"
 #include "shared/estado.h"
@@ -181,7 +183,7 @@ void frmPrincipal::Monta_Menu() {
   // Items whose windows are not in the program yet stay disabled; each is enabled here when its
   // handler below shows its window.
   for (QAction* ausente :
-       {mnuVerifica_Pergunta, mnuDinâmica, mnuPerguntas, mnuImpressão_Dinâmica, mnuNovo_Jogo, mnuHall, mnuSorteio,
+       {mnuVerifica_Pergunta, mnuDinâmica, mnuPerguntas, mnuImpressão_Dinâmica, mnuSorteio,
         mnuConfiguração, mnuAdaptação, mnuCritério_de_Consulta, mnuManutenção_Banco_de_Dados, mnuUsuário,
         mnuImpressão_Log_De_Ocorrências, mnuImpressão_Manutenção_Banco_de_Dados, mnuRevelação_De_Deus})
     ausente->setEnabled(false);
@@ -287,6 +289,24 @@ void frmPrincipal::mnuSobre_Click() {
   }
 }
 
+void frmPrincipal::mnuNovo_Jogo_Click() {
+  try {
+    frmInício_Jogo janela(this);
+    janela.Show_Modal();
+  } catch (const vb::Error& e) {
+    Erro(e, __LINE__, "mnuNovo_Jogo_Click");
+  }
+}
+
+void frmPrincipal::mnuHall_Click() {
+  try {
+    frmHall janela;
+    janela.Show_Modal();
+  } catch (const vb::Error& e) {
+    Erro(e, __LINE__, "mnuHall_Click");
+  }
+}
+
 void frmPrincipal::mnuVerifica_Pergunta_Click() {
   try {
     // frmVerifica_Pergunta is shown here, before the connection is opened again.
@@ -308,8 +328,6 @@ void frmPrincipal::Reabre_Conexão_Secundária() {
 void frmPrincipal::mnuDinâmica_Click() {}                             // frmDinâmica
 void frmPrincipal::mnuPerguntas_Click() {}                            // frmPergunta
 void frmPrincipal::mnuImpressão_Dinâmica_Click() {}                   // frmImpressão_Dinâmica
-void frmPrincipal::mnuNovo_Jogo_Click() {}                            // frmInício_Jogo
-void frmPrincipal::mnuHall_Click() {}                                 // frmHall
 void frmPrincipal::mnuSorteio_Click() {}                              // frmSorteio
 void frmPrincipal::mnuConfiguração_Click() {}                         // frmConfiguração
 void frmPrincipal::mnuAdaptação_Click() {}                            // frmAdaptação

@@ -24,6 +24,8 @@
 #include "platform/desktop/filelist.h"
 #include "platform/desktop/system.h"
 #include "platform/text/cp1252.h"
+#include "quiz/frmHall.h"
+#include "quiz/frmInício_Jogo.h"
 #include "shared/estado.h"
 #include "shared/fabricante.h"
 
@@ -225,8 +227,16 @@ TEST_F(JanelaPrincipalTest, OnlyItemsWhoseWindowsExistAreEnabled) {
     if (!ação->menu() && !ação->isSeparator() && ação->isEnabled() && !ação->objectName().isEmpty())
       habilitados << ação->objectName();
   habilitados.sort();
-  EXPECT_EQ(habilitados, (QStringList{"mnuBackup", "mnuFundo_Tela", "mnuManual", "mnuNovidades",
-                                      "mnuRevelações_De_Deus", "mnuSobre", "mnuSolução"}));
+  EXPECT_EQ(habilitados, (QStringList{"mnuBackup", "mnuFundo_Tela", "mnuHall", "mnuManual", "mnuNovidades",
+                                      "mnuNovo_Jogo", "mnuRevelações_De_Deus", "mnuSobre", "mnuSolução"}));
+}
+
+TEST_F(JanelaPrincipalTest, TheGameItemsOpenTheStartDialogAndTheHall) {
+  carrega();
+  comJanelas([&] { principal->mnuNovo_Jogo->trigger(); },
+             {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmInício_Jogo&>(janela).cmdSair, Qt::LeftButton); }});
+  comJanelas([&] { principal->mnuHall->trigger(); },
+             {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmHall&>(janela).cmdSair, Qt::LeftButton); }});
 }
 
 TEST_F(JanelaPrincipalTest, TheSecondaryConnectionIsOpenedOnDadosAgainAfterTheQuestionChecks) {
