@@ -31,32 +31,7 @@ void JanelasTest::TearDown() {
 }
 
 void JanelasTest::comJanelas(const std::function<void()>& ação, const std::vector<Passo>& passos) {
-  size_t próximo = 0;
-  QPointer<QWidget> atendida;
-  QTimer vigia;
-  vigia.callOnTimeout([&] {
-    QWidget* janela = QApplication::activeModalWidget();
-    if (!janela || janela == atendida || !janela->isVisible() || próximo >= passos.size()) return;
-    atendida = janela;
-    // Run apart from the watch, so that a step may open further windows and have them served.
-    QTimer::singleShot(0, janela, [passo = passos[próximo++], alvo = QPointer<QWidget>(janela)] {
-      if (alvo) passo(*alvo);
-    });
-  });
-  vigia.start(5);
-  bool esgotado = false;
-  QTimer guarda;
-  guarda.setSingleShot(true);
-  guarda.callOnTimeout([&] {
-    esgotado = true;
-    while (QWidget* janela = QApplication::activeModalWidget()) janela->hide();
-  });
-  guarda.start(10000);
-
-  ação();
-  (void)QTest::qWaitFor([&] { return esgotado || (próximo == passos.size() && !QApplication::activeModalWidget()); }, 10000);
-  EXPECT_FALSE(esgotado) << "a window was left open";
-  EXPECT_EQ(próximo, passos.size()) << "fewer windows opened than expected";
+  testsupport::Com_Janelas(ação, passos);
 }
 
 QVariant JanelasTest::doUsuário(const QString& usuário, const QString& coluna) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/banco_instalado.h"
+#include "support/janelas_modais.h"
 
 namespace maintest {
 
@@ -18,11 +19,8 @@ class JanelasTest : public testsupport::BancoInstaladoTest {
   void SetUp() override;
   void TearDown() override;
 
-  // Runs `ação` and hands each window that opens modally meanwhile, in order, to the next step
-  // (called from the event loop, with the window shown); then waits until every step has had its
-  // window and no modal window is left. A window still open after 10 seconds is closed and fails
-  // the test.
-  using Passo = std::function<void(QWidget&)>;
+  // testsupport::Com_Janelas.
+  using Passo = testsupport::Passo_Janela;
   void comJanelas(const std::function<void()>& ação, const std::vector<Passo>& passos);
 
   // A column of a user's row, read afresh; the run counter set directly.

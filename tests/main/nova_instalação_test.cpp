@@ -1,0 +1,170 @@
+// A new installation as a user meets it: the program folder as the build ships it, started for the
+// first time (the databases are made and the program closes with message 25), then again (the
+// first-start content is taken in, the login opens, and the main window shows a quotation and a
+// background picture, ready for a game on the shipped questions).
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <memory>
+
+#include "main/frmLogin.h"
+#include "main/frmPrincipal.h"
+#include "platform/desktop/desktop.h"
+#include "quiz/frmJogo.h"
+#include "shared/ajuda.h"
+#include "shared/estado.h"
+#include "shared/mensagens.h"
+#include "shared/tabelas.h"
+#include "shared/tabelas_fixture.h"
+#include "support/janelas_modais.h"
+#include "support/program_folder.h"
+
+namespace {
+
+using namespace Funções_Públicas;
+
+// Copies a folder of the built program folder into the test's own.
+void copiaPasta(const QString& origem, const QString& destino) {
+  QDir().mkpath(destino);
+  QDirIterator arquivos(origem, QDir::Files);
+  while (arquivos.hasNext()) {
+    const QString arquivo = arquivos.next();
+    QFile::copy(arquivo, destino + u'/' + arquivos.fileName());
+  }
+}
+
+// The rows of a tab-separated content source (its header line left out).
+QStringList linhasDe(const char* fonte) {
+  QFile arquivo(QStringLiteral(QUIRIBO_SOURCE_DIR "/content/") + QString::fromUtf8(fonte));
+  if (!arquivo.open(QIODevice::ReadOnly)) return {};
+  QStringList linhas = QString::fromUtf8(arquivo.readAll()).split(u'\n', Qt::SkipEmptyParts);
+  linhas.removeFirst();
+  return linhas;
+}
+
+class NovaInstalaçãoTest : public testsupport::ProgramFolderTest, public tabelastest::Consultas {
+ protected:
+  void SetUp() override {
+    ProgramFolderTest::SetUp();
+    Reinicia_Estado_Compartilhado();
+    Instala_Ganchos_das_Janelas();
+    for (const char* pasta : {"Ajuda", "Ícones", "Sons"})
+      copiaPasta(QStringLiteral(QUIRIBO_PROGRAM_DIR "/") + QString::fromUtf8(pasta), file(QString::fromUtf8(pasta)));
+    QFile::copy(QStringLiteral(QUIRIBO_PROGRAM_DIR "/Configura_Page_Time_Out.reg"),
+                file(QStringLiteral("Configura_Page_Time_Out.reg")));
+  }
+  void TearDown() override {
+    principal.reset();
+    Reinicia_Estado_Compartilhado();
+    ProgramFolderTest::TearDown();
+  }
+
+  // A start of the program: true when it ended during the main window's load.
+  bool inicia() {
+    principal = std::make_unique<frmPrincipal>();
+    try {
+      principal->Load();
+    } catch (const desktop::ProgramEnded&) {
+      principal.reset();
+      Reinicia_Estado_Compartilhado();  // what the end of the process leaves
+      return true;
+    }
+    return false;
+  }
+
+  // Shows the main window; its first activation opens the login, passed by the supervisor.
+  void entraComoSupervisor() {
+    bool login_aberto = false;
+    testsupport::Com_Janelas([&] { principal->show(); },
+                             {[&](QWidget& janela) {
+                               auto& login = dynamic_cast<frmLogin&>(janela);
+                               login_aberto = true;
+                               login.cboUsuário->setEditText(QStringLiteral("Supervisor"));
+                               bool cancela = false;
+                               login.cboUsuário_Validate(cancela);
+                               login.txtSenha->setText(QStringLiteral("pravo"));
+                               login.cmdOk_Click();
+                             }});
+    EXPECT_TRUE(login_aberto);
+  }
+
+  QStringList caixas() const {
+    QStringList textos;
+    for (const auto& caixa : fake.boxes) textos << caixa.prompt;
+    return textos;
+  }
+  static QString mensagem(int n) { return Mensagem_Sistema(n) + QStringLiteral("!!!"); }
+
+  std::unique_ptr<frmPrincipal> principal;
+};
+
+TEST_F(NovaInstalaçãoTest, TheFirstStartInstallsAndEndsTheSecondReachesTheLogin) {
+  ASSERT_TRUE(inicia());
+  EXPECT_EQ(caixas(), QStringList{mensagem(25)});
+  EXPECT_TRUE(QFile::exists(file(QStringLiteral("Dados/Dados.Mdb"))));
+  EXPECT_TRUE(QFile::exists(file(QStringLiteral("Dados/Manutenção.Mdb"))));
+
+  fake.boxes.clear();
+  ASSERT_FALSE(inicia());
+  EXPECT_EQ(principal->windowTitle(), QStringLiteral("Quiribo v. 4.14.10"));
+  entraComoSupervisor();
+  EXPECT_EQ(var_Usuário_Atual, QStringLiteral("Supervisor"));
+  EXPECT_EQ(caixas(), QStringList{});
+}
+
+TEST_F(NovaInstalaçãoTest, StartedTwiceItShowsAQuotationAndAPictureAndPlaysOnTheShippedQuestions) {
+  for (const char* pacote : {"Temp.Mdb", "Temp.Zip"})
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUIRIBO_PACK_DIR "/") + QString::fromUtf8(pacote),
+                            file(QStringLiteral("Dados/") + QString::fromUtf8(pacote))));
+  ASSERT_TRUE(inicia());
+  EXPECT_EQ(caixas(), QStringList{mensagem(25)});
+  fake.boxes.clear();
+
+  ASSERT_FALSE(inicia());
+  entraComoSupervisor();
+  EXPECT_EQ(caixas(), QStringList{});
+  EXPECT_FALSE(QFile::exists(file(QStringLiteral("Dados/Temp.Mdb"))));
+  EXPECT_FALSE(QFile::exists(file(QStringLiteral("Dados/Temp.Zip"))));
+
+  EXPECT_FALSE(principal->txtRevelações_de_Deus->toPlainText().trimmed().isEmpty());
+  EXPECT_FALSE(principal->imgFundo->pixmap().isNull());
+
+  const QStringList perguntas = linhasDe("tblPergunta.tsv");
+  EXPECT_EQ(conta(QStringLiteral("tblPergunta"), var_Conexão_Principal), perguntas.size());
+  EXPECT_EQ(conta(QStringLiteral("tblRevelação"), var_Conexão_Principal), linhasDe("tblRevelação.tsv").size());
+
+  // One player's first turn draws a shipped question with its four shipped answers.
+  var_Tipo_Pergunta_Jogo = QStringLiteral("A");
+  frmJogo jogo;
+  jogo.Load();
+  jogo.show();
+  jogo.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&jogo));
+  jogo.txtJogador[1]->setFocus();
+  QTest::keyClicks(jogo.txtJogador[1], QStringLiteral("Ana"));
+  QTest::keyClick(jogo.txtJogador[1], Qt::Key_Return);
+  jogo.txtJogador[2]->setFocus();
+  QTest::keyClick(jogo.txtJogador[2], Qt::Key_Return);
+
+  QStringList respostas;
+  for (auto* botão : jogo.optResposta) respostas << botão->text();
+  respostas.sort();
+  bool achada = false;
+  for (const QString& linha : perguntas) {
+    const QStringList campos = linha.split(u'\t');
+    if (campos.value(0) != jogo.lblPergunta->text().trimmed()) continue;
+    QStringList esperadas = campos.mid(1, 4);
+    esperadas.sort();
+    EXPECT_EQ(respostas, esperadas);
+    achada = true;
+  }
+  EXPECT_TRUE(achada) << jogo.lblPergunta->text().toStdString();
+}
+
+}  // namespace
