@@ -40,7 +40,7 @@ constexpr qsizetype Tamanho_Jogador = 50;
 QString Pontos(double valor) { return Formata_Expressão(valor, 9, 0, false); }
 
 // Every random choice of the game seeds the generator from the clock first.
-void Semeia_Gerador() { desktop::Randomize(); }
+void Semeia_Gerador() { desktop::RandomizeFromTimer(); }
 
 // A whole number from 0 to quantidade - 1.
 int Sorteia(int quantidade) {

@@ -33,7 +33,7 @@ const QString kTítulo = QStringLiteral("Configuração da impressão dos relat�
 
 // Eight characters drawn from the digits and the capitals "A" to "Y".
 QString Nome_Aleatório() {
-  desktop::Randomize();
+  desktop::RandomizeFromTimer();
   QString nome;
   while (nome.size() < 8) {
     int código;

@@ -79,7 +79,7 @@ void Troca_Fundo() {
   for (int i = 0; i < lista.ListCount() && !há_figura; ++i) há_figura = É_Figura(lista.List(i));
   if (!há_figura) return;
 
-  desktop::Randomize();
+  desktop::RandomizeFromTimer();
   QString candidato;
   do {
     imagem.setScaledContents(true);

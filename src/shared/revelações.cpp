@@ -145,7 +145,7 @@ void Revelações_de_Deus(bool abrir) {
     }
     var_Arquivo_Encontrado.clear();  // the listing has run to its end
 
-    desktop::Randomize();
+    desktop::RandomizeFromTimer();
     if (var_Citação_Atual == 0) var_Citação_Atual = std::floor(double(desktop::Rnd()) * quantidade + 1);
 
     const auto número = static_cast<long long>(var_Citação_Atual);

@@ -92,8 +92,10 @@ TEST_F(DesktopSeams, RandomFollowsTheScriptThenVbSequence) {
   fake.rndValues = {0.5f, 0.25f};
   Randomize();
   Randomize(1234.5);
-  EXPECT_EQ(fake.randomizes, 2);
-  EXPECT_EQ(fake.seeds, std::vector<double>{1234.5});
+  fake.clock.setTime(QTime(0, 0, 12, 500));  // the timer reads 12.5 four times
+  RandomizeFromTimer();
+  EXPECT_EQ(fake.randomizes, 3);
+  EXPECT_EQ(fake.seeds, (std::vector<double>{1234.5, 24414.0625}));
   EXPECT_FLOAT_EQ(Rnd(), 0.5f);
   EXPECT_FLOAT_EQ(Rnd(), 0.25f);
   VbRandom vbSequence;

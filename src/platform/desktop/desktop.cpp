@@ -36,6 +36,12 @@ double Timer() {
   return t.msecsSinceStartOfDay() / 1000.0;
 }
 
+void RandomizeFromTimer() {
+  float produto = 1;
+  for (int leitura = 0; leitura < 4; ++leitura) produto *= static_cast<float>(Timer());
+  Randomize(produto);
+}
+
 namespace {
 
 class RealDesktop : public Desktop {

@@ -88,6 +88,9 @@ inline QTime Time() { return current().now().time(); }
 double Timer();
 inline void Randomize() { current().randomize(); }
 inline void Randomize(double number) { current().randomize(number); }
+// "Randomize Timer * Timer * Timer * Timer": seeded with the product of four successive readings of
+// the seconds-since-midnight timer, each and the product in single precision.
+void RandomizeFromTimer();
 inline float Rnd() { return current().rnd(); }
 inline void SetMousePointer(int pointer, const QString& iconFile = QString()) {
   current().setMousePointer(pointer, iconFile);
