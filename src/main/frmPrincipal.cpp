@@ -224,6 +224,7 @@ void frmPrincipal::Form_Load() {
     setWindowTitle(var_Título_Sistema + var_Versão_Sistema);
     Muda_Fundo_Tela();
     var_Principal_Ativada = false;
+    var_Fim_de_Jogo = false;
   } catch (const vb::Error& e) {
     Erro(e, __LINE__, "Form_Load");
   }

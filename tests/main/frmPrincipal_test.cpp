@@ -73,7 +73,7 @@ TEST_F(JanelaPrincipalTest, TheStartUpReadsTheConfigurationAndDrawsTheBackground
   Abre_Tabela_Dynaset(QStringLiteral("Select * From tblUsuário"), var_Conexão_Principal->ConnectionString());
   var_Impressão_Retrato = false;
   var_Tamanho_Fonte = 12;
-  var_Exibe_Duplicidade = var_Duplicidade_Tratada = var_Modo_Seleção = true;
+  var_Exibe_Duplicidade = var_Duplicidade_Tratada = var_Modo_Seleção = var_Fim_de_Jogo = true;
   var_Instrução_SQL = QStringLiteral("Select * From tblPergunta");
 
   frmPrincipal& janela = carrega();
@@ -85,7 +85,7 @@ TEST_F(JanelaPrincipalTest, TheStartUpReadsTheConfigurationAndDrawsTheBackground
   EXPECT_EQ(var_Tabela_Dynaset->State(), ado::adStateClosed);
   EXPECT_TRUE(var_Impressão_Retrato);
   EXPECT_EQ(var_Tamanho_Fonte, 0);
-  EXPECT_FALSE(var_Exibe_Duplicidade || var_Duplicidade_Tratada || var_Modo_Seleção || var_Principal_Ativada);
+  EXPECT_FALSE(var_Exibe_Duplicidade || var_Duplicidade_Tratada || var_Modo_Seleção || var_Principal_Ativada || var_Fim_de_Jogo);
   EXPECT_EQ(var_Instrução_SQL, QString());
   EXPECT_FALSE(janela.imgFundo->pixmap().isNull());
   EXPECT_EQ(janela.filImagens->Path(), App::File("Ícones"));
