@@ -101,6 +101,9 @@ void Acrescenta_Coluna(const QString& tabela, const Coluna_Nova& coluna) {
   if (!Tem_Coluna(var_Catálogo_Tabela, coluna.nome)) {
     var_Catálogo_Tabela->Columns().Append(coluna.nome, coluna.tipo, coluna.tamanho);
     Define_Propriedades(var_Catálogo_Tabela, coluna);
+  } else if (coluna.aceita_texto_vazio) {
+    // A start that stopped between the append and the property left the column refusing "".
+    var_Catálogo_Tabela->Columns(coluna.nome).Properties(Aceita_Texto_Vazio).setValue(true);
   }
   var_Catálogo_Tabela.reset();
 }

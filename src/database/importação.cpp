@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QVariantList>
 
+#include "database/esquema.h"
 #include "platform/desktop/app.h"
 #include "platform/desktop/desktop.h"
 #include "platform/zip/zipkit.h"
@@ -133,24 +134,12 @@ void Exclui_da_Pasta_Dados(const QString& nome) {
 // --- the quotation index -----------------------------------------------------------------------
 
 void Monta_Tabela_Revelação() {
-  var_Catálogo_Tabela = ado::make_table();
-  var_Catálogo_Tabela->setName(QStringLiteral("tblRevelação"));
-  var_Catálogo_Tabela->setParentCatalog(var_Catálogo);
-  var_Catálogo_Tabela->Columns().Append(QStringLiteral("Palavra_Chave"), ado::adLongVarWChar, 0);
-  var_Catálogo_Tabela->Columns().Append(QStringLiteral("Código_Revelação"), ado::adInteger, 0);
-  var_Catálogo_Tabela->Columns(QStringLiteral("Código_Revelação")).Properties(QStringLiteral("AutoIncrement")).setValue(true);
-  var_Catálogo_Tabela->Columns().Append(QStringLiteral("Código_Revelação_de_Deus"), ado::adInteger, 0);
-  var_Catálogo_Tabela->Columns().Append(QStringLiteral("Quantidade_Linhas"), ado::adInteger, 0);
-  var_Catálogo->Tables().Append(var_Catálogo_Tabela);
-  var_Catálogo_Tabela.reset();
-
-  var_Catálogo_Tabela = var_Catálogo->Tables(QStringLiteral("tblRevelação"));
-  var_Catálogo_Índice = ado::make_index();
-  var_Catálogo_Índice->setName(QStringLiteral("idxCódigo_Revelação"));
-  var_Catálogo_Índice->Columns().Append(QStringLiteral("Código_Revelação"));
-  var_Catálogo_Tabela->Indexes().Append(var_Catálogo_Índice);
-  var_Catálogo_Índice.reset();
-  var_Catálogo_Tabela.reset();
+  Cria_Tabela(QStringLiteral("tblRevelação"),
+              {{QStringLiteral("Palavra_Chave"), ado::adLongVarWChar},
+               {QStringLiteral("Código_Revelação"), ado::adInteger, 0, true},
+               {QStringLiteral("Código_Revelação_de_Deus"), ado::adInteger},
+               {QStringLiteral("Quantidade_Linhas"), ado::adInteger}},
+              {{QStringLiteral("idxCódigo_Revelação"), {QStringLiteral("Código_Revelação")}}});
 }
 
 // Replaces the main database's tblRevelação by the delivered one: the old table dropped, the new one
@@ -311,35 +300,22 @@ QString Arquivo_da_Pasta_Dados(const QString& nome) {
 
 bool Cria_Tabela_Adaptação() {
   var_Catálogo->setActiveConnection(var_Conexão_Principal);
-  if (Existe_Tabela(QStringLiteral("tblAdaptação"))) return false;
-
-  var_Catálogo_Tabela = ado::make_table();
-  var_Catálogo_Tabela->setName(QStringLiteral("tblAdaptação"));
-  var_Catálogo_Tabela->setParentCatalog(var_Catálogo);
-  var_Catálogo_Tabela->Columns().Append(QStringLiteral("Data_Solicitação"), ado::adDate, 0);
-  var_Catálogo_Tabela->Columns().Append(QStringLiteral("Código_Adaptação"), ado::adInteger, 0);
-  var_Catálogo_Tabela->Columns(QStringLiteral("Código_Adaptação")).Properties(QStringLiteral("AutoIncrement")).setValue(true);
-  var_Catálogo_Tabela->Columns().Append(QStringLiteral("Adaptação"), ado::adLongVarWChar, 0);
-  var_Catálogo_Tabela->Columns().Append(QStringLiteral("Código_Sistema"), ado::adInteger, 0);
-  var_Catálogo_Tabela->Columns().Append(QStringLiteral("Nome_Sistema"), ado::adWChar, 50);
-  var_Catálogo->Tables().Append(var_Catálogo_Tabela);
-  var_Catálogo_Tabela.reset();
-
-  var_Catálogo_Tabela = var_Catálogo->Tables(QStringLiteral("tblAdaptação"));
-  var_Catálogo_Índice = ado::make_index();
-  var_Catálogo_Índice->setName(QStringLiteral("idxCódigo_Adaptação"));
-  var_Catálogo_Índice->Columns().Append(QStringLiteral("Código_Adaptação"));
-  var_Catálogo_Tabela->Indexes().Append(var_Catálogo_Índice);
-  var_Catálogo_Índice.reset();
-  var_Catálogo_Tabela.reset();
-  return true;
+  const bool nova = !Tabela_Existe(QStringLiteral("tblAdaptação"));
+  Cria_Tabela(QStringLiteral("tblAdaptação"),
+              {{QStringLiteral("Data_Solicitação"), ado::adDate},
+               {QStringLiteral("Código_Adaptação"), ado::adInteger, 0, true},
+               {QStringLiteral("Adaptação"), ado::adLongVarWChar},
+               {QStringLiteral("Código_Sistema"), ado::adInteger},
+               {QStringLiteral("Nome_Sistema"), ado::adWChar, 50}},
+              {{QStringLiteral("idxCódigo_Adaptação"), {QStringLiteral("Código_Adaptação")}}});
+  return nova;
 }
 
 bool Cria_Tabela_Revelação() {
   var_Catálogo->setActiveConnection(var_Conexão_Principal);
-  if (Existe_Tabela(QStringLiteral("tblRevelação"))) return false;
+  const bool nova = !Tabela_Existe(QStringLiteral("tblRevelação"));
   Monta_Tabela_Revelação();
-  return true;
+  return nova;
 }
 
 void Importação_de_Conteúdo(QWidget& janela) {

@@ -424,6 +424,21 @@ TEST_F(InícioTest, DatabasesLeftHalfMadeAreCompleted) {
   EXPECT_EQ(versão_guardada(), L("4|14|10"));
 }
 
+TEST_F(InícioTest, AColumnLeftWithoutItsEmptyTextRuleGetsItAtTheNextStart) {
+  // A start stopped between appending Pergunta_Original and allowing it to be empty.
+  instala_versão(1, 9, 1);
+  executa(L("Insert Into tblPergunta (Pergunta, Resposta_Correta) Values ('Quem construiu a arca?', 'Noé')"));
+  auto catálogo = ado::make_catalog();
+  catálogo->setActiveConnection(adotest::openString(L("Dados.Mdb")));
+  catálogo->Tables(L("tblPergunta"))->Columns().Append(L("Pergunta_Original"), ado::adWChar, 124);
+  catálogo.reset();
+
+  próximo_início();
+  EXPECT_EQ(esquema(), esquema_esperado());
+  EXPECT_EQ(versão_guardada(), L("4|14|10"));
+  EXPECT_EQ(linhas(L("Select Pergunta, Pergunta_Original From tblPergunta")), QStringList{L("Quem construiu a arca?|")});
+}
+
 // --- versions ----------------------------------------------------------------------------------
 
 TEST(VersãoNumérica, JoinsThePartsWithThreeDigitsEach) {
