@@ -551,10 +551,13 @@ void frmJogo::chkAjuda_Click(int Index) {
     chkAjuda[Index]->hide();
     int eliminar = 0;
     if (Index == 3) {
-      // The die rolls until it shows 1, 2 or 3; the board stays open meanwhile.
+      // The die rolls until it shows 1, 2 or 3; the board stays open meanwhile, and no answer can
+      // be given before the roll has taken its wrong answers away.
       Semeia_Gerador();
       dado_rolando_ = true;
       cmdSair->setEnabled(false);
+      const bool respostas_ativas = fraResposta->isEnabled();
+      fraResposta->setEnabled(false);
       do {
         eliminar = Sorteia(7);
         if (eliminar >= 1)
@@ -564,6 +567,7 @@ void frmJogo::chkAjuda_Click(int Index) {
       } while (eliminar < 1 || eliminar > 3);
       dado_rolando_ = false;
       cmdSair->setEnabled(true);
+      fraResposta->setEnabled(respostas_ativas);
       Mostra_Painel(QStringLiteral("Respostas"), QStringLiteral("incorretas"), QStringLiteral("eliminadas:"),
                     vb::CStr(eliminar));
     } else if (Index == 4) {

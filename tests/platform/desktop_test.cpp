@@ -88,6 +88,10 @@ TEST_F(DesktopSeams, ClockSleepAndEvents) {
   EXPECT_DOUBLE_EQ(Timer(), Now().time().msecsSinceStartOfDay() / 1000.0);
 }
 
+TEST(DisplayText, WindowsLineEndsBreakLinesOnScreen) {
+  EXPECT_EQ(DisplayText(QStringLiteral("Um.\r\rDois\r\nTrês\nQuatro")), QStringLiteral("Um.\n\nDois\nTrês\nQuatro"));
+}
+
 TEST_F(DesktopSeams, RandomFollowsTheScriptThenVbSequence) {
   fake.rndValues = {0.5f, 0.25f};
   Randomize();

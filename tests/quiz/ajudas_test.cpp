@@ -43,10 +43,12 @@ TEST_F(Ajudas, TheDieRollsUntilOneToThreeAndTheBoardWaitsForIt) {
   QStringList faces;
   fake.onEvents = [&] {
     faces << desktop::Picture(jogo->imgDado).section(u'/', -1);
-    // Closing the board while the die rolls is refused.
+    // Closing the board, or answering, while the die rolls is refused.
     EXPECT_FALSE(jogo->cmdSair->isEnabled());
     jogo->close();
     EXPECT_TRUE(jogo->isVisible());
+    EXPECT_FALSE(jogo->fraResposta->isEnabled());
+    responde(0);
   };
   ajuda(3);
   fake.onEvents = nullptr;
@@ -58,6 +60,7 @@ TEST_F(Ajudas, TheDieRollsUntilOneToThreeAndTheBoardWaitsForIt) {
   EXPECT_TRUE(jogo->chkAjuda[3]->isHidden());
   EXPECT_FALSE(jogo->fraAjuda->isEnabled());
   EXPECT_TRUE(jogo->cmdSair->isEnabled());
+  EXPECT_TRUE(jogo->fraResposta->isEnabled());
   // The same player answers.
   EXPECT_EQ(caixas().size(), 1);
   // The next turn starts with a blank die.

@@ -36,6 +36,13 @@ double Timer() {
   return t.msecsSinceStartOfDay() / 1000.0;
 }
 
+QString DisplayText(const QString& text) {
+  QString linhas = text;
+  linhas.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  linhas.replace(u'\r', u'\n');
+  return linhas;
+}
+
 void RandomizeFromTimer() {
   float produto = 1;
   for (int leitura = 0; leitura < 4; ++leitura) produto *= static_cast<float>(Timer());
@@ -49,7 +56,8 @@ class RealDesktop : public Desktop {
   int msgBox(const QString& prompt, int style, const QString& title) override {
     QMessageBox box;
     box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
-    box.setText(prompt);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(DisplayText(prompt));
     switch (style & 0xF0) {
       case vbCritical: box.setIcon(QMessageBox::Critical); break;
       case vbQuestion: box.setIcon(QMessageBox::Question); break;
@@ -80,7 +88,7 @@ class RealDesktop : public Desktop {
 
   QString inputBox(const QString& prompt, const QString& title, const QString& value) override {
     bool ok = false;
-    const QString text = QInputDialog::getText(nullptr, title, prompt, QLineEdit::Normal, value, &ok);
+    const QString text = QInputDialog::getText(nullptr, title, DisplayText(prompt), QLineEdit::Normal, value, &ok);
     return ok ? text : QString();
   }
 

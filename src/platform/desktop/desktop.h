@@ -86,6 +86,9 @@ inline QDate Date() { return current().now().date(); }
 inline QTime Time() { return current().now().time(); }
 // Seconds since midnight, as VB's Timer.
 double Timer();
+// A box's text with its Windows line ends (CR LF, or a lone CR as the messages write them) turned
+// into the line feeds the toolkit breaks lines at.
+QString DisplayText(const QString& text);
 inline void Randomize() { current().randomize(); }
 inline void Randomize(double number) { current().randomize(number); }
 // "Randomize Timer * Timer * Timer * Timer": seeded with the product of four successive readings of
