@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "platform/desktop/app.h"
@@ -118,6 +119,10 @@ frmUsuário::frmUsuário(QWidget* parent) : desktop::Form(Nome_Janela, parent) {
   flxPermissão_de_Acesso->setFont(desktop::FixedFont());
   flxPermissão_de_Acesso->setFormatString(Formato_Grade());
   flxPermissão_de_Acesso->setColumnHidden(Coluna_Código, true);
+  // Every right in sight.
+  int largura = 2 * flxPermissão_de_Acesso->frameWidth() + flxPermissão_de_Acesso->verticalScrollBar()->sizeHint().width();
+  for (int coluna = 0; coluna < Coluna_Código; ++coluna) largura += flxPermissão_de_Acesso->ColWidth(coluna);
+  flxPermissão_de_Acesso->setMinimumWidth(largura);
   desktop::SetEnterPassesThrough(flxPermissão_de_Acesso, true);
   flxPermissão_de_Acesso->onClick = [this] { flxPermissão_De_Acesso_Click(); };
   flxPermissão_de_Acesso->onKeyPress = [this](int& KeyAscii) { flxPermissão_De_Acesso_KeyPress(KeyAscii); };
@@ -173,7 +178,6 @@ frmUsuário::frmUsuário(QWidget* parent) : desktop::Form(Nome_Janela, parent) {
   janela->addWidget(fraUsuário, 0, 0);
   janela->addWidget(fraPermissão, 0, 1);
   janela->addLayout(comandos, 1, 0, 1, 2);
-  resize(1000, 460);
 
   // While a deletion lets events through, the buttons do nothing.
   auto liga = [this](QPushButton* b, void (frmUsuário::*handler)()) {

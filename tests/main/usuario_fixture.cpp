@@ -190,8 +190,31 @@ QStringList UsuarioTest::boxes() const {
 void UsuarioTest::clica(QAbstractButton* botão, const QString& senha) {
   senha_ = senha;
   reentrada_.start();
+  QWidget* janela = botão->window();
+  // A window the click left open, that nobody closes, would hold the test for ever.
+  QTimer guarda;
+  guarda.setSingleShot(true);
+  guarda.callOnTimeout([] {
+    if (QWidget* aberta = QApplication::activeModalWidget()) {
+      ADD_FAILURE() << "a modal window stayed open: " << aberta->objectName().toStdString();
+      aberta->close();
+    }
+  });
+  guarda.start(10000);
   QTest::mouseClick(botão, Qt::LeftButton);
   reentrada_.stop();
+  // The window manager gives the window back its activity once a box over it has gone.
+  if (janela->isVisible() && QApplication::activeWindow() != janela) {
+    janela->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(janela));
+  }
+}
+
+void UsuarioTest::digita(QWidget* caixa, const QString& texto) {
+  for (const QChar c : texto) {
+    if (c.unicode() < 128) QTest::keyClick(caixa, static_cast<char>(c.unicode()));
+    else QTest::sendKeyEvent(QTest::Click, caixa, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
 }
 
 void UsuarioTest::mostraAtiva(QWidget& janela) {

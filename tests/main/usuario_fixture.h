@@ -57,6 +57,8 @@ class UsuarioTest : public tabelastest::BancoTest {
   int reentradas = 0;
 
   void mostraAtiva(QWidget& janela);
+  // Types a text into the focused control, letters outside ASCII included.
+  static void digita(QWidget* caixa, const QString& texto);
 
  private:
   QTimer reentrada_;
