@@ -380,6 +380,13 @@ void frmUsuário::cmdLocaliza_Click() {
 
 // ---- The operations ----
 
+bool frmUsuário::Senha_Confirmada() {
+  Autentica_Senha();
+  // The re-entry switched the duplicate box off; this window wants it.
+  var_Exibe_Duplicidade = true;
+  return var_Senha_Autenticada;
+}
+
 QString frmUsuário::Título_Operação() const {
   return var_Operação_Atual + QStringLiteral(" do Usuário ") + Código_Formatado(Código_Exibido);
 }
@@ -390,10 +397,7 @@ void frmUsuário::cmdInclusão_Click() {
       Mensagem(4);
       return;
     }
-    Autentica_Senha();
-    // The re-entry switched the duplicate box off; this window wants it.
-    var_Exibe_Duplicidade = true;
-    if (!var_Senha_Autenticada) return;
+    if (!Senha_Confirmada()) return;
     Inicia_Transação();
     fraPermissão->setEnabled(false);
     var_Operação_Atual = Inclusão;
@@ -420,9 +424,7 @@ void frmUsuário::cmdAlteração_Click() {
       Mensagem(8);
       return;
     }
-    Autentica_Senha();
-    var_Exibe_Duplicidade = true;
-    if (!var_Senha_Autenticada) return;
+    if (!Senha_Confirmada()) return;
     // The re-entry left the user table on the logged-in user's row: that row is the one locked.
     if (Lastrec(var_Tabela_Principal->Source(), var_Conexão_Principal) == 0) {
       Mensagem(22);
@@ -461,9 +463,7 @@ void frmUsuário::cmdExclusão_Click() {
       return;
     }
     const QString usuário = vb::Trim(var_Tabela_Principal->Fields("Usuário").Value().toString());
-    Autentica_Senha();
-    var_Exibe_Duplicidade = true;
-    if (!var_Senha_Autenticada) return;
+    if (!Senha_Confirmada()) return;
 
     // From here on the table runs in name order, until a search positions it again.
     ado::RecordsetPtr tabela = var_Tabela_Principal;

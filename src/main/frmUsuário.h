@@ -88,6 +88,8 @@ class frmUsuário : public desktop::Form {
   void Grava_Pasta_Imagens();
   // Drops what the user table holds pending: a started row, or the row put into editing by its lock.
   void Descarta_Edição();
+  // The logged-in user types the password again; true when it matched.
+  bool Senha_Confirmada();
   void Encerra_Operação();
   QString Título_Operação() const;
 

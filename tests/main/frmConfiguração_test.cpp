@@ -1,6 +1,7 @@
 // The configuration window: the audit switch and when it starts to count, the rights it needs, the
 // row held against other copies, and the main window's title.
 #define QTEST_QPA_MOUSE_HANDLING
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 
 #include "main/frmConfiguração.h"
 #include "main/usuario_fixture.h"
+#include "platform/desktop/app.h"
 #include "shared/tabelas.h"
 
 namespace {
@@ -111,6 +113,8 @@ TEST_F(Configuracao, ShowsTheStoredRowAndNoLeavesItAsItWasButStillRenewsTheTitle
   EXPECT_TRUE(janela->chkMonitora_Log_das_Atividades->isChecked());
   EXPECT_EQ(janela->lblVersão->text(), QStringLiteral("4.13.2"));
   EXPECT_TRUE(janela->cmdOk->isEnabled());
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : janela.get(), Qt::Key_F1);
+  EXPECT_EQ(fake.opened, QStringList{App::File(QStringLiteral("Ajuda\\Configuração do Sistema.Html"))});
 
   const int antes = static_cast<int>(manutenções().size());
   janela->chkMonitora_Log_das_Atividades->setChecked(false);

@@ -554,4 +554,21 @@ TEST_F(Usuario, ASearchResultIsBrowsedAndToldInTheCaption) {
   EXPECT_EQ(janela->txtUsuário->text(), QStringLiteral("Bia"));
 }
 
+TEST_F(Usuario, WithNoUserOnScreenTheWindowInvitesAndHasNothingToDelete) {
+  inserePermissão(QStringLiteral("frmUsuário"), QStringLiteral("Ana"), "TTTT");
+  abre(QStringLiteral("Supervisor"));
+  mostra(99);  // past the last user, as a spent search leaves the table
+  EXPECT_EQ(janela->windowTitle(),
+            QStringLiteral("Dúvidas como cadastrar novo Usuário no sistema? Tecle F1 para ler o manual on-line..."));
+  EXPECT_EQ(janela->var_Quantidade_Permissões, 0);
+  EXPECT_EQ(célula(1, 0), QString());
+  clica(janela->cmdExclusão);
+  EXPECT_EQ(boxes(), QStringList{message(23)});
+  EXPECT_EQ(reentradas, 0);
+  EXPECT_TRUE(fake.ends.empty());
+
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : janela.get(), Qt::Key_F1);
+  EXPECT_EQ(fake.opened, QStringList{App::File(QStringLiteral("Ajuda\\Usuário.Html"))});
+}
+
 }  // namespace
