@@ -383,6 +383,19 @@ TEST_F(Usuario, ASaveThatWouldWriteNothingSaysWhyAndKeepsTheOperation) {
   EXPECT_EQ(critérios(), QStringList{});
 }
 
+TEST_F(Usuario, APasswordNeverTypedIsAskedForAtOK) {
+  abre(QStringLiteral("Supervisor"));
+  clica(janela->cmdInclusão);
+  preenche(janela->txtUsuário, QStringLiteral("Edu"));
+  // Straight from the name to the folder list: the password boxes were never visited.
+  escolhePasta(App::File(QStringLiteral("Ícones")));
+  QTest::mouseClick(janela->cmdOk, Qt::LeftButton);
+  EXPECT_EQ(boxes(), QStringList{message(10)});
+  EXPECT_EQ(QApplication::focusWidget(), janela->txtSenha);
+  EXPECT_FALSE(doUsuário(QStringLiteral("Edu"), QStringLiteral("Usuário")).isValid());
+  EXPECT_EQ(var_Operação_Atual, QStringLiteral("Inclusão"));
+}
+
 TEST_F(Usuario, ADuplicateNameIsToldAndTheWindowShowsTheFirstUser) {
   abre(QStringLiteral("Supervisor"));
   clica(janela->cmdInclusão);
