@@ -63,6 +63,21 @@ bool Under(const QString& path, const QString& point) {
   return path == point || (path.startsWith(point) && path.at(point.size()) == u'/');
 }
 
+// Each line of the mount table as (mount point, file system type, source); none when the table
+// cannot be read.
+template <class F>
+void ForEachMount(F f) {
+  QFile table(mountTable().isEmpty() ? QStringLiteral("/proc/self/mounts") : mountTable());
+  if (!table.open(QIODevice::ReadOnly)) return;
+  while (!table.atEnd()) {
+    const QList<QByteArray> fields = table.readLine().simplified().split(' ');
+    if (fields.size() < 3) continue;
+    const QString point = QDir::cleanPath(Unescape(fields[1]));
+    if (!point.startsWith(u'/')) continue;
+    f(point, QString::fromUtf8(fields[2]), Unescape(fields[0]));
+  }
+}
+
 }  // namespace
 
 void SetMountTable(const QString& file) { mountTable() = file; }
@@ -70,20 +85,26 @@ void SetMountTable(const QString& file) { mountTable() = file; }
 Mount MountOf(const QString& path) {
   const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
   Mount found{QStringLiteral("/"), QString()};
-  QFile table(mountTable().isEmpty() ? QStringLiteral("/proc/self/mounts") : mountTable());
-  if (!table.open(QIODevice::ReadOnly)) return found;
   // The longest mount point that holds the path; of equal ones the later, mounted over the other.
   qsizetype best = -1;
-  while (!table.atEnd()) {
-    const QList<QByteArray> fields = table.readLine().simplified().split(' ');
-    if (fields.size() < 3) continue;
-    QString point = QDir::cleanPath(Unescape(fields[1]));
-    if (!point.startsWith(u'/') || !Under(absolute, point) || point.size() < best) continue;
+  ForEachMount([&](const QString& point, const QString& type, const QString& source) {
+    if (!Under(absolute, point) || point.size() < best) return;
     best = point.size();
-    const QString type = QString::fromUtf8(fields[2]);
-    found = {point, IsNetwork(type) ? ShareName(type, Unescape(fields[0])) : QString()};
-  }
+    found = {point, IsNetwork(type) ? ShareName(type, source) : QString()};
+  });
   return found;
+}
+
+QList<Mount> Drives() {
+  QList<Mount> drives{{QStringLiteral("/"), QString()}};
+  ForEachMount([&](const QString& point, const QString& type, const QString& source) {
+    const bool network = IsNetwork(type);
+    if (!network && !source.startsWith(QStringLiteral("/dev/"))) return;
+    for (const Mount& known : drives)
+      if (known.point == point) return;
+    drives.append({point, network ? ShareName(type, source) : QString()});
+  });
+  return drives;
 }
 
 QStringList DriveRoots() {

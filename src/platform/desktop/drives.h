@@ -3,6 +3,7 @@
 // maker's own computer; here those drives are a list of folders given in the environment variable
 // QUIRIBO_UNIDADES (separated by ':'), in the order the letters would be probed. Without it there
 // are none, so the maker's computer is never recognised.
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,10 @@ struct Mount {
 // The path is made absolute and clean first; it need not exist. A table that cannot be read gives
 // the root "/" with no share.
 Mount MountOf(const QString& path);
+
+// The drives a drive list offers: the root "/" first, then the mount points of disks (file systems
+// on a "/dev/…" device) and of network shares, in the table's order, each once.
+QList<Mount> Drives();
 
 // The mount table MountOf reads: /proc/self/mounts, or the file given here ("" goes back to it).
 void SetMountTable(const QString& file);

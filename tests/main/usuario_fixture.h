@@ -1,0 +1,68 @@
+#pragma once
+// The databases as a login leaves them for the user register and the configuration window:
+// Dados.Mdb with tblConfigur (one row, audit switch on), tblUsuário holding the two built-in users
+// ("Rezozadu Vodiri" code 1, "Supervisor" code 2), tblPermissão and tblCritério_de_Consulta, the
+// audit table and the search defaults open. Windows are driven with QTest on the fake desktop;
+// the password re-entry is answered by a scripted user.
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QVariant>
+#include <initializer_list>
+#include <utility>
+
+#include "shared/estado.h"
+#include "shared/mensagens.h"
+#include "shared/tabelas_fixture.h"
+
+class QAbstractButton;
+class QWidget;
+
+namespace usuariotest {
+
+// Makes tblConfigur, tblUsuário, tblPermissão and tblCritério_de_Consulta in Dados.Mdb with the
+// columns, indexes and keys the schema steps give them, the configuration row and the two built-in
+// users. It gives way to the installed-database fixture once the start-up run creates the tables.
+void Cria_Tabelas_de_Usuários();
+
+class UsuarioTest : public tabelastest::BancoTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The shared state a successful login of `usuário` leaves.
+  void entra(const QString& usuário);
+
+  // Adds a row to a table of Dados.Mdb, committed at once; gives back its second field (the code).
+  int insere(const QString& tabela, std::initializer_list<std::pair<const char*, QVariant>> valores);
+  int insereUsuário(const QString& nome, const QString& senha);
+  // A rights row; `direitos` four letters T/F: inclusion, alteration, deletion, query.
+  int inserePermissão(const QString& rotina, const QString& usuário, const char* direitos);
+  // A column of a user's row, read afresh (invalid when there is no such user).
+  QVariant doUsuário(const QString& nome, const QString& coluna);
+  // The user's rights rows, "Rotina|TFTF", in code order (the name compared trimmed).
+  QStringList permissões(const QString& usuário);
+  // Rows of tblCritério_de_Consulta, "Tabela|Usuário|c|p|s", in code order.
+  QStringList critérios();
+  // The texts of the audit rows, in order.
+  QStringList manutenções();
+
+  // The prompts of the boxes shown so far, and how message n shows.
+  QStringList boxes() const;
+  static QString message(int n) { return Mensagem_Sistema(n) + QStringLiteral("!!!"); }
+
+  // Clicks the button; a password re-entry it opens is answered with `senha` (a null text: the
+  // user leaves by Sair). Re-entries shown are counted in `reentradas`.
+  void clica(QAbstractButton* botão, const QString& senha = QStringLiteral("pravo"));
+  int reentradas = 0;
+
+  void mostraAtiva(QWidget& janela);
+  // Types a text into the focused control, letters outside ASCII included.
+  static void digita(QWidget* caixa, const QString& texto);
+
+ private:
+  QTimer reentrada_;
+  QString senha_;
+};
+
+}  // namespace usuariotest
