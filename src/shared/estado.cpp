@@ -138,6 +138,4 @@ void Reinicia_Estado_Compartilhado() {
   var_Citação_Atual = 0;
   var_Arquivo_Encontrado.clear();
   var_Linha_Arquivo.clear();
-  var_Título_Sistema.clear();
-  var_Versão_Sistema.clear();
 }

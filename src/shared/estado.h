@@ -110,8 +110,5 @@ inline bool var_Principal_Ativada = false;
 inline double var_Citação_Atual = 0;
 inline QString var_Arquivo_Encontrado;
 inline QString var_Linha_Arquivo;
-// The main window's title: the program's title followed by " v. ", and the program's version.
-inline QString var_Título_Sistema;
-inline QString var_Versão_Sistema;
 
 }  // namespace Funções_Públicas

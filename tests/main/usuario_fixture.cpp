@@ -12,71 +12,12 @@
 #include "shared/senha.h"
 
 using namespace Funções_Públicas;
-using adotest::buildTable;
 
 namespace usuariotest {
 
-void Cria_Tabelas_de_Usuários() {
-  auto catálogo = ado::make_catalog();
-  catálogo->setActiveConnection(var_Conexão_Principal);
-  buildTable(catálogo, QStringLiteral("tblConfigur"),
-             {{"Razão_Social", ado::adWChar, 50},
-              {"Versão_Maior", ado::adInteger},
-              {"Versão_Menor", ado::adInteger},
-              {"Versão_Revisão", ado::adInteger},
-              {"Monitora_Log_das_Atividades", ado::adBoolean},
-              {"Versão_Revelações_de_Deus", ado::adInteger}});
-  buildTable(catálogo, QStringLiteral("tblUsuário"),
-             {{"Usuário", ado::adWChar, 20},
-              {"Código_Usuário", ado::adInteger, 0, true},
-              {"Senha", ado::adInteger},
-              {"Biblioteca_Imagens_Local", ado::adWChar, 150, false, true},
-              {"Biblioteca_Imagens_Rede", ado::adWChar, 150, false, true},
-              {"Muda_Fundo_de_Tela", ado::adBoolean},
-              {"Quantidade_Execuções", ado::adInteger}},
-             {"idxCódigo_Usuário:Código_Usuário"}, {"idxUsuário:1:Usuário"});
-  buildTable(catálogo, QStringLiteral("tblPermissão"),
-             {{"Rotina", ado::adWChar, 100},
-              {"Código_Permissão", ado::adInteger, 0, true},
-              {"Usuário", ado::adWChar, 50},
-              {"Permissão_De_Inclusão", ado::adBoolean},
-              {"Permissão_De_Alteração", ado::adBoolean},
-              {"Permissão_De_Exclusão", ado::adBoolean},
-              {"Permissão_De_Consulta", ado::adBoolean}},
-             {"idxCódigo_Permissão:Código_Permissão"});
-  buildTable(catálogo, QStringLiteral("tblCritério_de_Consulta"),
-             {{"Tabela", ado::adWChar, 50},
-              {"Código_Critério_de_Consulta", ado::adInteger, 0, true},
-              {"Usuário", ado::adWChar, 20},
-              {"Campo_de_Pesquisa", ado::adInteger},
-              {"Primeiro_Campo_de_Consulta", ado::adInteger},
-              {"Segundo_Campo_de_Consulta", ado::adInteger}},
-             {"idxCódigo_Critério_de_Consulta:Código_Critério_de_Consulta"}, {"idxTabela_Usuário:1:Tabela,Usuário"});
-
-  auto conexão = ado::make_connection();
-  conexão->Open(adotest::openString(QStringLiteral("Dados.Mdb")));
-  conexão->Execute(QStringLiteral(
-      "Insert Into tblConfigur (Razão_Social, Versão_Maior, Versão_Menor, Versão_Revisão, "
-      "Monitora_Log_das_Atividades, Versão_Revelações_de_Deus) "
-      "Values ('Colocar aqui a razão social da empresa!!!!!!', 4, 14, 10, True, 0)"));
-  // The built-in users as the schema steps leave them: the developer first, then the Supervisor,
-  // both picture folders on the program's icons, no wallpaper, no run yet.
-  const QString ícones = App::File(QStringLiteral("Ícones"));
-  for (const auto& [nome, senha] : {std::pair{"Rezozadu Vodiri", "quarnet"}, std::pair{"Supervisor", "pravo"}})
-    conexão->Execute(QStringLiteral("Insert Into tblUsuário (Usuário, Senha, Biblioteca_Imagens_Local, "
-                                    "Biblioteca_Imagens_Rede, Muda_Fundo_de_Tela, Quantidade_Execuções) "
-                                    "Values ('%1', %2, '%3', '%3', False, 0)")
-                         .arg(QString::fromUtf8(nome))
-                         .arg(Codifica_Senha(QString::fromUtf8(senha)))
-                         .arg(ícones));
-  conexão->Close();
-}
-
 void UsuarioTest::SetUp() {
-  BancoTest::SetUp();
-  Cria_Tabelas_de_Usuários();
-  var_Tabela_Manutenção = ado::make_recordset();
-  Abre_Tabela_Manutenção(QStringLiteral("tblManutenção_Banco_de_Dados"));
+  BancoInstaladoTest::SetUp();
+  var_Conexão_Quaternária->Execute(QStringLiteral("Update tblConfigur Set Monitora_Log_das_Atividades = True"));
   reentrada_.setInterval(0);
   reentrada_.callOnTimeout([this] {
     auto* janela = dynamic_cast<frmAutentica_Senha*>(QApplication::activeModalWidget());
@@ -97,7 +38,7 @@ void UsuarioTest::SetUp() {
 
 void UsuarioTest::TearDown() {
   reentrada_.stop();
-  BancoTest::TearDown();
+  BancoInstaladoTest::TearDown();
 }
 
 void UsuarioTest::entra(const QString& usuário) {

@@ -1,8 +1,7 @@
 #pragma once
-// The databases as a login leaves them for the user register and the configuration window:
-// Dados.Mdb with tblConfigur (one row, audit switch on), tblUsuário holding the two built-in users
-// ("Rezozadu Vodiri" code 1, "Supervisor" code 2), tblPermissão and tblCritério_de_Consulta, the
-// audit table and the search defaults open. Windows are driven with QTest on the fake desktop;
+// The databases as a new installation's login leaves them for the user register and the
+// configuration window: the configuration row with the audit switch on, the two built-in users
+// ("Rezozadu Vodiri" code 1, "Supervisor" code 2), the audit table and the search defaults open. Windows are driven with QTest on the fake desktop;
 // the password re-entry is answered by a scripted user.
 #include <QPointer>
 #include <QStringList>
@@ -13,19 +12,14 @@
 
 #include "shared/estado.h"
 #include "shared/mensagens.h"
-#include "shared/tabelas_fixture.h"
+#include "support/banco_instalado.h"
 
 class QAbstractButton;
 class QWidget;
 
 namespace usuariotest {
 
-// Makes tblConfigur, tblUsuário, tblPermissão and tblCritério_de_Consulta in Dados.Mdb with the
-// columns, indexes and keys the schema steps give them, the configuration row and the two built-in
-// users. It gives way to the installed-database fixture once the start-up run creates the tables.
-void Cria_Tabelas_de_Usuários();
-
-class UsuarioTest : public tabelastest::BancoTest {
+class UsuarioTest : public testsupport::BancoInstaladoTest {
  protected:
   void SetUp() override;
   void TearDown() override;
