@@ -14,10 +14,12 @@
 #include <QVBoxLayout>
 
 #include "database/frmAtualiza_Versão.h"
+#include "main/frmConfiguração.h"
 #include "main/frmLogin.h"
 #include "main/pesquisa_ativa.h"
 #include "main/frmSair.h"
 #include "main/frmSobre.h"
+#include "main/frmUsuário.h"
 #include "platform/desktop/app.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/desktop.h"
@@ -184,7 +186,7 @@ void frmPrincipal::Monta_Menu() {
   // handler below shows its window.
   for (QAction* ausente :
        {mnuVerifica_Pergunta, mnuDinâmica, mnuPerguntas, mnuImpressão_Dinâmica, mnuSorteio,
-        mnuConfiguração, mnuAdaptação, mnuCritério_de_Consulta, mnuManutenção_Banco_de_Dados, mnuUsuário,
+        mnuAdaptação, mnuCritério_de_Consulta, mnuManutenção_Banco_de_Dados,
         mnuImpressão_Log_De_Ocorrências, mnuImpressão_Manutenção_Banco_de_Dados, mnuRevelação_De_Deus})
     ausente->setEnabled(false);
 }
@@ -308,6 +310,24 @@ void frmPrincipal::mnuHall_Click() {
   }
 }
 
+void frmPrincipal::mnuConfiguração_Click() {
+  try {
+    frmConfiguração janela(this);
+    janela.Show_Modal();
+  } catch (const vb::Error& e) {
+    Erro(e, __LINE__, "mnuConfiguração_Click");
+  }
+}
+
+void frmPrincipal::mnuUsuário_Click() {
+  try {
+    frmUsuário janela(this);
+    janela.Show_Modal();
+  } catch (const vb::Error& e) {
+    Erro(e, __LINE__, "mnuUsuário_Click");
+  }
+}
+
 void frmPrincipal::mnuVerifica_Pergunta_Click() {
   try {
     // frmVerifica_Pergunta is shown here, before the connection is opened again.
@@ -330,11 +350,9 @@ void frmPrincipal::mnuDinâmica_Click() {}                             // frmDin
 void frmPrincipal::mnuPerguntas_Click() {}                            // frmPergunta
 void frmPrincipal::mnuImpressão_Dinâmica_Click() {}                   // frmImpressão_Dinâmica
 void frmPrincipal::mnuSorteio_Click() {}                              // frmSorteio
-void frmPrincipal::mnuConfiguração_Click() {}                         // frmConfiguração
 void frmPrincipal::mnuAdaptação_Click() {}                            // frmAdaptação
 void frmPrincipal::mnuCritério_de_Consulta_Click() {}                 // frmCritério_de_Consulta
 void frmPrincipal::mnuManutenção_Banco_de_Dados_Click() {}            // frmManutenção_Banco_de_Dados
-void frmPrincipal::mnuUsuário_Click() {}                              // frmUsuário
 void frmPrincipal::mnuImpressão_Log_De_Ocorrências_Click() {}         // frmImpressão_Log_De_Ocorrências
 void frmPrincipal::mnuImpressão_Manutenção_Banco_de_Dados_Click() {}  // frmImpressão_Manutenção_Banco_de_Dados
 void frmPrincipal::mnuRevelação_De_Deus_Click() {}                    // frmRevelações_De_Deus

@@ -15,10 +15,12 @@
 #include <QTest>
 #include <memory>
 
+#include "main/frmConfiguração.h"
 #include "main/frmLogin.h"
 #include "main/frmPrincipal.h"
 #include "main/frmSair.h"
 #include "main/frmSobre.h"
+#include "main/frmUsuário.h"
 #include "main/principal_banco_fixture.h"
 #include "platform/desktop/app.h"
 #include "platform/desktop/filelist.h"
@@ -227,12 +229,18 @@ TEST_F(JanelaPrincipalTest, OnlyItemsWhoseWindowsExistAreEnabled) {
     if (!ação->menu() && !ação->isSeparator() && ação->isEnabled() && !ação->objectName().isEmpty())
       habilitados << ação->objectName();
   habilitados.sort();
-  EXPECT_EQ(habilitados, (QStringList{"mnuBackup", "mnuFundo_Tela", "mnuHall", "mnuManual", "mnuNovidades",
-                                      "mnuNovo_Jogo", "mnuRevelações_De_Deus", "mnuSobre", "mnuSolução"}));
+  EXPECT_EQ(habilitados, (QStringList{"mnuBackup", "mnuConfiguração", "mnuFundo_Tela", "mnuHall", "mnuManual",
+                                      "mnuNovidades", "mnuNovo_Jogo", "mnuRevelações_De_Deus", "mnuSobre", "mnuSolução",
+                                      "mnuUsuário"}));
 }
 
-TEST_F(JanelaPrincipalTest, TheGameItemsOpenTheStartDialogAndTheHall) {
+TEST_F(JanelaPrincipalTest, ItemsOpenTheirWindows) {
   carrega();
+  var_Usuário_Atual = QStringLiteral("Supervisor");
+  comJanelas([&] { principal->mnuUsuário->trigger(); },
+             {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmUsuário&>(janela).cmdSair, Qt::LeftButton); }});
+  comJanelas([&] { principal->mnuConfiguração->trigger(); },
+             {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmConfiguração&>(janela).cmdSair, Qt::LeftButton); }});
   comJanelas([&] { principal->mnuNovo_Jogo->trigger(); },
              {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmInício_Jogo&>(janela).cmdSair, Qt::LeftButton); }});
   comJanelas([&] { principal->mnuHall->trigger(); },
