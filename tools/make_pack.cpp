@@ -23,9 +23,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "database/esquema.h"
 #include "platform/ado/ado.h"
 #include "platform/error.h"
 #include "platform/zip/zipkit.h"
+#include "shared/tabelas.h"
 
 namespace {
 
@@ -168,81 +170,50 @@ std::vector<Revelação> lê_revelações(const QString& caminho) {
 // ---------------------------------------------------------------------------------------------
 // The databases.
 
-struct Coluna {
-  const char* nome;
-  ado::DataTypeEnum tipo;
-  long tamanho = 0;
-  bool autoIncremento = false;
-  bool aceitaVazio = false;
-};
-
-// A table built through the catalog as the exports build theirs: the columns with their
-// properties, then the plain indexes and a primary key ("" for none).
-void cria_tabela(const ado::CatalogPtr& catálogo, const QString& nome, const std::vector<Coluna>& colunas,
-                 const std::vector<std::pair<QString, QString>>& índices, const QString& chave = QString(),
-                 const QString& colunaChave = QString()) {
-  auto tabela = ado::make_table();
-  tabela->setName(nome);
-  tabela->setParentCatalog(catálogo);
-  for (const Coluna& c : colunas) {
-    const QString n = QString::fromUtf8(c.nome);
-    tabela->Columns().Append(n, c.tipo, c.tamanho);
-    if (c.autoIncremento) tabela->Columns(n).Properties(QStringLiteral("AutoIncrement")).setValue(true);
-    if (c.aceitaVazio) tabela->Columns(n).Properties(QStringLiteral("Jet OLEDB:Allow Zero Length")).setValue(true);
-  }
-  catálogo->Tables().Append(tabela);
-  tabela = catálogo->Tables(nome);
-  for (const auto& [índice, coluna] : índices) {
-    auto objeto = ado::make_index();
-    objeto->setName(índice);
-    objeto->Columns().Append(coluna);
-    tabela->Indexes().Append(objeto);
-  }
-  if (!chave.isEmpty()) {
-    auto objeto = ado::make_key();
-    objeto->setName(chave);
-    objeto->setType(ado::adKeyPrimary);
-    objeto->Columns().Append(colunaChave);
-    tabela->Keys().Append(objeto);
-  }
+// The tables as the exports build theirs, through the program's own table-creation sequence on the
+// catalog of the pack being written.
+void cria_tabela(const ado::CatalogPtr& catálogo, const QString& nome, const std::vector<Coluna_Nova>& colunas,
+                 const std::vector<Índice_Novo>& índices) {
+  Funções_Públicas::var_Catálogo = catálogo;
+  Cria_Tabela(nome, colunas, índices);
 }
 
 void cria_tblPergunta(const ado::CatalogPtr& catálogo) {
   cria_tabela(catálogo, QStringLiteral("tblPergunta"),
-              {{"Pergunta", ado::adWChar, 124},
-               {"Código_Pergunta", ado::adInteger, 0, true},
-               {"Resposta_Correta", ado::adWChar, 50},
-               {"Resposta_Incorreta_1", ado::adWChar, 50},
-               {"Resposta_Incorreta_2", ado::adWChar, 50},
-               {"Resposta_Incorreta_3", ado::adWChar, 50},
-               {"Tipo", ado::adWChar, 1},
-               {"Já_Comparada", ado::adBoolean},
-               {"Já_Verificada", ado::adBoolean},
-               {"Pergunta_Original", ado::adWChar, 124, false, true}},
-              {{QStringLiteral("idxCódigo_Pergunta"), QStringLiteral("Código_Pergunta")},
-               {QStringLiteral("idxPergunta"), QStringLiteral("Pergunta")},
-               {QStringLiteral("idxPergunta_Original"), QStringLiteral("Pergunta_Original")}});
+              {{QStringLiteral("Pergunta"), ado::adWChar, 124},
+               {QStringLiteral("Código_Pergunta"), ado::adInteger, 0, true},
+               {QStringLiteral("Resposta_Correta"), ado::adWChar, 50},
+               {QStringLiteral("Resposta_Incorreta_1"), ado::adWChar, 50},
+               {QStringLiteral("Resposta_Incorreta_2"), ado::adWChar, 50},
+               {QStringLiteral("Resposta_Incorreta_3"), ado::adWChar, 50},
+               {QStringLiteral("Tipo"), ado::adWChar, 1},
+               {QStringLiteral("Já_Comparada"), ado::adBoolean},
+               {QStringLiteral("Já_Verificada"), ado::adBoolean},
+               {QStringLiteral("Pergunta_Original"), ado::adWChar, 124, false, true}},
+              {{QStringLiteral("idxCódigo_Pergunta"), {QStringLiteral("Código_Pergunta")}},
+               {QStringLiteral("idxPergunta"), {QStringLiteral("Pergunta")}},
+               {QStringLiteral("idxPergunta_Original"), {QStringLiteral("Pergunta_Original")}}});
 }
 
 void cria_tblDinâmica(const ado::CatalogPtr& catálogo) {
   cria_tabela(catálogo, QStringLiteral("tblDinâmica"),
-              {{"Dinâmica", ado::adWChar, 50},
-               {"Código_Dinâmica", ado::adInteger, 0, true},
-               {"Materiais", ado::adLongVarWChar, 0, false, true},
-               {"Instruções", ado::adLongVarWChar},
-               {"Data_Última_Realização", ado::adLongVarWChar, 0, false, true},
-               {"Tipo_Dinâmica", ado::adWChar, 9}},
-              {{QStringLiteral("idxCódigo_Dinâmica"), QStringLiteral("Código_Dinâmica")}},
-              QStringLiteral("idxDinâmica"), QStringLiteral("Dinâmica"));
+              {{QStringLiteral("Dinâmica"), ado::adWChar, 50},
+               {QStringLiteral("Código_Dinâmica"), ado::adInteger, 0, true},
+               {QStringLiteral("Materiais"), ado::adLongVarWChar, 0, false, true},
+               {QStringLiteral("Instruções"), ado::adLongVarWChar},
+               {QStringLiteral("Data_Última_Realização"), ado::adLongVarWChar, 0, false, true},
+               {QStringLiteral("Tipo_Dinâmica"), ado::adWChar, 9}},
+              {{QStringLiteral("idxCódigo_Dinâmica"), {QStringLiteral("Código_Dinâmica")}},
+               {QStringLiteral("idxDinâmica"), {QStringLiteral("Dinâmica")}, ado::adKeyPrimary}});
 }
 
 void cria_tblRevelação(const ado::CatalogPtr& catálogo) {
   cria_tabela(catálogo, QStringLiteral("tblRevelação"),
-              {{"Palavra_Chave", ado::adLongVarWChar},
-               {"Código_Revelação", ado::adInteger, 0, true},
-               {"Código_Revelação_de_Deus", ado::adInteger},
-               {"Quantidade_Linhas", ado::adInteger}},
-              {{QStringLiteral("idxCódigo_Revelação"), QStringLiteral("Código_Revelação")}});
+              {{QStringLiteral("Palavra_Chave"), ado::adLongVarWChar},
+               {QStringLiteral("Código_Revelação"), ado::adInteger, 0, true},
+               {QStringLiteral("Código_Revelação_de_Deus"), ado::adInteger},
+               {QStringLiteral("Quantidade_Linhas"), ado::adInteger}},
+              {{QStringLiteral("idxCódigo_Revelação"), {QStringLiteral("Código_Revelação")}}});
 }
 
 // Adds the rows to a table in one transaction; a row the table refuses (a text too long, a name
