@@ -73,10 +73,14 @@ TEST_F(Jogo, ThreePlayersPlayAWholeGame) {
   };
   auto pula = [&](int caixa) { próximaRodada(); ajuda(caixa); depois(); };
 
-  // Round 1.
+  // Round 1. The verdict stays in the panel while the next player's greeting waits.
+  QStringList veredictos;
+  fake.onBox = [&](const testsupport::BoxCall&) { veredictos << painel().join(u'|'); };
   EXPECT_EQ(jogo->lblPergunta->text(), QStringLiteral("Pergunta 1"));
   certa();                        // Ana 10
   errada({escolhe(5, 6)});        // Bia loses God
+  fake.onBox = nullptr;
+  EXPECT_EQ(veredictos, (QStringList{"|PARABÉNS!!!|Resposta|correta...", "|ERRADO!!!|Eliminada uma|das Ajudas!!!"}));
   EXPECT_EQ(fake.sounds, (QStringList{App::File(QStringLiteral("Sons\\acerto.wav")),
                                       App::File(QStringLiteral("Sons\\erro.wav"))}));
   pula(2);                        // Caio: the third box uses the first skip
