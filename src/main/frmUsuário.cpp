@@ -264,8 +264,9 @@ void frmUsuário::Exibir_Campos() {
     chkMuda_Fundo_de_Tela->setChecked(tabela->Fields("Muda_Fundo_de_Tela").Value().toBool());
     if (vb::Trim(txtUsuário->text()) == var_Usuário_Atual) {
       txtSenha->setText(vb::Trim(tabela->Fields("Senha").Value().toString()));
-      const QString local = vb::Trim(tabela->Fields("Biblioteca_Imagens_Local").Value().toString());
-      const QString rede = vb::Trim(tabela->Fields("Biblioteca_Imagens_Rede").Value().toString());
+      // A folder kept in its network form is shown where its share is mounted now.
+      const QString local = desktop::LocalPath(vb::Trim(tabela->Fields("Biblioteca_Imagens_Local").Value().toString()));
+      const QString rede = desktop::LocalPath(vb::Trim(tabela->Fields("Biblioteca_Imagens_Rede").Value().toString()));
       auto existe = [](const QString& pasta) { return !pasta.isEmpty() && QFileInfo(pasta).isDir(); };
       DirImagens->setPath(existe(local) ? local : existe(rede) ? rede : App::File(QStringLiteral("Ícones")));
     }
@@ -621,7 +622,8 @@ void frmUsuário::Grava_Pasta_Imagens() {
   QString montagem = pasta;
   const QString rede = Obter_Formato_UNC(montagem);
   const bool local = rede.isEmpty();
-  const QString guardada = local ? pasta : rede + pasta.mid(montagem.size());
+  // The column keeps 150 characters: the network form is cut as the chosen path is.
+  const QString guardada = local ? pasta : vb::Trim(vb::Left(rede + pasta.mid(montagem.size()), 150));
   if (var_Operação_Atual == Inclusão) {
     tabela->Fields("Biblioteca_Imagens_Local").setValue(guardada);
     tabela->Fields("Biblioteca_Imagens_Rede").setValue(guardada);

@@ -48,6 +48,9 @@ void Troca_Fundo() {
   Passo(__LINE__, [&] { rede = vb::Trim(var_Tabela_Principal->Fields(QStringLiteral("Biblioteca_Imagens_Rede")).Value().toString()); });
   Passo(__LINE__, [&] { muda_área_de_trabalho = var_Tabela_Principal->Fields(QStringLiteral("Muda_Fundo_de_Tela")).Value().toBool(); });
 
+  // A folder kept in its network form is opened where its share is mounted now.
+  local = desktop::LocalPath(local);
+  rede = desktop::LocalPath(rede);
   QString pasta;
   if (Existe_Pasta(local)) {
     pasta = local;

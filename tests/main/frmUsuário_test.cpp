@@ -309,6 +309,10 @@ TEST_F(Usuario, APictureFolderIsStoredAsChosenOrInTheNetworkFormOfItsShare) {
     EXPECT_EQ(doUsuário(nome, QStringLiteral("Biblioteca_Imagens_Rede")).toString(), c.rede);
     janela.reset();
   }
+  // The folder kept in its network form opens where the share is mounted.
+  abre(QStringLiteral("Usuário 2"));
+  mostra(doUsuário(QStringLiteral("Usuário 2"), QStringLiteral("Código_Usuário")).toInt());
+  EXPECT_EQ(janela->DirImagens->Path(), na_rede);
 }
 
 TEST_F(Usuario, NoDefaultSearchRowInTheMakersQuiriboFolderAndNeverASecondOne) {

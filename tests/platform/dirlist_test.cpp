@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -88,6 +89,27 @@ TEST(DriveListBox, OffersTheRootDisksAndSharesAndChoosesThePathsDrive) {
     EXPECT_EQ(lista->count(), 4);
     EXPECT_EQ(mudanças, 2);
   }
+  desktop::SetMountTable(QString());
+}
+
+TEST(LocalPath, ANetworkNameLeadsToWhereItsShareIsMounted) {
+  QTemporaryFile tabela;
+  ASSERT_TRUE(tabela.open());
+  tabela.write("/dev/sda1 / ext4 rw 0 0\n//servidor/fotos /mnt/fotos cifs rw 0 0\n"
+               "arquivo:/export/casa /home/grupo nfs4 rw 0 0\n");
+  tabela.close();
+  desktop::SetMountTable(tabela.fileName());
+  const std::pair<const char*, const char*> casos[] = {
+      {"//servidor/fotos/Viagem", "/mnt/fotos/Viagem"},
+      {"//SERVIDOR/Fotos", "/mnt/fotos"},
+      {"//arquivo/export/casa/Ana", "/home/grupo/Ana"},
+      {"//servidor/fotografias/x", "//servidor/fotografias/x"},  // another share of that server
+      {"//outro/fotos", "//outro/fotos"},                        // not mounted here
+      {"/home/ana/Fotos", "/home/ana/Fotos"},
+      {"", ""},
+  };
+  for (const auto& [guardada, local] : casos)
+    EXPECT_EQ(desktop::LocalPath(QString::fromUtf8(guardada)), QString::fromUtf8(local)) << guardada;
   desktop::SetMountTable(QString());
 }
 

@@ -38,7 +38,8 @@ class FundoTest : public PrincipalTest {
   }
   // The program's folder on this computer, or on a network share.
   void montagens(bool programa_na_rede) {
-    QByteArray tabela = "/dev/sda1 / ext4 rw 0 0\n";
+    // The network folder is a share mounted here.
+    QByteArray tabela = "/dev/sda1 / ext4 rw 0 0\n//servidor/fotos " + rede.path().toUtf8() + " cifs rw 0 0\n";
     if (programa_na_rede) tabela += "//servidor/quiribo " + App::Path().toUtf8() + " cifs rw 0 0\n";
     writeFile(QStringLiteral("mounts"), tabela);
     desktop::SetMountTable(file(QStringLiteral("mounts")));
@@ -73,6 +74,8 @@ TEST_F(FundoTest, LocalFolderElseNetworkFolderElseÍconesKeptForTheUserWithMessa
   const Caso casos[] = {
       {"both exist", local.path(), rede.path(), true, false, local.path(), local.path(), rede.path(), {4, 4}, false},
       {"local missing", falta, rede.path(), true, false, rede.path(), falta, rede.path(), {3, 3}, false},
+      {"network folder in its network form", falta, QStringLiteral("//servidor/fotos"), true, false, rede.path(), falta,
+       QStringLiteral("//servidor/fotos"), {3, 3}, false},
       {"neither, at start", falta, falta, false, false, ícones, falta, falta, {8, 6}, false},
       {"neither, program here", falta, QString(), true, false, ícones, ícones, QString(), {8, 6}, true},
       {"neither, program on a share", QString(), falta, true, true, ícones, QString(), ícones, {8, 6}, true},

@@ -107,6 +107,17 @@ QList<Mount> Drives() {
   return drives;
 }
 
+QString LocalPath(const QString& path) {
+  if (!path.startsWith(QStringLiteral("//"))) return path;
+  for (const Mount& drive : Drives()) {
+    if (drive.share.isEmpty() || !path.startsWith(drive.share, Qt::CaseInsensitive)) continue;
+    const QString rest = path.mid(drive.share.size());
+    if (!rest.isEmpty() && !rest.startsWith(u'/')) continue;  // "//server/shares" is not "//server/share"
+    return drive.point == QStringLiteral("/") ? (rest.isEmpty() ? drive.point : rest) : drive.point + rest;
+  }
+  return path;
+}
+
 QStringList DriveRoots() {
   const QString listed = qEnvironmentVariable("QUIRIBO_UNIDADES");
   QStringList roots;

@@ -31,6 +31,11 @@ Mount MountOf(const QString& path);
 // on a "/dev/…" device) and of network shares, in the table's order, each once.
 QList<Mount> Drives();
 
+// The way back from a share's network name: a path written "//server/share/rest" as the folder it
+// is mounted at now ("<mount point>/rest"), when one of the table's network mounts is that share
+// (names compared without regard to case); any other path, or a share not mounted, as it is.
+QString LocalPath(const QString& path);
+
 // The mount table MountOf reads: /proc/self/mounts, or the file given here ("" goes back to it).
 void SetMountTable(const QString& file);
 
