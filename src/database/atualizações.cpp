@@ -377,22 +377,7 @@ void Pontuação_Fracionária(QWidget& janela) {
       // and every row of the copy comes back. Opening the table forgets the count of the emptied
       // one, which the copy's table must not be given: they share their name.
       Abre_Tabela(tabela);
-      var_Total_Registros = Lastrec(var_Tabela_Temporária->Source(), var_Conexão_Temporária);
-      if (var_Total_Registros != 0) var_Tabela_Temporária->MoveFirst();
-      var_Contador_Progresso = 0;
-      var_Início_Processamento = desktop::Time();
-      while (!var_Tabela_Temporária->EOF_()) {
-        ++var_Contador_Progresso;
-        Barra_de_Progresso(1, var_Total_Registros, var_Contador_Progresso, janela);
-        Inicia_Transação();
-        var_Tabela_Principal->AddNew();
-        var_Tabela_Principal->Fields("Jogador").setValue(var_Tabela_Temporária->Fields("Jogador").Value());
-        var_Tabela_Principal->Fields("Pontuação").setValue(var_Tabela_Temporária->Fields("Pontuação").Value());
-        Grava(var_Tabela_Principal, false);
-        Finaliza_Transação();
-        var_Tabela_Temporária->MoveNext();
-        desktop::DoEvents();
-      }
+      Copia_Registros({L("Jogador"), L("Pontuação")}, janela, true);
 
       Libera(var_Tabela_Principal);
       Fecha_Temporária();

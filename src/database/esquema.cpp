@@ -150,6 +150,25 @@ void Percorre_Registros(const QString& tabela, QWidget& janela, const std::funct
   Libera(var_Tabela_Principal);
 }
 
+void Copia_Registros(const QStringList& colunas, QWidget& janela, bool transação_por_linha) {
+  var_Total_Registros = Lastrec(var_Tabela_Temporária->Source(), var_Conexão_Temporária);
+  if (var_Total_Registros != 0) var_Tabela_Temporária->MoveFirst();
+  var_Contador_Progresso = 0;
+  var_Início_Processamento = desktop::Time();
+  while (!var_Tabela_Temporária->EOF_()) {
+    ++var_Contador_Progresso;
+    Barra_de_Progresso(1, var_Total_Registros, var_Contador_Progresso, janela);
+    if (transação_por_linha) Inicia_Transação();
+    var_Tabela_Principal->AddNew();
+    for (const QString& coluna : colunas)
+      var_Tabela_Principal->Fields(coluna).setValue(var_Tabela_Temporária->Fields(coluna).Value());
+    Grava(var_Tabela_Principal, false);
+    if (transação_por_linha) Finaliza_Transação();
+    var_Tabela_Temporária->MoveNext();
+    desktop::DoEvents();
+  }
+}
+
 void Libera(ado::RecordsetPtr& tabela) {
   if (tabela->State() == ado::adStateOpen) tabela->Close();
   tabela = ado::make_recordset();

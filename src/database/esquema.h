@@ -57,5 +57,11 @@ void Exclui_Índice(const QString& tabela, const QString& índice);
 void Percorre_Registros(const QString& tabela, QWidget& janela, const std::function<void()>& escreve,
                         const std::function<bool()>& qualifica = nullptr, bool exclui = false);
 
+// Copies every row of var_Tabela_Temporária (open, on the copy) into var_Tabela_Principal (open on
+// the table to fill), the listed columns, moving the progress bar of `janela`; with
+// `transação_por_linha` each row is saved in a transaction of its own, else inside the caller's.
+// The event loop runs after every row; var_Contador_Progresso ends at the number of rows copied.
+void Copia_Registros(const QStringList& colunas, QWidget& janela, bool transação_por_linha);
+
 // Releases a recordset: closed, with a fresh one in its place.
 void Libera(ado::RecordsetPtr& tabela);

@@ -155,21 +155,7 @@ bool Reconstrói_Revelação(QWidget& janela) {
 
     Abre_Tabela(QStringLiteral("tblRevelação"));
     Abre_Tabela_Temporária(QStringLiteral("tblRevelação"));
-    var_Total_Registros = Lastrec(var_Tabela_Temporária->Source(), var_Conexão_Temporária);
-    if (var_Total_Registros != 0) var_Tabela_Temporária->MoveFirst();
-
-    var_Contador_Progresso = 0;
-    var_Início_Processamento = desktop::Time();
-    while (!var_Tabela_Temporária->EOF_()) {
-      ++var_Contador_Progresso;
-      Barra_de_Progresso(1, var_Total_Registros, var_Contador_Progresso, janela);
-      var_Tabela_Principal->AddNew();
-      for (const QString& coluna : Colunas_Revelação)
-        var_Tabela_Principal->Fields(coluna).setValue(var_Tabela_Temporária->Fields(coluna).Value());
-      Grava(var_Tabela_Principal, false);
-      var_Tabela_Temporária->MoveNext();
-      desktop::DoEvents();
-    }
+    Copia_Registros(Colunas_Revelação, janela, false);
     var_Tabela_Principal->Close();
     var_Tabela_Temporária->Close();
 
