@@ -19,8 +19,8 @@ namespace {
 QString caminho(QString path) { return path.replace(u'\\', u'/'); }
 }  // namespace
 
-void Descompacta_Zip(const QString& arquivo, const QString& incluir, const QString& destino,
-                     std::int16_t restaurarEstrutura, const QStringList& protegidos) {
+zipkit::Status Descompacta_Zip(const QString& arquivo, const QString& incluir, const QString& destino,
+                               std::int16_t restaurarEstrutura, const QStringList& protegidos, qint64 limite) {
   using Funções_Públicas::var_Retorno_Zip;
   zipkit::UnzipSettings settings;
   settings.overwrite = true;  // overwrite mode 11: replace existing files
@@ -29,5 +29,7 @@ void Descompacta_Zip(const QString& arquivo, const QString& incluir, const QStri
   settings.extractTo = caminho(destino);
   settings.restoreStructure = restaurarEstrutura != 0;
   settings.protectedNames = protegidos;
+  settings.maxTotalSize = limite;
   var_Retorno_Zip = zipkit::unzip(settings).status;
+  return static_cast<zipkit::Status>(var_Retorno_Zip);
 }
