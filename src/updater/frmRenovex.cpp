@@ -10,7 +10,8 @@
 #include "platform/desktop/drives.h"
 #include "platform/error.h"
 #include "platform/text/vb.h"
-#include "shared/descompacta_zip.h"
+#include "comum/conexão.h"
+#include "comum/descompacta_zip.h"
 #include "updater/arquivos_renovex.h"
 #include "updater/funções_sistema_renovex.h"
 #include "updater/regras_renovex.h"
@@ -155,9 +156,7 @@ void frmRenovex::Form_Load() {
     }
     linha = 260;
     // The opener never makes a missing file: a folder without Dados.Mdb stays without it.
-    var_Conexão_Principal->Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0; Data Source=") +
-                                App::File(QStringLiteral("Dados/Dados.Mdb")) +
-                                QStringLiteral(";Jet OLEDB:Database Password=pravo"));
+    var_Conexão_Principal->Open(Conexão_Dados(QStringLiteral("Dados.Mdb")));
     linha = 270;
     if (var_Tabela_Principal->State() == ado::adStateOpen) var_Tabela_Principal->Close();
     var_Tabela_Principal = ado::make_recordset();

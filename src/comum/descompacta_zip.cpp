@@ -1,7 +1,5 @@
-#include "shared/descompacta_zip.h"
+#include "comum/descompacta_zip.h"
 
-#include "platform/zip/zipkit.h"
-#include "shared/estado.h"
 
 QStringList Arquivos_Protegidos() {
   QStringList nomes;
@@ -21,7 +19,6 @@ QString caminho(QString path) { return path.replace(u'\\', u'/'); }
 
 zipkit::Status Descompacta_Zip(const QString& arquivo, const QString& incluir, const QString& destino,
                                std::int16_t restaurarEstrutura, const QStringList& protegidos, qint64 limite) {
-  using Funções_Públicas::var_Retorno_Zip;
   zipkit::UnzipSettings settings;
   settings.overwrite = true;  // overwrite mode 11: replace existing files
   settings.archive = caminho(arquivo);
@@ -30,6 +27,5 @@ zipkit::Status Descompacta_Zip(const QString& arquivo, const QString& incluir, c
   settings.restoreStructure = restaurarEstrutura != 0;
   settings.protectedNames = protegidos;
   settings.maxTotalSize = limite;
-  var_Retorno_Zip = zipkit::unzip(settings).status;
-  return static_cast<zipkit::Status>(var_Retorno_Zip);
+  return zipkit::unzip(settings).status;
 }

@@ -16,7 +16,7 @@ QStringList Arquivos_Protegidos();
 // 0 every member lands in `destino` itself under its base name, otherwise its stored folders are
 // rebuilt under `destino`. Paths may be written with "\" or "/".
 //
-// Raises no error and shows nothing: the outcome is answered and also left in var_Retorno_Zip.
+// Raises no error and shows nothing: returns the outcome.
 // A member named like one of `protegidos`, a link, or a name that would leave `destino` is never
 // written; a damaged or missing archive writes nothing and leaves every existing file as it was.
 // `limite`, when above 0, caps the total size of the members written (as the archive states them
