@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -426,6 +427,44 @@ TEST_F(RenovexProcessoTest, AMissingDadosMdbOrAnEmptyConfigurationIsRecordedAtIt
   esperaRegistro(QStringLiteral("Form_Load"), 260);
   EXPECT_FALSE(QFileInfo::exists(file("Dados/Dados.Mdb")));
   EXPECT_EQ(servidor_->pedidos(), QStringList());
+}
+
+// Killed at any moment, the run leaves Dados.Mdb as it was and Temp.Mdb absent, old or whole.
+TEST_F(RenovexProcessoTest, AKilledRunNeverLeavesAHalfCopiedTempMdb) {
+  serve(Caminho_Versão, "124");
+  QByteArray grande;
+  {
+    zipfixture::writeBytes(servidos_.filePath("grande.mdb"), citação());
+    sqlite3* banco = nullptr;
+    sqlite3_open(QFile::encodeName(servidos_.filePath("grande.mdb")).constData(), &banco);
+    sqlite3_exec(banco, "CREATE TABLE tblEnchimento (b BLOB); INSERT INTO tblEnchimento VALUES (zeroblob(24000000));",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(banco);
+    grande = zipfixture::readBytes(servidos_.filePath("grande.mdb"));
+  }
+  serveArquivo(grande, {}, 0);
+  const QByteArray antiga = renovextest::Citação_Mdb(servidos_.path(), {{"antiga", 1, 1}});
+  const QByteArray dados = readFile("Dados/Dados.Mdb");
+
+  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+  ambiente.remove(QStringLiteral("QUIRIBO_UNIDADES"));
+  ambiente.insert(QStringLiteral("RENOVEX_SITE"), servidor_->endereço());
+  for (int espera = 0; espera <= 400; espera += 50) {
+    SCOPED_TRACE(espera);
+    for (const QString& nome : restantes(Arquivos_de_Trabalho)) QFile::remove(file(nome));
+    writeFile("Dados/Temp.Mdb", antiga);
+    QProcess processo;
+    processo.setProcessEnvironment(ambiente);
+    processo.start(file("Renovex"), {});
+    ASSERT_TRUE(processo.waitForStarted());
+    QThread::msleep(espera);
+    processo.kill();  // SIGKILL
+    processo.waitForFinished(30000);
+
+    const QByteArray temp = readFile("Dados/Temp.Mdb");
+    EXPECT_TRUE(temp == antiga || temp == grande) << "Temp.Mdb of " << temp.size() << " bytes";
+    EXPECT_EQ(readFile("Dados/Dados.Mdb"), dados);
+  }
 }
 
 }  // namespace
