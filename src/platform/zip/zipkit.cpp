@@ -350,6 +350,19 @@ UnzipResult unzip(const UnzipSettings& settings) {
     plan.push_back(std::move(entry));
   }
 
+  // A cap on the whole: the sizes the archive states are checked before anything is written, and
+  // the bytes actually read are counted again while staging (a stated size may lie).
+  const qint64 cap = settings.maxTotalSize;
+  if (cap > 0) {
+    qint64 stated = 0;
+    for (const Planned& entry : plan) {
+      if (entry.size > cap - stated)
+        return fail(TooLarge, QStringLiteral("the members exceed %1 bytes").arg(cap));
+      stated += entry.size;
+    }
+  }
+  qint64 totalRead = 0;
+
   // 2. Stage: every member into a temporary file beside the targets, checked as it is read.
   Staging staging;
   std::vector<char> buffer(64 * 1024);
@@ -381,6 +394,9 @@ UnzipResult unzip(const UnzipSettings& settings) {
       if (out.write(buffer.data(), n) != n)
         return fail(WriteFailed, entry.stored + QStringLiteral(": ") + out.errorString());
       done += n;
+      totalRead += n;
+      if (cap > 0 && totalRead > cap)
+        return fail(TooLarge, QStringLiteral("the members exceed %1 bytes").arg(cap));
       if (done > entry.size)
         return fail(ArchiveDamaged, entry.stored + QStringLiteral(": longer than its stated size"));
       const int percent = percentOf(done, entry.size);

@@ -29,6 +29,8 @@ enum Status : std::int16_t {
   WriteFailed = 5,      // the folder or the archive could not be written; no existing file was
                         // replaced by a partial one
   SourceNotFound = 6,   // a file to pack is missing or unreadable; the archive was left as it was
+  TooLarge = 7,         // the members to unpack, as stated or as actually read, exceed
+                        // UnzipSettings::maxTotalSize; nothing was written
 };
 
 struct UnzipSettings {
@@ -40,6 +42,9 @@ struct UnzipSettings {
   bool overwrite = true;                    // replace files of the same name (false keeps them)
   QStringList protectedNames;               // paths relative to extractTo ("Dados.Mdb") an archive may
                                             // never write, compared without regard to case
+  qint64 maxTotalSize = 0;                  // cap on the bytes of the members to write, counted both
+                                            // as the archive states them and as they are read;
+                                            // 0 leaves them uncapped
 };
 
 struct UnzipResult {
