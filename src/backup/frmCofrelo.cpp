@@ -218,7 +218,9 @@ void frmCofrelo::Form_Load() {
     lblEspaço_Disponível->setText(QStringLiteral("Kb´s de espaço livre no drive ") + unidade);
     lblEspaço_Necessário->setText(QStringLiteral("Kb´s necessários no drive ") + unidade);
 
-    lblStatus->setStyleSheet(QStringLiteral("color: #ff0000;"));
+    QPalette vermelho = lblStatus->palette();
+    vermelho.setColor(QPalette::WindowText, desktop::VbColor(255));
+    lblStatus->setPalette(vermelho);
     QFont negrito = lblStatus->font();
     negrito.setBold(true);
     lblStatus->setFont(negrito);
