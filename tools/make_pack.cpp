@@ -23,7 +23,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "database/esquema.h"
+#include "database/intercâmbio.h"
 #include "platform/ado/ado.h"
 #include "platform/error.h"
 #include "platform/zip/zipkit.h"
@@ -170,50 +170,11 @@ std::vector<Revelação> lê_revelações(const QString& caminho) {
 // ---------------------------------------------------------------------------------------------
 // The databases.
 
-// The tables as the exports build theirs, through the program's own table-creation sequence on the
-// catalog of the pack being written.
-void cria_tabela(const ado::CatalogPtr& catálogo, const QString& nome, const std::vector<Coluna_Nova>& colunas,
-                 const std::vector<Índice_Novo>& índices) {
+// The tables as the exports build theirs, in the interchange database's shapes, through the
+// program's own table-creation sequence on the catalog of the pack being written.
+void cria_tabela(const ado::CatalogPtr& catálogo, const QString& nome) {
   Funções_Públicas::var_Catálogo = catálogo;
-  Cria_Tabela(nome, colunas, índices);
-}
-
-void cria_tblPergunta(const ado::CatalogPtr& catálogo) {
-  cria_tabela(catálogo, QStringLiteral("tblPergunta"),
-              {{QStringLiteral("Pergunta"), ado::adWChar, 124},
-               {QStringLiteral("Código_Pergunta"), ado::adInteger, 0, true},
-               {QStringLiteral("Resposta_Correta"), ado::adWChar, 50},
-               {QStringLiteral("Resposta_Incorreta_1"), ado::adWChar, 50},
-               {QStringLiteral("Resposta_Incorreta_2"), ado::adWChar, 50},
-               {QStringLiteral("Resposta_Incorreta_3"), ado::adWChar, 50},
-               {QStringLiteral("Tipo"), ado::adWChar, 1},
-               {QStringLiteral("Já_Comparada"), ado::adBoolean},
-               {QStringLiteral("Já_Verificada"), ado::adBoolean},
-               {QStringLiteral("Pergunta_Original"), ado::adWChar, 124, false, true}},
-              {{QStringLiteral("idxCódigo_Pergunta"), {QStringLiteral("Código_Pergunta")}},
-               {QStringLiteral("idxPergunta"), {QStringLiteral("Pergunta")}},
-               {QStringLiteral("idxPergunta_Original"), {QStringLiteral("Pergunta_Original")}}});
-}
-
-void cria_tblDinâmica(const ado::CatalogPtr& catálogo) {
-  cria_tabela(catálogo, QStringLiteral("tblDinâmica"),
-              {{QStringLiteral("Dinâmica"), ado::adWChar, 50},
-               {QStringLiteral("Código_Dinâmica"), ado::adInteger, 0, true},
-               {QStringLiteral("Materiais"), ado::adLongVarWChar, 0, false, true},
-               {QStringLiteral("Instruções"), ado::adLongVarWChar},
-               {QStringLiteral("Data_Última_Realização"), ado::adLongVarWChar, 0, false, true},
-               {QStringLiteral("Tipo_Dinâmica"), ado::adWChar, 9}},
-              {{QStringLiteral("idxCódigo_Dinâmica"), {QStringLiteral("Código_Dinâmica")}},
-               {QStringLiteral("idxDinâmica"), {QStringLiteral("Dinâmica")}, ado::adKeyPrimary}});
-}
-
-void cria_tblRevelação(const ado::CatalogPtr& catálogo) {
-  cria_tabela(catálogo, QStringLiteral("tblRevelação"),
-              {{QStringLiteral("Palavra_Chave"), ado::adLongVarWChar},
-               {QStringLiteral("Código_Revelação"), ado::adInteger, 0, true},
-               {QStringLiteral("Código_Revelação_de_Deus"), ado::adInteger},
-               {QStringLiteral("Quantidade_Linhas"), ado::adInteger}},
-              {{QStringLiteral("idxCódigo_Revelação"), {QStringLiteral("Código_Revelação")}}});
+  Cria_Tabela_Intercâmbio(nome);
 }
 
 // Adds the rows to a table in one transaction; a row the table refuses (a text too long, a name
@@ -240,8 +201,8 @@ void grava(const ado::ConnectionPtr& conexão, const QString& tabela, const std:
 // A new database file, made as the exports make Temp.Mdb, with the tables `monta` builds and fills.
 void cria_banco(const QString& caminho, const std::function<void(const ado::CatalogPtr&)>& monta) {
   auto catálogo = ado::make_catalog();
-  catálogo->Create(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + caminho +
-                   QStringLiteral(";Jet OLEDB:Database Password=pravo"));
+  Funções_Públicas::var_Catálogo = catálogo;
+  Cria_Banco_Intercâmbio(caminho);
   auto conexão = catálogo->ActiveConnection();
   monta(catálogo);
   conexão->Close();
@@ -266,7 +227,7 @@ void constrói(const QString& conteúdo, const QString& destino) {
   // The pack: questions and dynamics, zipped.
   cria_banco(banco, [&](const ado::CatalogPtr& catálogo) {
     const auto conexão = catálogo->ActiveConnection();
-    cria_tblPergunta(catálogo);
+    cria_tabela(catálogo, QStringLiteral("tblPergunta"));
     grava<Pergunta>(conexão, QStringLiteral("tblPergunta"), perguntas, arquivoPerguntas,
                     [](ado::Recordset& rs, const Pergunta& p) {
                       rs.Fields("Pergunta").setValue(p.pergunta);
@@ -279,7 +240,7 @@ void constrói(const QString& conteúdo, const QString& destino) {
                       rs.Fields("Já_Verificada").setValue(false);
                       rs.Fields("Pergunta_Original").setValue(p.pergunta);
                     });
-    cria_tblDinâmica(catálogo);
+    cria_tabela(catálogo, QStringLiteral("tblDinâmica"));
     grava<Dinâmica>(conexão, QStringLiteral("tblDinâmica"), dinâmicas, arquivoDinâmicas,
                     [](ado::Recordset& rs, const Dinâmica& d) {
                       rs.Fields("Dinâmica").setValue(d.nome);
@@ -298,7 +259,7 @@ void constrói(const QString& conteúdo, const QString& destino) {
 
   // The quotation index, delivered loose.
   cria_banco(banco, [&](const ado::CatalogPtr& catálogo) {
-    cria_tblRevelação(catálogo);
+    cria_tabela(catálogo, QStringLiteral("tblRevelação"));
     grava<Revelação>(catálogo->ActiveConnection(), QStringLiteral("tblRevelação"), revelações, arquivoRevelações,
                      [](ado::Recordset& rs, const Revelação& r) {
                        rs.Fields("Palavra_Chave").setValue(r.palavras);

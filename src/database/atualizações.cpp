@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <algorithm>
 
+#include "comum/conexão.h"
 #include "database/esquema.h"
 #include "platform/ado/ado.h"
 #include "platform/desktop/app.h"
@@ -45,11 +46,6 @@ QByteArray Lê_Arquivo(const QString& arquivo) {
   QFile f(arquivo);
   if (!f.open(QIODevice::ReadOnly)) Falha_de_Arquivo(75, arquivo);
   return f.readAll();
-}
-
-QString Conexão_Dados(const QString& arquivo) {
-  return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0; Data Source=") + App::Path() + QStringLiteral("\\Dados\\") +
-         arquivo + QStringLiteral(";Jet OLEDB:Database Password=pravo");
 }
 
 // --- 1.0.0 to 1.8.1 ----------------------------------------------------------------------------
@@ -431,13 +427,4 @@ const std::vector<Passo_de_Atualização>& Passos_de_Atualização() {
       {4011106, Pontuação_Fracionária},
   };
   return passos;
-}
-
-QString Versão_Numérica(std::int32_t maior, std::int32_t menor, std::int32_t revisão) {
-  QString código;
-  for (const std::int32_t parte : {maior, menor, revisão}) {
-    const double valor = parte;
-    código += vb::String(std::max(0, 3 - Lennum(valor)), u'0') + vb::Trim(vb::Str(valor));
-  }
-  return QString::number(código.toLongLong());
 }

@@ -9,6 +9,8 @@
 // Every step skips what the database already has (see esquema.h): a start that stopped half-way
 // runs the steps again from the stored version and finishes them.
 #include <QString>
+
+#include "comum/versão.h"
 #include <cstdint>
 #include <vector>
 
@@ -21,7 +23,3 @@ struct Passo_de_Atualização {
 
 // Every step, in running order.
 const std::vector<Passo_de_Atualização>& Passos_de_Atualização();
-
-// The version code: each part written with three digits (left-padded with "0"), the three joined
-// and read back as a number, written without leading zeros. 4.14.10 gives "4014010", 0.0.0 "0".
-QString Versão_Numérica(std::int32_t maior, std::int32_t menor, std::int32_t revisão);

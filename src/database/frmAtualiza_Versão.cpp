@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <utility>
 
+#include "comum/conexão.h"
 #include "database/atualizações.h"
 #include "database/esquema.h"
 #include "database/importação.h"
@@ -28,18 +29,6 @@ namespace {
 
 const QString Nome_Janela = QStringLiteral("frmAtualiza_Versão");
 const QString CR = QStringLiteral("\r");
-
-// The connection strings: a database is created without the blank after the first ';' and opened
-// with it.
-QString Criação(const QString& arquivo) {
-  return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;") + QStringLiteral("Data Source=") + App::Path() +
-         QStringLiteral("\\Dados\\") + arquivo + QStringLiteral(";Jet OLEDB:Database Password=pravo");
-}
-
-QString Abertura(const QString& arquivo) {
-  return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0; Data Source=") + App::Path() + QStringLiteral("\\Dados\\") +
-         arquivo + QStringLiteral(";") + QStringLiteral("Jet OLEDB:Database Password=pravo");
-}
 
 // The dBase connection stands on the root of the program folder's drive: the mount point of the
 // file system the folder lies on.
@@ -67,7 +56,7 @@ void Cria_Tabela_Configuração() {
 // making the file and making the table). Leaves the catalog on it.
 bool Banco_de_Manutenção_Completo() {
   if (!QFileInfo::exists(App::File(QStringLiteral("Dados\\Manutenção.Mdb")))) return false;
-  var_Catálogo->setActiveConnection(Abertura(Manutenção));
+  var_Catálogo->setActiveConnection(Conexão_Dados(Manutenção));
   return Índice_Existe(Tabela_Manutenção, QStringLiteral("idxCódigo_Manutenção_Banco_de_Dados")) &&
          Índice_Existe(Tabela_Manutenção, QStringLiteral("idxUsuário_Data_Manutenção_Hora_Manutenção"));
 }
@@ -180,18 +169,18 @@ void frmAtualiza_Versão::tmrTempo_Timer() {
 
   // The databases, when missing (and their folder with them).
   QDir().mkpath(App::File(QStringLiteral("Dados")));
-  if (!QFileInfo::exists(App::File(QStringLiteral("Dados\\Dados.Mdb")))) var_Catálogo->Create(Criação(Dados));
+  if (!QFileInfo::exists(App::File(QStringLiteral("Dados\\Dados.Mdb")))) var_Catálogo->Create(Criação_Dados(Dados));
   if (!Banco_de_Manutenção_Completo()) Cria_Banco_de_Dados_Manutenção();
 
   // Every connection of the program.
-  var_Conexão_Principal->Open(Abertura(Dados), QString(), QString(), -1);
+  var_Conexão_Principal->Open(Conexão_Dados(Dados), QString(), QString(), -1);
   var_Catálogo->setActiveConnection(var_Conexão_Principal);
-  var_Conexão_Secundária->Open(Abertura(Dados), QString(), QString(), -1);
-  var_Conexão_Terciária->Open(Abertura(Dados), QString(), QString(), -1);
-  var_Conexão_Quaternária->Open(Abertura(Dados), QString(), QString(), -1);
-  var_Conexão_Temporária->Open(Abertura(Dados), QString(), QString(), -1);
+  var_Conexão_Secundária->Open(Conexão_Dados(Dados), QString(), QString(), -1);
+  var_Conexão_Terciária->Open(Conexão_Dados(Dados), QString(), QString(), -1);
+  var_Conexão_Quaternária->Open(Conexão_Dados(Dados), QString(), QString(), -1);
+  var_Conexão_Temporária->Open(Conexão_Dados(Dados), QString(), QString(), -1);
   var_Conexão_Dbf->Open(Conexão_Dbf(), QString(), QString(), -1);
-  var_Conexão_Manutenção->Open(Abertura(Manutenção), QString(), QString(), -1);
+  var_Conexão_Manutenção->Open(Conexão_Dados(Manutenção), QString(), QString(), -1);
 
   // A new Dados.Mdb starts with its configuration table alone (also one whose first start stopped
   // before the table was made).
@@ -225,7 +214,7 @@ void frmAtualiza_Versão::tmrTempo_Timer() {
   const bool pacote_de_citações = QFileInfo(Arquivo_da_Pasta_Dados(QStringLiteral("Temp.Mdb"))).isFile();
   if (código_banco < código_programa || pacote_de_citações) {
     Cria_Banco_de_Dados_Manutenção();
-    var_Conexão_Manutenção->Open(Abertura(Manutenção), QString(), QString(), -1);
+    var_Conexão_Manutenção->Open(Conexão_Dados(Manutenção), QString(), QString(), -1);
     Abre_Tabela_Manutenção(Tabela_Manutenção);
 
     Executa_Passos(código_banco, código_programa);
@@ -261,9 +250,9 @@ void frmAtualiza_Versão::Cria_Banco_de_Dados_Manutenção() {
       if (!var_Conexão_Manutenção->ConnectionString().isEmpty()) Fechar_Conexão(var_Conexão_Manutenção);
       // The database keeps its rows; the table and its indexes are made again only when a start
       // stopped before they were.
-      var_Catálogo->setActiveConnection(Abertura(Manutenção));
+      var_Catálogo->setActiveConnection(Conexão_Dados(Manutenção));
     } else {
-      var_Catálogo->Create(Criação(Manutenção));
+      var_Catálogo->Create(Criação_Dados(Manutenção));
     }
     Cria_Tabela(Tabela_Manutenção,
                 {{QStringLiteral("Manutenção"), ado::adWChar, 100},

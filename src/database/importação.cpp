@@ -5,11 +5,13 @@
 #include <QFileInfo>
 #include <QVariantList>
 
+#include "comum/conexão.h"
 #include "database/esquema.h"
+#include "database/intercâmbio.h"
 #include "platform/desktop/app.h"
 #include "platform/desktop/desktop.h"
 #include "platform/zip/zipkit.h"
-#include "shared/descompacta_zip.h"
+#include "comum/descompacta_zip.h"
 #include "shared/erros.h"
 #include "shared/estado.h"
 #include "shared/progresso.h"
@@ -32,11 +34,6 @@ const QStringList Colunas_Pergunta = {
     QStringLiteral("Já_Comparada"),      QStringLiteral("Já_Verificada"),        QStringLiteral("Pergunta_Original")};
 const QStringList Colunas_Dinâmica = {QStringLiteral("Dinâmica"), QStringLiteral("Materiais"),
                                       QStringLiteral("Instruções"), QStringLiteral("Tipo_Dinâmica")};
-
-QString Conexão_Dados(const QString& arquivo) {
-  return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0; Data Source=") + App::Path() + QStringLiteral("\\Dados\\") +
-         arquivo + QStringLiteral(";Jet OLEDB:Database Password=pravo");
-}
 
 void Aviso(const QString& texto) {
   desktop::MsgBox(texto + QStringLiteral("!!!"), desktop::vbExclamation, QStringLiteral("Atenção!!!"));
@@ -133,14 +130,7 @@ void Exclui_da_Pasta_Dados(const QString& nome) {
 
 // --- the quotation index -----------------------------------------------------------------------
 
-void Monta_Tabela_Revelação() {
-  Cria_Tabela(QStringLiteral("tblRevelação"),
-              {{QStringLiteral("Palavra_Chave"), ado::adLongVarWChar},
-               {QStringLiteral("Código_Revelação"), ado::adInteger, 0, true},
-               {QStringLiteral("Código_Revelação_de_Deus"), ado::adInteger},
-               {QStringLiteral("Quantidade_Linhas"), ado::adInteger}},
-              {{QStringLiteral("idxCódigo_Revelação"), {QStringLiteral("Código_Revelação")}}});
-}
+void Monta_Tabela_Revelação() { Cria_Tabela_Intercâmbio(QStringLiteral("tblRevelação")); }
 
 // Replaces the main database's tblRevelação by the delivered one: the old table dropped, the new one
 // built and filled, all in one transaction, committed only when every delivered row stands in the
@@ -287,13 +277,7 @@ QString Arquivo_da_Pasta_Dados(const QString& nome) {
 bool Cria_Tabela_Adaptação() {
   var_Catálogo->setActiveConnection(var_Conexão_Principal);
   const bool nova = !Tabela_Existe(QStringLiteral("tblAdaptação"));
-  Cria_Tabela(QStringLiteral("tblAdaptação"),
-              {{QStringLiteral("Data_Solicitação"), ado::adDate},
-               {QStringLiteral("Código_Adaptação"), ado::adInteger, 0, true},
-               {QStringLiteral("Adaptação"), ado::adLongVarWChar},
-               {QStringLiteral("Código_Sistema"), ado::adInteger},
-               {QStringLiteral("Nome_Sistema"), ado::adWChar, 50}},
-              {{QStringLiteral("idxCódigo_Adaptação"), {QStringLiteral("Código_Adaptação")}}});
+  Cria_Tabela_Intercâmbio(QStringLiteral("tblAdaptação"));
   return nova;
 }
 
@@ -336,9 +320,9 @@ void Importação_de_Conteúdo_Zip(QWidget& janela) {
   Exclui_da_Pasta_Dados(QStringLiteral("Temp.Mdb"));
 
   // The archive may not replace the live databases, nor itself while it is being merged.
-  Descompacta_Zip(App::Path() + QStringLiteral("\\Dados\\") + QFileInfo(arquivo).fileName(), QStringLiteral("*.*"),
-                  App::Path() + QStringLiteral("\\Dados"), 0,
-                  Arquivos_Protegidos() << QFileInfo(arquivo).fileName());
+  var_Retorno_Zip = Descompacta_Zip(App::Path() + QStringLiteral("\\Dados\\") + QFileInfo(arquivo).fileName(), QStringLiteral("*.*"),
+                                    App::Path() + QStringLiteral("\\Dados"), 0,
+                                    Arquivos_Protegidos() << QFileInfo(arquivo).fileName());
   switch (var_Retorno_Zip) {
     case zipkit::Ok:
     case zipkit::NothingMatched:

@@ -20,6 +20,7 @@
 #include "main/frmSair.h"
 #include "main/frmSobre.h"
 #include "main/frmUsuário.h"
+#include "comum/conexão.h"
 #include "platform/desktop/app.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/desktop.h"
@@ -339,8 +340,7 @@ void frmPrincipal::mnuVerifica_Pergunta_Click() {
 
 void frmPrincipal::Reabre_Conexão_Secundária() {
   if (!var_Conexão_Secundária->ConnectionString().isEmpty()) Fechar_Conexão(var_Conexão_Secundária);
-  var_Conexão_Secundária->Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0; Data Source=") + App::Path() +
-                                   QStringLiteral("\\Dados\\Dados.Mdb;Jet OLEDB:Database Password=pravo"),
+  var_Conexão_Secundária->Open(Conexão_Dados(QStringLiteral("Dados.Mdb")),
                                QString(), QString(), -1);
 }
 

@@ -8,7 +8,7 @@
 #include "platform/desktop/desktop.h"
 #include "shared/ajuda.h"
 #include "shared/estado.h"
-#include "shared/fabricante.h"
+#include "comum/fabricante.h"
 
 using namespace Funções_Públicas;
 

@@ -11,6 +11,7 @@
 #include "shared/erros.h"
 #include "shared/estado.h"
 #include "shared/grade.h"
+#include "shared/localiza.h"
 
 using namespace Funções_Públicas;
 
@@ -85,3 +86,8 @@ void frmLocaliza_Roziraação::flxLocaliza_KeyPress(int& KeyAscii) {
 }
 
 void frmLocaliza_Roziraação::cmdSair_Click() { Unload(); }
+
+void Mostra_Lista_de_Escolha() {
+  frmLocaliza_Roziraação janela;
+  janela.Show_Modal();
+}

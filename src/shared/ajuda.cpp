@@ -10,7 +10,7 @@
 #include "platform/desktop/drives.h"
 #include "platform/desktop/form.h"
 #include "platform/desktop/pointer.h"
-#include "shared/fabricante.h"
+#include "comum/fabricante.h"
 #include "shared/erros.h"
 #include "shared/estado.h"
 #include "shared/revelações.h"

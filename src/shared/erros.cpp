@@ -6,8 +6,8 @@
 #include "platform/desktop/desktop.h"
 #include "platform/text/vb.h"
 #include "shared/estado.h"
-#include "shared/fabricante.h"
-#include "shared/log/log_ocorrencias.h"
+#include "comum/fabricante.h"
+#include "comum/log_ocorrencias.h"
 
 namespace {
 

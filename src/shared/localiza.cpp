@@ -6,9 +6,9 @@
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/pointer.h"
 #include "platform/text/vb.h"
-#include "search/frmLocaliza_Roziraação.h"
 #include "shared/erros.h"
 #include "shared/estado.h"
+#include "shared/literal.h"
 #include "shared/tabelas.h"
 
 using namespace Funções_Públicas;
@@ -23,23 +23,6 @@ const QString Marca_Nome = QStringLiteral("!?!?");
 // A search result that is closed or stands at either end has nothing left to show.
 bool Resultado_Esgotado() {
   return var_Tabela_Dynaset->State() != ado::adStateOpen || var_Tabela_Dynaset->BOF() || var_Tabela_Dynaset->EOF_();
-}
-
-// Typed text inside an SQL text literal.
-QString Literal(const QString& texto) {
-  QString escapado = texto;
-  escapado.replace(u'\'', QStringLiteral("''"));
-  return escapado;
-}
-
-// Typed text inside a Like pattern: its own %, _ and [ stand for themselves.
-QString Literal_Like(const QString& texto) {
-  QString escapado;
-  for (const QChar c : texto) {
-    if (c == u'%' || c == u'_' || c == u'[') escapado += u'[' + QString(c) + u']';
-    else escapado += c;
-  }
-  return Literal(escapado);
 }
 
 QString Texto_do_Campo(const ado::Field& campo) { return campo.Value().toString(); }
@@ -148,10 +131,7 @@ bool Encontrou_Roziraação(QString& texto, QLineEdit& caixa, const QString& tab
 
       if (escolher) {
         var_Modo_Seleção = true;
-        {
-          frmLocaliza_Roziraação janela;
-          janela.Show_Modal();
-        }
+        Mostra_Lista_de_Escolha();
         if (var_Código_Escolhido != 0) posiciona(var_Código_Escolhido);
         else encontrou = false;
       }

@@ -22,3 +22,8 @@ void Localiza_Registro_Dynaset();
 // A text beginning with "!?!?" is always a name.
 bool Encontrou_Roziraação(QString& texto, QLineEdit& caixa, const QString& tabela, const QString& índice,
                           const QString& coluna, QLabel& rótulo, std::int16_t vazio);
+
+// The search dialog in its lookup mode, shown modally over the candidates in the slots; the choice
+// comes back in var_Código_Escolhido (0 when none). The search subsystem, which owns the dialog,
+// provides it.
+void Mostra_Lista_de_Escolha();

@@ -4,7 +4,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/text/vb.h"
 #include "shared/estado.h"
-#include "shared/fabricante.h"
+#include "comum/fabricante.h"
 
 namespace {
 const QString CR = QStringLiteral("\r");

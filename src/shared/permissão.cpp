@@ -1,6 +1,6 @@
 #include "shared/permissão.h"
 
-#include "main/frmAutentica_Senha.h"
+#include "shared/frmAutentica_Senha.h"
 #include "platform/desktop/pointer.h"
 #include "platform/text/vb.h"
 #include "shared/erros.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "main/frmAutentica_Senha.h"
+#include "shared/frmAutentica_Senha.h"
 #include "platform/desktop/controls.h"
 #include "shared/estado.h"
 #include "shared/permissão.h"

@@ -29,7 +29,7 @@
 #include "quiz/frmHall.h"
 #include "quiz/frmInício_Jogo.h"
 #include "shared/estado.h"
-#include "shared/fabricante.h"
+#include "comum/fabricante.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "main/frmAutentica_Senha.h"
+#include "shared/frmAutentica_Senha.h"
 #include "platform/desktop/app.h"
 #include "shared/senha.h"
 

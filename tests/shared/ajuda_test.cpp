@@ -10,7 +10,7 @@
 #include "platform/desktop/flexgrid.h"
 #include "platform/desktop/form.h"
 #include "shared/ajuda.h"
-#include "shared/fabricante.h"
+#include "comum/fabricante.h"
 #include "shared/estado.h"
 #include "shared/grade.h"
 #include "support/program_folder.h"

@@ -1,4 +1,4 @@
-#include "shared/descompacta_zip.h"
+#include "comum/descompacta_zip.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ class DescompactaZipTest : public testsupport::ProgramFolderTest {
   }
   // The content-pack call, with the paths written as the program writes them.
   void unpackTempZip() {
-    Descompacta_Zip(App::Path() + QStringLiteral("\\Dados\\Temp.Zip"), QStringLiteral("*.*"),
+    var_Retorno_Zip = Descompacta_Zip(App::Path() + QStringLiteral("\\Dados\\Temp.Zip"), QStringLiteral("*.*"),
                     App::Path() + QStringLiteral("\\Dados"), 0);
   }
 };
@@ -73,14 +73,14 @@ TEST_F(DescompactaZipTest, ARestoreMayBringBackTheMainDatabaseOnlyWhenItSaysSo) 
   makeZip(backup, {{"Dados.Mdb", "backed-up database"}, {"Manutenção.Mdb", "old audit"}});
   const QStringList onlyTheAudit{QStringLiteral("Manutenção.Mdb")};
 
-  Descompacta_Zip(backup, QStringLiteral("*.*"), file("Dados"), 0, onlyTheAudit);
+  var_Retorno_Zip = Descompacta_Zip(backup, QStringLiteral("*.*"), file("Dados"), 0, onlyTheAudit);
   EXPECT_EQ(var_Retorno_Zip, zipkit::MembersRefused);
   EXPECT_EQ(readFile("Dados/Dados.Mdb"), "backed-up database");
   EXPECT_EQ(readFile("Dados/Manutenção.Mdb"), "live audit");
 
   writeFile("Dados/Dados.Mdb", "live database");
   makeZip(backup, {{"Outro.Mdb", "x"}, {"atalho", "/etc", Member::Link}});  // neither is asked for
-  Descompacta_Zip(backup, QStringLiteral("Dados.Mdb"), file("Dados"), 0, onlyTheAudit);
+  var_Retorno_Zip = Descompacta_Zip(backup, QStringLiteral("Dados.Mdb"), file("Dados"), 0, onlyTheAudit);
   EXPECT_EQ(var_Retorno_Zip, zipkit::NothingMatched);
   EXPECT_EQ(readFile("Dados/Dados.Mdb"), "live database");
 }

@@ -8,7 +8,7 @@
 #include "platform/desktop/desktop.h"
 #include "shared/erros.h"
 #include "shared/estado.h"
-#include "shared/log/log_ocorrencias.h"
+#include "comum/log_ocorrencias.h"
 #include "support/program_folder.h"
 
 namespace {

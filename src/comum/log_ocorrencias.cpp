@@ -1,4 +1,4 @@
-#include "shared/log/log_ocorrencias.h"
+#include "comum/log_ocorrencias.h"
 
 #include <QFile>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "main/frmAutentica_Senha.h"
+#include "shared/frmAutentica_Senha.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

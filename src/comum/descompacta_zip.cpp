@@ -1,7 +1,5 @@
-#include "shared/descompacta_zip.h"
+#include "comum/descompacta_zip.h"
 
-#include "platform/zip/zipkit.h"
-#include "shared/estado.h"
 
 QStringList Arquivos_Protegidos() {
   QStringList nomes;
@@ -19,9 +17,8 @@ namespace {
 QString caminho(QString path) { return path.replace(u'\\', u'/'); }
 }  // namespace
 
-void Descompacta_Zip(const QString& arquivo, const QString& incluir, const QString& destino,
-                     std::int16_t restaurarEstrutura, const QStringList& protegidos) {
-  using Funções_Públicas::var_Retorno_Zip;
+zipkit::Status Descompacta_Zip(const QString& arquivo, const QString& incluir, const QString& destino,
+                               std::int16_t restaurarEstrutura, const QStringList& protegidos) {
   zipkit::UnzipSettings settings;
   settings.overwrite = true;  // overwrite mode 11: replace existing files
   settings.archive = caminho(arquivo);
@@ -29,5 +26,5 @@ void Descompacta_Zip(const QString& arquivo, const QString& incluir, const QStri
   settings.extractTo = caminho(destino);
   settings.restoreStructure = restaurarEstrutura != 0;
   settings.protectedNames = protegidos;
-  var_Retorno_Zip = zipkit::unzip(settings).status;
+  return zipkit::unzip(settings).status;
 }

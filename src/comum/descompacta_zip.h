@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "platform/zip/zipkit.h"
+
 // The files an archive may never write into the folder it is unpacked into: the main and the audit
 // databases ("Dados.Mdb", "Manutenção.Mdb") and the files the database layer keeps beside each (its
 // journals and its row-lock file), in any letter case.
@@ -14,8 +16,8 @@ QStringList Arquivos_Protegidos();
 // 0 every member lands in `destino` itself under its base name, otherwise its stored folders are
 // rebuilt under `destino`. Paths may be written with "\" or "/".
 //
-// Raises no error and shows nothing: the outcome is left in var_Retorno_Zip (a zipkit::Status).
+// Raises no error and shows nothing: returns the outcome.
 // A member named like one of `protegidos`, a link, or a name that would leave `destino` is never
 // written; a damaged or missing archive writes nothing and leaves every existing file as it was.
-void Descompacta_Zip(const QString& arquivo, const QString& incluir, const QString& destino,
-                     std::int16_t restaurarEstrutura, const QStringList& protegidos = Arquivos_Protegidos());
+zipkit::Status Descompacta_Zip(const QString& arquivo, const QString& incluir, const QString& destino,
+                               std::int16_t restaurarEstrutura, const QStringList& protegidos = Arquivos_Protegidos());

@@ -1,0 +1,1 @@
+// Stands in for the sources of a program whose own folder holds none yet.

@@ -1,0 +1,22 @@
+#include "comum/conexão.h"
+
+#include "platform/desktop/app.h"
+
+namespace {
+
+const QString Provedor = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;");
+const QString Senha = QStringLiteral(";Jet OLEDB:Database Password=pravo");
+
+QString Na_Pasta_Dados(const QString& arquivo) { return App::Path() + QStringLiteral("\\Dados\\") + arquivo; }
+
+QString Origem(const QString& caminho) { return QStringLiteral("Data Source=") + caminho; }
+
+}  // namespace
+
+QString Conexão_Arquivo(const QString& caminho) { return Provedor + u' ' + Origem(caminho) + Senha; }
+
+QString Criação_Arquivo(const QString& caminho) { return Provedor + Origem(caminho) + Senha; }
+
+QString Conexão_Dados(const QString& arquivo) { return Conexão_Arquivo(Na_Pasta_Dados(arquivo)); }
+
+QString Criação_Dados(const QString& arquivo) { return Criação_Arquivo(Na_Pasta_Dados(arquivo)); }
