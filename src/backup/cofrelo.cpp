@@ -14,8 +14,8 @@
 #include "platform/ado/compaction.h"
 #include "platform/desktop/app.h"
 #include "platform/error.h"
-#include "shared/descompacta_zip.h"
-#include "shared/log/log_ocorrencias.h"
+#include "comum/descompacta_zip.h"
+#include "comum/log_ocorrencias.h"
 
 namespace Cofrelo {
 namespace {

@@ -19,8 +19,8 @@
 #include "platform/desktop/settings.h"
 #include "platform/error.h"
 #include "platform/text/vb.h"
-#include "shared/fabricante.h"
-#include "shared/log/log_ocorrencias.h"
+#include "comum/fabricante.h"
+#include "comum/log_ocorrencias.h"
 
 using namespace Funções_Sistema;
 

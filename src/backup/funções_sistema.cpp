@@ -4,8 +4,8 @@
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/pointer.h"
 #include "platform/error.h"
-#include "shared/fabricante.h"
-#include "shared/log/log_ocorrencias.h"
+#include "comum/fabricante.h"
+#include "comum/log_ocorrencias.h"
 
 namespace Funções_Sistema {
 namespace {

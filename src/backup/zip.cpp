@@ -13,8 +13,7 @@
 #include "backup/funções_sistema.h"
 #include "platform/error.h"
 #include "platform/text/vb.h"
-#include "shared/descompacta_zip.h"
-#include "shared/estado.h"
+#include "comum/descompacta_zip.h"
 
 namespace Zip {
 namespace {
@@ -109,9 +108,9 @@ void Compacta_Zip(const QString& arquivo, const QString& incluir, const QString&
 
 zipkit::Status Descompacta_Zip(const QString& arquivo, const QString& incluir, const QString& destino,
                                std::int16_t restaurarEstrutura, const QStringList& protegidos) {
-  ::Descompacta_Zip(arquivo, incluir, destino, restaurarEstrutura, protegidos);
-  Funções_Sistema::var_Retorno_Zip = Funções_Públicas::var_Retorno_Zip;
-  return static_cast<zipkit::Status>(Funções_Sistema::var_Retorno_Zip);
+  const zipkit::Status resultado = ::Descompacta_Zip(arquivo, incluir, destino, restaurarEstrutura, protegidos);
+  Funções_Sistema::var_Retorno_Zip = resultado;
+  return resultado;
 }
 
 QString Campo_Mensagem_Zip(const QString& texto, const QString& separador, std::int16_t posição) {
