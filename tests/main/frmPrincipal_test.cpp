@@ -229,7 +229,7 @@ TEST_F(JanelaPrincipalTest, OnlyItemsWhoseWindowsExistAreEnabled) {
     if (!ação->menu() && !ação->isSeparator() && ação->isEnabled() && !ação->objectName().isEmpty())
       habilitados << ação->objectName();
   habilitados.sort();
-  EXPECT_EQ(habilitados, (QStringList{"mnuBackup", "mnuConfiguração", "mnuFundo_Tela", "mnuHall", "mnuManual",
+  EXPECT_EQ(habilitados, (QStringList{"mnuBackup", "mnuConfiguração", "mnuDinâmica", "mnuFundo_Tela", "mnuHall", "mnuManual",
                                       "mnuNovidades", "mnuNovo_Jogo", "mnuRevelações_De_Deus", "mnuSobre", "mnuSolução",
                                       "mnuUsuário"}));
 }
