@@ -19,7 +19,6 @@
 #include "platform/desktop/drives.h"
 #include "platform/desktop/flexgrid.h"
 #include "platform/text/vb.h"
-#include "search/frmLocaliza_Roziraação.h"
 #include "shared/cadastro.h"
 #include "shared/erros.h"
 #include "shared/estado.h"
@@ -276,13 +275,6 @@ void frmUsuário::Grava_Permissões() {
       tabela->Fields(Direitos[coluna - 1]).setValue(grade.TextMatrix(linha, coluna) == Sim);
     Grava(tabela, false);
   }
-}
-
-// ---- Search ----
-
-void frmUsuário::Mostra_Localiza() {
-  frmLocaliza_Roziraação pesquisa(this);
-  pesquisa.Show_Modal();
 }
 
 // ---- The operations ----

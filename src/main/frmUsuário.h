@@ -63,7 +63,6 @@ class frmUsuário : public Janela_Cadastro {
   std::int32_t var_Quantidade_Permissões = 0;
 
  protected:
-  void Mostra_Localiza() override;
   void Form_Unload(bool& Cancel) override;
 
  private:

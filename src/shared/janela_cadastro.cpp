@@ -118,6 +118,8 @@ void Janela_Cadastro::cmdLocaliza_Click() {
   }
 }
 
+void Janela_Cadastro::Mostra_Localiza() { Mostra_Localizar(this); }
+
 void Janela_Cadastro::cmdSair_Click() { Unload(); }
 
 void Janela_Cadastro::Form_Unload(bool&) { var_Exibe_Duplicidade = false; }

@@ -12,7 +12,6 @@
 //     void Exibir_Campos() override {        // if (!Inicia_Exibição() || Exibe_Sem_Registro()) return;
 //                                            // fields...; Mostra_Título("Consulta da Dinâmica 12"); }
 //     void cmdInclusão_Click() override; ... // the five operations
-//     void Mostra_Localiza() override { frmLocaliza_Roziraação pesquisa(this); pesquisa.Show_Modal(); }
 //   };
 //
 // The buttons are created here (parented to the window, in no layout: the window places them) and
@@ -68,8 +67,8 @@ class Janela_Cadastro : public desktop::Form {
   QPushButton* cmdSair;
 
  protected:
-  // Shows the search dialog modally over the window.
-  virtual void Mostra_Localiza() = 0;
+  // Shows the search dialog modally over the window (Mostra_Localizar of localiza.h).
+  virtual void Mostra_Localiza();
 
   // Browsing and the search ask for the right to query (else message 4); a window whose browsing
   // or search is free turns these off.
