@@ -17,7 +17,7 @@
 #include "database/frmAtualiza_Versão.h"
 #include "main/frmConfiguração.h"
 #include "main/frmLogin.h"
-#include "main/pesquisa_ativa.h"
+#include "shared/janela_cadastro.h"
 #include "main/frmSair.h"
 #include "main/frmSobre.h"
 #include "main/frmUsuário.h"

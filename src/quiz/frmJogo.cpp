@@ -554,19 +554,18 @@ void frmJogo::chkAjuda_Click(int Index) {
       // The die rolls until it shows 1, 2 or 3; the board stays open meanwhile, and no answer can
       // be given before the roll has taken its wrong answers away.
       Semeia_Gerador();
-      dado_rolando_ = true;
-      cmdSair->setEnabled(false);
       const bool respostas_ativas = fraResposta->isEnabled();
       fraResposta->setEnabled(false);
-      do {
-        eliminar = Sorteia(7);
-        if (eliminar >= 1)
-          desktop::LoadPicture(imgDado, App::File(QStringLiteral("Ícones\\Dado %1.Ico").arg(eliminar)));
-        desktop::DoEvents();
-        desktop::Sleep(250);
-      } while (eliminar < 1 || eliminar > 3);
-      dado_rolando_ = false;
-      cmdSair->setEnabled(true);
+      {
+        const desktop::Busy rolando(this);
+        do {
+          eliminar = Sorteia(7);
+          if (eliminar >= 1)
+            desktop::LoadPicture(imgDado, App::File(QStringLiteral("Ícones\\Dado %1.Ico").arg(eliminar)));
+          desktop::DoEvents();
+          desktop::Sleep(250);
+        } while (eliminar < 1 || eliminar > 3);
+      }
       fraResposta->setEnabled(respostas_ativas);
       Mostra_Painel(QStringLiteral("Respostas"), QStringLiteral("incorretas"), QStringLiteral("eliminadas:"),
                     vb::CStr(eliminar));
@@ -579,8 +578,6 @@ void frmJogo::chkAjuda_Click(int Index) {
     }
     Elimina_Respostas_Incorretas(eliminar);
   } catch (const vb::Error& e) {
-    dado_rolando_ = false;
-    cmdSair->setEnabled(true);
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("chkAjuda_Click"));
   }
 }
@@ -663,11 +660,7 @@ void frmJogo::Grava_Pontuações() {
 
 void frmJogo::cmdSair_Click() { Unload(); }
 
-void frmJogo::Form_Unload(bool& Cancel) {
-  if (dado_rolando_) {
-    Cancel = true;
-    return;
-  }
+void frmJogo::Form_Unload(bool&) {
   entrando_nomes_ = false;
   var_Exibe_Duplicidade = false;
 }

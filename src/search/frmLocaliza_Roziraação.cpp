@@ -91,3 +91,8 @@ void Mostra_Lista_de_Escolha() {
   frmLocaliza_Roziraação janela;
   janela.Show_Modal();
 }
+
+void Mostra_Localizar(QWidget* janela) {
+  frmLocaliza_Roziraação pesquisa(janela);
+  pesquisa.Show_Modal();
+}

@@ -12,6 +12,7 @@
 #include "platform/text/vb.h"
 #include "shared/erros.h"
 #include "shared/estado.h"
+#include "shared/frmImpressão.h"
 #include "shared/utilitários.h"
 
 using namespace Funções_Públicas;
@@ -152,6 +153,18 @@ void Destaca_Impressão(bool reiniciar) {
     }
   });
   if (reiniciar) var_Destaque_Ativo = true;
+}
+
+bool Gera_Relatório(QWidget* janela, const QString& título, const std::function<void()>& imprime_linhas) {
+  var_Título_Relatório = título;
+  {
+    frmImpressão impressão(janela);
+    impressão.Show_Modal();
+  }
+  if (!var_Impressão_Confirmada) return false;
+  imprime_linhas();
+  Fecha_Arquivo_Rtf(janela);
+  return true;
 }
 
 void Fecha_Arquivo_Rtf(QWidget* janela) {

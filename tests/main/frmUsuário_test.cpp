@@ -406,7 +406,21 @@ TEST_F(Usuario, ADuplicateNameIsToldAndTheWindowShowsTheFirstUser) {
   preenche(janela->txtUsuário, QStringLiteral("ana"));
   senhas(QStringLiteral("x"), QStringLiteral("x"));
   escolhePasta(App::File(QStringLiteral("Ícones")));
+  // The user types into every box during the refused save's pauses: nothing lands anywhere.
+  QStringList escritas;
+  fake.onEvents = [&] {
+    if (fake.sleptMs == 0) return;
+    for (QLineEdit* caixa : janela->findChildren<QLineEdit*>()) {
+      const QString antes = caixa->text();
+      QTest::keyClicks(caixa, QStringLiteral("zz"));
+      if (caixa->text() != antes) escritas << caixa->objectName();
+    }
+  };
   QTest::mouseClick(janela->cmdOk, Qt::LeftButton);
+  fake.onEvents = nullptr;
+  EXPECT_GT(fake.sleptMs, 0);
+  EXPECT_EQ(escritas, QStringList{});
+  for (QLineEdit* caixa : janela->findChildren<QLineEdit*>()) EXPECT_FALSE(caixa->text().contains(u"zz"));
   EXPECT_EQ(boxes(), (QStringList{Confirma_Inclusão, QStringLiteral("Roziraação já cadastrada no banco de dados.")}));
   EXPECT_EQ(adotest::scalar(var_Conexão_Principal, QStringLiteral("Select Count (*) From tblUsuário")).toInt(), 3);
   EXPECT_EQ(critérios(), QStringList{});
