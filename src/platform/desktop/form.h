@@ -113,6 +113,10 @@ class Form : public QDialog {
   QPointer<QWidget> refused_;   // the control a refused check kept the focus from
 };
 
+// The width a window needs to show `caption` whole in its title bar, beside the icon and the
+// buttons. A window is made at least this wide when it is shown.
+int CaptionWidth(const QString& caption);
+
 // CausesValidation, on by default for every control.
 void SetCausesValidation(QWidget* control, bool causes);
 bool CausesValidation(const QWidget* control);
