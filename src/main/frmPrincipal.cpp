@@ -254,6 +254,15 @@ void frmPrincipal::Form_Activate() {
   });
 }
 
+void frmPrincipal::showEvent(QShowEvent* event) {
+  desktop::Form::showEvent(event);
+  if (var_Principal_Ativada) return;
+  // A window manager activates a shown window within moments; without one the activation never
+  // comes, and the login waits no longer than this.
+  constexpr int Espera_Ativação_ms = 300;
+  QTimer::singleShot(Espera_Ativação_ms, this, [this] { Form_Activate(); });
+}
+
 void frmPrincipal::Form_Unload(bool&) {
   Mensagem(34);
   desktop::End(0);

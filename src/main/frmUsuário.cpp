@@ -219,6 +219,8 @@ void frmUsuário::Exibir_Campos() {
 void frmUsuário::Esvazia_Permissões() {
   var_Quantidade_Permissões = 0;
   flxPermissão_de_Acesso->Clear();
+  // One row per window listed, no empty rows below them.
+  flxPermissão_de_Acesso->setRows(1);
   flxPermissão_de_Acesso->setFormatString(Formato_Grade());
 }
 

@@ -10,6 +10,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/vb.h"
+#include "shared/ajuda.h"
 #include "shared/erros.h"
 #include "shared/estado.h"
 #include "shared/frmImpressão.h"
@@ -177,7 +178,7 @@ void Fecha_Arquivo_Rtf(QWidget* janela) {
     janela->setWindowTitle(QStringLiteral("Relatório GERADO!!!   Aguarde enquanto a VISUALIZAÇÃO do mesmo ") +
                            QStringLiteral("é carregada..."));
   }
-  desktop::ShellOpen(var_Arquivo_Relatório);
+  Abre_Arquivo(var_Arquivo_Relatório);
   if (janela) janela->setWindowTitle(legenda);
   var_Título_Relatório.clear();
   var_Tamanho_Fonte = 0;

@@ -107,7 +107,11 @@ class RealDesktop : public Desktop {
   }
 
   bool shellOpen(const QString& target) override {
-    const QUrl url = QFileInfo(target).isAbsolute() ? QUrl::fromLocalFile(target) : QUrl(target);
+    const QFileInfo file(target);
+    // A file that is not there opens nothing, whatever the opener would say later.
+    if (file.isAbsolute() && !file.exists()) return false;
+    const QUrl url = file.isAbsolute() ? QUrl::fromLocalFile(target) : QUrl(target);
+    // False too when the machine has no desktop opener to hand the file to.
     return QDesktopServices::openUrl(url);
   }
 

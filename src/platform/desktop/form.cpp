@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -114,6 +115,14 @@ class FormKeeper : public QObject {
   }
 };
 
+int CaptionWidth(const QString& caption) {
+  QFont font = QApplication::font();
+  font.setBold(true);
+  const QFontMetrics metrics(font);
+  // The title bar's icon and its three buttons take about a line's height each, with a margin.
+  return metrics.horizontalAdvance(caption) + 5 * metrics.height() + 16;
+}
+
 Form::Hooks& Form::hooks() {
   static Hooks h{
       [](Form& form) { ShellOpen(App::File(QStringLiteral("Ajuda\\") + form.HelpTopic() + QStringLiteral(".Html"))); },
@@ -181,6 +190,11 @@ void Form::closeEvent(QCloseEvent* e) {
 
 bool Form::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate) Form_Activate();
+  // Sized to its layout by now; wide enough for its caption before it reaches the screen.
+  if (e->type() == QEvent::Show && !isMaximized() && !isFullScreen()) {
+    const int largura = CaptionWidth(windowTitle());
+    if (width() < largura) resize(largura, height());
+  }
   return QDialog::event(e);
 }
 

@@ -146,6 +146,10 @@ class Busy {
 // nullptr when neither is a window of the kit.
 Form* ActiveForm();
 
+// The width a window needs to show `caption` whole in its title bar, beside the icon and the
+// buttons. A window is made at least this wide when it is shown.
+int CaptionWidth(const QString& caption);
+
 // CausesValidation, on by default for every control.
 void SetCausesValidation(QWidget* control, bool causes);
 bool CausesValidation(const QWidget* control);
