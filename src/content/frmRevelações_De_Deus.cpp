@@ -207,7 +207,7 @@ void frmRevelações_De_Deus::Abre_Tabelas() {
 
 void frmRevelações_De_Deus::txtPesquisa_Validate(bool& Cancel) {
   try {
-    if (desktop::ButtonValue(cmdSair)) return;
+    if (desktop::ButtonValue(cmdSair) || pesquisando_) return;
     if (vb::Trim(txtPesquisa->text()).isEmpty()) {
       Mensagem(10);
       Cancel = true;
@@ -357,7 +357,12 @@ void frmRevelações_De_Deus::flxRevelações_De_Deus_SelChange() {
     var_Tabela_Secundária->Seek(flxRevelações_de_Deus->TextMatrix(linha, 1), ado::adSeekFirstEQ);
     // The row may be gone since the search (another copy rebuilt the index): nothing opens.
     if (var_Tabela_Secundária->EOF_()) return;
-    const qint64 número = var_Tabela_Secundária->Fields("Código_Revelação_de_Deus").Value().toLongLong();
+    qint64 número = -1;
+    try {
+      número = var_Tabela_Secundária->Fields("Código_Revelação_de_Deus").Value().toLongLong();
+    } catch (const vb::Error& e) {
+      if (e.number != Sem_Registro_Atual) throw;
+    }
     if (!Número_de_Revelação_Válido(número)) return;
 
     desktop::ShellOpen(Caminho_da_Revelação(número));
