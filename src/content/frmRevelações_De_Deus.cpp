@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QIcon>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -130,7 +132,14 @@ frmRevelações_De_Deus::frmRevelações_De_Deus(QWidget* parent) : desktop::For
   flxRevelações_de_Deus->setCols(2);
   flxRevelações_de_Deus->setRows(Linhas_da_Grade);
   flxRevelações_de_Deus->setColumnHidden(1, true);
+  // The header's 108 characters set the width of the previews' column: one fixed-width font for
+  // both, and room for the whole column.
   flxRevelações_de_Deus->setFont(desktop::FixedFont());
+  flxRevelações_de_Deus->horizontalHeader()->setFont(desktop::FixedFont());
+  flxRevelações_de_Deus->setFormatString(Cabeçalho + vb::Space(Largura_Cabeçalho - Cabeçalho.size()));
+  flxRevelações_de_Deus->setMinimumWidth(flxRevelações_de_Deus->ColWidth(0) +
+                                         flxRevelações_de_Deus->verticalScrollBar()->sizeHint().width() +
+                                         2 * flxRevelações_de_Deus->frameWidth());
   flxRevelações_de_Deus->onSelChange = [this] { flxRevelações_De_Deus_SelChange(); };
 
   auto* janela = new QVBoxLayout(this);
@@ -142,7 +151,7 @@ frmRevelações_De_Deus::frmRevelações_De_Deus(QWidget* parent) : desktop::For
   janela->addLayout(linha);
   janela->addWidget(pgbBarra_De_Progresso);
   janela->addWidget(flxRevelações_de_Deus, 1);
-  resize(900, 560);
+  resize(sizeHint().width(), 600);
 }
 
 void frmRevelações_De_Deus::Form_Load() {
