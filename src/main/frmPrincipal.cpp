@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "content/frmDinâmica.h"
+#include "content/frmRevelações_De_Deus.h"
 #include "database/frmAtualiza_Versão.h"
 #include "main/frmConfiguração.h"
 #include "main/frmLogin.h"
@@ -189,7 +190,7 @@ void frmPrincipal::Monta_Menu() {
   for (QAction* ausente :
        {mnuVerifica_Pergunta, mnuPerguntas, mnuImpressão_Dinâmica, mnuSorteio,
         mnuAdaptação, mnuCritério_de_Consulta, mnuManutenção_Banco_de_Dados,
-        mnuImpressão_Log_De_Ocorrências, mnuImpressão_Manutenção_Banco_de_Dados, mnuRevelação_De_Deus})
+        mnuImpressão_Log_De_Ocorrências, mnuImpressão_Manutenção_Banco_de_Dados})
     ausente->setEnabled(false);
 }
 
@@ -348,6 +349,15 @@ void frmPrincipal::mnuDinâmica_Click() {
   }
 }
 
+void frmPrincipal::mnuRevelação_De_Deus_Click() {
+  try {
+    frmRevelações_De_Deus janela(this);
+    janela.Show_Modal();
+  } catch (const vb::Error& e) {
+    Erro(e, __LINE__, "mnuRevelação_De_Deus_Click");
+  }
+}
+
 void frmPrincipal::mnuVerifica_Pergunta_Click() {
   try {
     // frmVerifica_Pergunta is shown here, before the connection is opened again.
@@ -373,4 +383,3 @@ void frmPrincipal::mnuCritério_de_Consulta_Click() {}                 // frmCri
 void frmPrincipal::mnuManutenção_Banco_de_Dados_Click() {}            // frmManutenção_Banco_de_Dados
 void frmPrincipal::mnuImpressão_Log_De_Ocorrências_Click() {}         // frmImpressão_Log_De_Ocorrências
 void frmPrincipal::mnuImpressão_Manutenção_Banco_de_Dados_Click() {}  // frmImpressão_Manutenção_Banco_de_Dados
-void frmPrincipal::mnuRevelação_De_Deus_Click() {}                    // frmRevelações_De_Deus

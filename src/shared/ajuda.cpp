@@ -1,5 +1,6 @@
 #include "shared/ajuda.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QWidget>
@@ -72,6 +73,11 @@ bool Micro_da_Norvale() {
     }
   }
   return achou;
+}
+
+bool Cópia_do_Fabricante() {
+  if (var_Unidade_Norvale.isEmpty()) return false;
+  return QDir::cleanPath(App::Path()) == QDir::cleanPath(desktop::OnDrive(var_Unidade_Norvale, QStringLiteral("\\Norvale")));
 }
 
 void Instala_Ganchos_das_Janelas() {

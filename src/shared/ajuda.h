@@ -21,6 +21,10 @@ void Visita_Site_da_Norvale_Roziraática(QWidget& janela);
 // root of the last drive that has it (it is never cleared here).
 bool Micro_da_Norvale();
 
+// The maker's own copy of the program: the program folder is exactly the Norvale folder on the
+// maker's drive (letter case counts). Never on a computer that is not the maker's.
+bool Cópia_do_Fabricante();
+
 // What every window does on F1 (Ajuda with its help topic), on F10 (Revelações_de_Deus(true), a
 // quotation opened) and when it loads (its name becomes var_Rotina_Atual). Run once at the
 // program's start.

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "database/frmAtualiza_Versão.h"
-#include "main/frmAutentica_Senha.h"
+#include "shared/frmAutentica_Senha.h"
 #include "main/frmConfiguração.h"
 #include "main/frmLogin.h"
 #include "main/frmPrincipal.h"

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <memory>
 
+#include "content/frmRevelações_De_Deus.h"
 #include "main/frmConfiguração.h"
 #include "main/frmLogin.h"
 #include "main/frmPrincipal.h"
@@ -255,7 +256,7 @@ TEST_F(JanelaPrincipalTest, OnlyItemsWhoseWindowsExistAreEnabled) {
       habilitados << ação->objectName();
   habilitados.sort();
   EXPECT_EQ(habilitados, (QStringList{"mnuBackup", "mnuConfiguração", "mnuDinâmica", "mnuFundo_Tela", "mnuHall", "mnuManual",
-                                      "mnuNovidades", "mnuNovo_Jogo", "mnuRevelações_De_Deus", "mnuSobre", "mnuSolução",
+                                      "mnuNovidades", "mnuNovo_Jogo", "mnuRevelação_De_Deus", "mnuRevelações_De_Deus", "mnuSobre", "mnuSolução",
                                       "mnuUsuário"}));
 }
 
@@ -270,6 +271,9 @@ TEST_F(JanelaPrincipalTest, ItemsOpenTheirWindows) {
              {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmInício_Jogo&>(janela).cmdSair, Qt::LeftButton); }});
   comJanelas([&] { principal->mnuHall->trigger(); },
              {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmHall&>(janela).cmdSair, Qt::LeftButton); }});
+  comJanelas([&] { principal->mnuRevelação_De_Deus->trigger(); }, {[](QWidget& janela) {
+               QTest::mouseClick(dynamic_cast<frmRevelações_De_Deus&>(janela).cmdSair, Qt::LeftButton);
+             }});
 }
 
 TEST_F(JanelaPrincipalTest, TheSecondaryConnectionIsOpenedOnDadosAgainAfterTheQuestionChecks) {
