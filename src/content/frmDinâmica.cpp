@@ -18,7 +18,6 @@
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/drives.h"
 #include "platform/text/vb.h"
-#include "search/frmLocaliza_Roziraação.h"
 #include "shared/cadastro.h"
 #include "shared/erros.h"
 #include "shared/estado.h"
@@ -53,19 +52,6 @@ constexpr Tipo Tipos[4] = {{"Ao ar livre", "Ar Livre"},
 // The maker's marker, on the first drive whatever the maker-machine mode found at start.
 const QString Marca_do_Fabricante = QStringLiteral("\\Instala\\Utilitários\\Norvale2.Jpg");
 
-bool Pesquisa_Ativa() { return !var_Tabela_Dynaset->Source().isEmpty(); }
-
-void Fecha_Pesquisa() {
-  if (!Pesquisa_Ativa()) return;
-  if (var_Tabela_Dynaset->State() == ado::adStateOpen) var_Tabela_Dynaset->Close();
-  var_Tabela_Dynaset->setSource(QString());
-}
-
-bool Sem_Registro_Atual() {
-  const ado::RecordsetPtr& tabela = var_Tabela_Principal;
-  return tabela->State() != ado::adStateOpen || tabela->EOF_() || tabela->BOF();
-}
-
 bool Na_Máquina_do_Fabricante() {
   const QStringList unidades = desktop::DriveRoots();
   return !unidades.isEmpty() && QFileInfo::exists(desktop::OnDrive(unidades.first(), Marca_do_Fabricante));
@@ -74,19 +60,6 @@ bool Na_Máquina_do_Fabricante() {
 QString Título_da_Dinâmica(const QString& operação, std::int32_t código, const QString& ligação) {
   return operação + ligação + vb::FormatNumberBR(código);
 }
-
-// The window is busy while a loop of it lets events through: its buttons do nothing, and closing
-// waits for the end.
-class Ocupação {
- public:
-  explicit Ocupação(bool& ocupado) : ocupado_(ocupado) { ocupado_ = true; }
-  ~Ocupação() { ocupado_ = false; }
-  Ocupação(const Ocupação&) = delete;
-  Ocupação& operator=(const Ocupação&) = delete;
-
- private:
-  bool& ocupado_;
-};
 
 }  // namespace
 
@@ -101,7 +74,7 @@ int frmDinâmica::Opção_do_Tipo(const QString& tipo) {
   return 3;
 }
 
-frmDinâmica::frmDinâmica(QWidget* parent) : desktop::Form(Nome_Janela, parent) {
+frmDinâmica::frmDinâmica(QWidget* parent) : Janela_Cadastro(Nome_Janela, QStringLiteral("Dinâmica"), false, parent) {
   setHelpTopic(QStringLiteral("Dinâmica"));
   auto nomeia = [](auto* controle, const QString& nome) {
     controle->setObjectName(nome);
@@ -119,18 +92,11 @@ frmDinâmica::frmDinâmica(QWidget* parent) : desktop::Form(Nome_Janela, parent)
     return caixa;
   };
 
-  cmdInclusão = botão(QStringLiteral("&Inclusão"), QStringLiteral("cmdInclusão"));
-  cmdAlteração = botão(QStringLiteral("&Alteração"), QStringLiteral("cmdAlteração"));
-  cmdExclusão = botão(QStringLiteral("&Exclusão"), QStringLiteral("cmdExclusão"));
-  cmdLocaliza = botão(QStringLiteral("&Localiza"), QStringLiteral("cmdLocaliza"));
-  cmdMovimenta_Registro[0] = nullptr;
-  cmdMovimenta_Registro[1] = botão(QStringLiteral("A&nterior"), desktop::ArrayName(QStringLiteral("cmdMovimenta_Registro"), 1));
-  cmdMovimenta_Registro[2] = botão(QStringLiteral("&Próximo"), desktop::ArrayName(QStringLiteral("cmdMovimenta_Registro"), 2));
+  // Here the search asks for no right; browsing asks for the right to query.
+  Pesquisa_Exige_Consulta = false;
   cmdExportação = botão(QStringLiteral("E&xporta"), QStringLiteral("cmdExportação"));
   cmdImpressão = botão(QStringLiteral("I&mprime"), QStringLiteral("cmdImpressão"));
-  cmdOk = botão(QStringLiteral("&OK"), QStringLiteral("cmdOk"));
-  cmdCancelar = botão(QStringLiteral("&Cancelar"), QStringLiteral("cmdCancelar"));
-  cmdSair = botão(QStringLiteral("&Sair"), QStringLiteral("cmdSair"));
+  connect(cmdExportação, &QPushButton::clicked, this, [this] { cmdExportação_Click(); });
 
   fraDinâmica = nomeia(new QGroupBox(this), QStringLiteral("fraDinâmica"));
   Label1 = rótulo(QStringLiteral("Dinâmica:"), QStringLiteral("Label1"));
@@ -146,6 +112,9 @@ frmDinâmica::frmDinâmica(QWidget* parent) : desktop::Form(Nome_Janela, parent)
   txtInstruções = texto_longo(QStringLiteral("txtInstruções"));
   dbData_Última_Realização = nomeia(new desktop::DateBox, QStringLiteral("dbData_Última_Realização"));
   dbData_Última_Realização->setFont(desktop::FixedFont());
+  // Room for a whole date beside the calendar's button.
+  dbData_Última_Realização->setMinimumWidth(
+      QFontMetrics(dbData_Última_Realização->font()).horizontalAdvance(QStringLiteral("00/00/00000")) + 40);
 
   fraDados = nomeia(new QGroupBox(QStringLiteral("Dinâmica APENAS pode ser realizada:")), QStringLiteral("fraDados"));
   auto* opções = new QHBoxLayout(fraDados);
@@ -192,25 +161,6 @@ frmDinâmica::frmDinâmica(QWidget* parent) : desktop::Form(Nome_Janela, parent)
   janela->addWidget(pgbBarra_De_Progresso, 2, 0, 1, 2);
   resize(sizeHint().width(), 560);
 
-  // While a loop lets events through, the buttons do nothing.
-  auto liga = [this](QPushButton* b, void (frmDinâmica::*handler)()) {
-    connect(b, &QPushButton::clicked, this, [this, handler] {
-      if (!Ocupado) (this->*handler)();
-    });
-  };
-  liga(cmdInclusão, &frmDinâmica::cmdInclusão_Click);
-  liga(cmdAlteração, &frmDinâmica::cmdAlteração_Click);
-  liga(cmdExclusão, &frmDinâmica::cmdExclusão_Click);
-  liga(cmdLocaliza, &frmDinâmica::cmdLocaliza_Click);
-  liga(cmdExportação, &frmDinâmica::cmdExportação_Click);
-  liga(cmdOk, &frmDinâmica::cmdOk_Click);
-  liga(cmdCancelar, &frmDinâmica::cmdCancelar_Click);
-  liga(cmdSair, &frmDinâmica::cmdSair_Click);
-  for (int índice : {1, 2})
-    connect(cmdMovimenta_Registro[índice], &QPushButton::clicked, this, [this, índice] {
-      if (!Ocupado) cmdMovimenta_Registro_Click(índice);
-    });
-
   SetValidate(txtDinâmica, [this](bool& Cancel) { txtDinâmica_Validate(Cancel); });
   SetValidate(txtInstruções, [this](bool& Cancel) { txtInstruções_Validate(Cancel); });
   SetValidate(dbData_Última_Realização, [this](bool& Cancel) { dbData_Última_Realização_Validate(Cancel); });
@@ -220,19 +170,7 @@ frmDinâmica::frmDinâmica(QWidget* parent) : desktop::Form(Nome_Janela, parent)
 
 void frmDinâmica::Form_Load() {
   try {
-    var_Rotina_Atual = Nome_Janela;
-    desktop::SetCausesValidation(cmdCancelar, false);
-    cmdCancelar->setEnabled(false);
-    cmdOk->setEnabled(false);
-    setWindowTitle(QStringLiteral(" "));
-    var_Exibe_Duplicidade = true;
-    var_Instrução_SQL.clear();
-    Verifica_Permissão_De_Acesso();
-    Finaliza_Transação();
-    Fecha_Pesquisa();
-    var_Existe_Registro = true;
-    Abre_Tabelas();
-    Exibir_Campos();
+    Abre_Cadastro(true);
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("Form_Load"));
   }
@@ -249,31 +187,14 @@ void frmDinâmica::Abre_Tabelas() {
   }
 }
 
-void frmDinâmica::Mostra_Título(const QString& título) {
-  if (!Pesquisa_Ativa()) {
-    setWindowTitle(título);
-    return;
-  }
-  setWindowTitle(título + QStringLiteral(" | Mostrando apenas ") +
-                 vb::Mid(var_Instrução_SQL, vb::InStr(var_Instrução_SQL, QStringLiteral("Where")) + 6, 50));
-}
-
 void frmDinâmica::Exibir_Campos() {
   try {
-    Finaliza_Transação();
-    var_Operação_Atual = Consulta;
-    Limpar_Campos(*this);
-    if (!var_Existe_Registro) return;
-    if (Pesquisa_Ativa()) Localiza_Registro_Dynaset();
-
+    if (!Inicia_Exibição()) return;
     const ado::RecordsetPtr tabela = var_Tabela_Principal;
     // A dynamic another copy deleted gives its place to its neighbour.
     if (!Sem_Registro_Atual() && !Registro_Legível(tabela)) Passa_Registro_Excluído(tabela);
     Código_Exibido = 0;
-    if (Sem_Registro_Atual()) {
-      Auxílio_Novo_Cadastro(*this, QStringLiteral("Dinâmica"), 0);
-      return;
-    }
+    if (Exibe_Sem_Registro()) return;
 
     txtDinâmica->setText(vb::Trim(tabela->Fields("Dinâmica").Value().toString()));
     txtMateriais->setPlainText(vb::Trim(tabela->Fields("Materiais").Value().toString()));
@@ -284,34 +205,6 @@ void frmDinâmica::Exibir_Campos() {
     dbData_Última_Realização->setText(tabela->Fields("Data_Última_Realização").Value().toString());
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("Exibir_Campos"));
-  }
-}
-
-// ---- Browsing and search ----
-
-void frmDinâmica::cmdMovimenta_Registro_Click(int Index) {
-  try {
-    if (!var_Permite_Consulta) {
-      Mensagem(4);
-      return;
-    }
-    const auto direção = static_cast<std::int16_t>(Index);
-    if (var_Existe_Registro && Pesquisa_Ativa()) Movimenta_Registro(var_Tabela_Dynaset, direção);
-    else Movimenta_Registro(var_Tabela_Principal, direção);
-    Exibir_Campos();
-  } catch (const vb::Error& e) {
-    Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("cmdMovimenta_Registro_Click"));
-  }
-}
-
-void frmDinâmica::cmdLocaliza_Click() {
-  try {
-    Abre_Tabela_Pesquisa(var_Tabela_Principal->Source());
-    frmLocaliza_Roziraação pesquisa(this);
-    pesquisa.Show_Modal();
-    Exibir_Campos();
-  } catch (const vb::Error& e) {
-    Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("cmdLocaliza_Click"));
   }
 }
 
@@ -327,7 +220,7 @@ bool frmDinâmica::Dinâmica_Ainda_Existe(int mensagem) {
   Mensagem(mensagem);
   if (Código_Exibido == 0) return false;
   // The neighbour: the next dynamic by code, else the last one, in a table read again.
-  Fecha_Pesquisa();
+  Fecha_Pesquisa_Ativa();
   Abre_Tabelas();
   const ado::RecordsetPtr tabela = var_Tabela_Principal;
   if (Lastrec(tabela->Source(), var_Conexão_Principal) != 0) {
@@ -400,7 +293,7 @@ void frmDinâmica::cmdExclusão_Click() {
     var_Operação_Atual = Exclusão;
     setWindowTitle(Título_da_Dinâmica(Exclusão, Código_Exibido, QStringLiteral(" dd Dinâmica ")));
 
-    const Ocupação ocupação(Ocupado);
+    const desktop::Busy ocupada(this);
     if (Confirma(*this)) {
       Grava(tabela, true);
       Finaliza_Transação();
@@ -430,7 +323,6 @@ void frmDinâmica::cmdExclusão_Click() {
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("cmdExclusão_Click"));
   }
-  Fecha_Se_Pedido();
 }
 
 void frmDinâmica::cmdOk_Click() {
@@ -469,7 +361,7 @@ void frmDinâmica::cmdOk_Click() {
     cmdImpressão->setEnabled(true);
     cmdExportação->setEnabled(true);
     Finaliza_Transação();
-    Fecha_Pesquisa();
+    Fecha_Pesquisa_Ativa();
     Exibir_Campos();
     Habilitar_Comandos(*this);
   } catch (const vb::Error& e) {
@@ -546,17 +438,11 @@ void frmDinâmica::cmdExportação_Click() {
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("cmdExportação_Click"));
   }
-  Fecha_Se_Pedido();
-}
-
-void frmDinâmica::Fecha_Se_Pedido() {
-  if (!Fechar_Ao_Terminar || Ocupado) return;
-  Fechar_Ao_Terminar = false;
-  Unload();
 }
 
 void frmDinâmica::Exporta_Dinâmicas(const QString& arquivo) {
-  const Ocupação ocupação(Ocupado);
+  // Closing waits for the end of the copy.
+  const desktop::Busy ocupada(this);
   const std::int32_t código = Código_Exibido;
   try {
     if (!QFileInfo::exists(arquivo)) {
@@ -612,20 +498,13 @@ void frmDinâmica::Exporta_Dinâmicas(const QString& arquivo) {
 
 // ---- Closing ----
 
-void frmDinâmica::cmdSair_Click() { Unload(); }
-
 void frmDinâmica::Form_Unload(bool& Cancel) {
-  // Never while a loop lets events through: the window closes when it ends.
-  if (Ocupado) {
-    Fechar_Ao_Terminar = true;
-    Cancel = true;
-    return;
-  }
   try {
+    // Closed by its window box in the middle of an operation: nothing typed is kept.
     Descarta_Edição();
     Finaliza_Transação();
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("cmdSair_Click"));
   }
-  var_Exibe_Duplicidade = false;
+  Janela_Cadastro::Form_Unload(Cancel);
 }

@@ -11,7 +11,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "platform/desktop/form.h"
+#include "shared/janela_cadastro.h"
 
 class QGroupBox;
 class QLabel;
@@ -24,22 +24,20 @@ namespace desktop {
 class DateBox;
 }
 
-class frmDinâmica : public desktop::Form {
+// Browsing, the search (which needs no right here) and Sair are the register base's.
+class frmDinâmica : public Janela_Cadastro {
  public:
   explicit frmDinâmica(QWidget* parent = nullptr);
 
   void Form_Load() override;
-  void Abre_Tabelas();
-  void Exibir_Campos();
+  void Abre_Tabelas() override;
+  void Exibir_Campos() override;
 
-  void cmdInclusão_Click();
-  void cmdAlteração_Click();
-  void cmdExclusão_Click();
-  void cmdOk_Click();
-  void cmdCancelar_Click();
-  void cmdLocaliza_Click();
-  void cmdSair_Click();
-  void cmdMovimenta_Registro_Click(int Index);
+  void cmdInclusão_Click() override;
+  void cmdAlteração_Click() override;
+  void cmdExclusão_Click() override;
+  void cmdOk_Click() override;
+  void cmdCancelar_Click() override;
   void cmdExportação_Click();
 
   void txtDinâmica_Validate(bool& Cancel);
@@ -63,16 +61,8 @@ class frmDinâmica : public desktop::Form {
   QGroupBox* fraDados;
   QRadioButton* optTipo_Dinâmica[4];
 
-  QPushButton* cmdInclusão;
-  QPushButton* cmdAlteração;
-  QPushButton* cmdExclusão;
-  QPushButton* cmdLocaliza;
-  QPushButton* cmdMovimenta_Registro[3];  // 1 previous, 2 next
   QPushButton* cmdExportação;
   QPushButton* cmdImpressão;
-  QPushButton* cmdOk;
-  QPushButton* cmdCancelar;
-  QPushButton* cmdSair;
   QProgressBar* pgbBarra_De_Progresso;
 
  protected:
@@ -84,13 +74,8 @@ class frmDinâmica : public desktop::Form {
   bool Dinâmica_Ainda_Existe(int mensagem);
   // Drops what the table holds pending: a started row, or the row put into editing by its lock.
   void Descarta_Edição();
-  void Mostra_Título(const QString& título);
   // The export's work between its gate and its end.
   void Exporta_Dinâmicas(const QString& arquivo);
-  // Closes the window when it was asked to close while it was busy.
-  void Fecha_Se_Pedido();
 
   std::int32_t Código_Exibido = 0;  // the code of the dynamic on screen
-  bool Ocupado = false;             // the export or a deletion is letting events through
-  bool Fechar_Ao_Terminar = false;  // the window was asked to close meanwhile
 };

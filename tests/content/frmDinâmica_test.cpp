@@ -22,6 +22,7 @@
 #include "shared/estado.h"
 #include "shared/tabelas.h"
 #include "support/child_process.h"
+#include "support/layout_check.h"
 
 namespace {
 
@@ -85,6 +86,17 @@ class Dinamica : public dinamicatest::DinamicaTest {
 
   std::unique_ptr<QProcess> outra;
 };
+
+// ---- What a person sees ----
+
+TEST_F(Dinamica, EveryControlShowsWholeAndNoneLiesOverAnother) {
+  insereDinâmica(QString(50, u'W'), QStringLiteral("Ar Livre"), QStringLiteral("25/12/2025"),
+                 QString(400, u'W'), QString(200, u'W'));
+  abre();
+  QApplication::processEvents();
+  EXPECT_EQ(testsupport::Problemas_de_Layout(*janela).join(u'\n').toStdString(), "");
+  EXPECT_EQ(janela->txtDinâmica->text().size(), 50);
+}
 
 // ---- Inclusion ----
 
