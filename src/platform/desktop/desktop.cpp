@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QHash>
 #include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -157,8 +158,13 @@ class RealDesktop : public Desktop {
     if (pointer == vbDefault) return;
     QCursor cursor(Qt::WaitCursor);
     if (pointer == vbCustom) {
-      const QPixmap picture(iconFile);
-      if (!picture.isNull()) cursor = QCursor(picture);
+      // Long loops set the same pointer at every item: each picture is read once.
+      auto known = cursors_.constFind(iconFile);
+      if (known == cursors_.cend()) {
+        const QPixmap picture(iconFile);
+        known = cursors_.insert(iconFile, picture.isNull() ? QCursor(Qt::WaitCursor) : QCursor(picture));
+      }
+      cursor = *known;
     }
     QGuiApplication::setOverrideCursor(cursor);
   }
@@ -170,6 +176,7 @@ class RealDesktop : public Desktop {
 
  private:
   VbRandom random_;
+  QHash<QString, QCursor> cursors_;
 };
 
 std::unique_ptr<Desktop>& realDesktop() {
