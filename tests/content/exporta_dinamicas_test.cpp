@@ -153,6 +153,28 @@ TEST_F(Exportacao, TheOtherRegistersTablesStayAndTheNewTableHasTheMainDatabasesS
   EXPECT_EQ(forma, tabela(descreve(var_Conexão_Principal), QStringLiteral("tblDinâmica")));
 }
 
+TEST_F(Exportacao, TheCloseBoxWaitsForTheEndOfTheCopy) {
+  marca(unidade_c);
+  for (const char* nome : {"Roda", "Teia", "Vela"}) insereDinâmica(QString::fromUtf8(nome));
+  abre();
+  int fechamentos = 0;
+  bool aberta_durante = true;
+  fake.onEvents = [&] {
+    if (fechamentos++ == 0) janela->close();
+    aberta_durante = aberta_durante && janela->isVisible();
+    // Nothing else starts while the copy runs.
+    QTest::mouseClick(janela->cmdInclusão, Qt::LeftButton);
+  };
+  QTest::mouseClick(janela->cmdExportação, Qt::LeftButton);
+  fake.onEvents = nullptr;
+  EXPECT_TRUE(aberta_durante);
+  EXPECT_FALSE(janela->isVisible());
+  EXPECT_EQ(dinâmicas(naTemp()).size(), 3);
+  EXPECT_EQ(var_Operação_Atual, QStringLiteral("Consulta"));
+  EXPECT_TRUE(var_Conexão_Temporária->DataSource().endsWith(QStringLiteral("Dados.Mdb")));
+  EXPECT_EQ(boxes(), QStringList());
+}
+
 TEST_F(Exportacao, OnlyTheFirstDrivesMarkerOpensTheExport) {
   insereDinâmica(QStringLiteral("Roda"));
   abre();
