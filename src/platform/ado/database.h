@@ -131,6 +131,9 @@ class Database {
     afterWrite();
   }
   quint64 generation() const { return generation_; }
+  // Rows cached before another program's commit are stale: asks SQLite whether one happened
+  // since the last look (nothing can have happened while this program holds a write transaction).
+  void noteOtherCommits();
 
   // --- the Jet schema ---------------------------------------------------------------------------
   // Forgets what it knows when the file's schema changed since (another program's change).
@@ -176,6 +179,7 @@ class Database {
   QStringList names_;
   QHash<QString, TableInfoPtr> tables_;  // by name key
   std::optional<bool> hasMetadata_;
+  qint64 dataVersion_ = -1;
 };
 
 }  // namespace ado::detail
