@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <chrono>
 
 #include "platform/ado/constants.h"
 #include "platform/ado/errors.h"
@@ -409,8 +410,13 @@ void Database::beginWrite() {
   }
 }
 
-void Database::noteOtherCommits() {
+void Database::noteOtherCommits(bool always) {
   if (!autocommit()) return;
+  const qint64 now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::steady_clock::now().time_since_epoch())
+                         .count();
+  if (!always && dataVersion_ >= 0 && now - lastLookNs_ < 1000000) return;
+  lastLookNs_ = now;
   qint64 version = 0;
   {
     Statement s = prepare(QStringLiteral("PRAGMA data_version"));

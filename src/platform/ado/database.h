@@ -133,7 +133,9 @@ class Database {
   quint64 generation() const { return generation_; }
   // Rows cached before another program's commit are stale: asks SQLite whether one happened
   // since the last look (nothing can have happened while this program holds a write transaction).
-  void noteOtherCommits();
+  // A move looks at most once a millisecond, so a walk over many rows stays quick; taking a lock
+  // (`always`) looks every time.
+  void noteOtherCommits(bool always = false);
 
   // --- the Jet schema ---------------------------------------------------------------------------
   // Forgets what it knows when the file's schema changed since (another program's change).
@@ -180,6 +182,7 @@ class Database {
   QHash<QString, TableInfoPtr> tables_;  // by name key
   std::optional<bool> hasMetadata_;
   qint64 dataVersion_ = -1;
+  qint64 lastLookNs_ = 0;
 };
 
 }  // namespace ado::detail

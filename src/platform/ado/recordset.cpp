@@ -625,7 +625,7 @@ struct Recordset::Impl {
       // Under the lock the row is read again: another program may have saved it meanwhile (or
       // deleted it, which Update then reports).
       try {
-        db->noteOtherCommits();
+        db->noteOtherCommits(true);
         loadSingle(rowid);
       } catch (...) {
         connection->rowLocks().release(key, false);
