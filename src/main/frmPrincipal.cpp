@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "database/frmAtualiza_Versão.h"
+#include "logs/frmImpressão_Log_De_Ocorrências.h"
 #include "main/frmConfiguração.h"
 #include "main/frmLogin.h"
 #include "main/pesquisa_ativa.h"
@@ -188,7 +189,7 @@ void frmPrincipal::Monta_Menu() {
   for (QAction* ausente :
        {mnuVerifica_Pergunta, mnuDinâmica, mnuPerguntas, mnuImpressão_Dinâmica, mnuSorteio,
         mnuAdaptação, mnuCritério_de_Consulta, mnuManutenção_Banco_de_Dados,
-        mnuImpressão_Log_De_Ocorrências, mnuImpressão_Manutenção_Banco_de_Dados, mnuRevelação_De_Deus})
+        mnuImpressão_Manutenção_Banco_de_Dados, mnuRevelação_De_Deus})
     ausente->setEnabled(false);
 }
 
@@ -320,6 +321,15 @@ void frmPrincipal::mnuConfiguração_Click() {
   }
 }
 
+void frmPrincipal::mnuImpressão_Log_De_Ocorrências_Click() {
+  try {
+    frmImpressão_Log_De_Ocorrências janela(this);
+    janela.Show_Modal();
+  } catch (const vb::Error& e) {
+    Erro(e, __LINE__, "mnuImpressão_Log_De_Ocorrências_Click");
+  }
+}
+
 void frmPrincipal::mnuUsuário_Click() {
   try {
     frmUsuário janela(this);
@@ -353,6 +363,5 @@ void frmPrincipal::mnuSorteio_Click() {}                              // frmSort
 void frmPrincipal::mnuAdaptação_Click() {}                            // frmAdaptação
 void frmPrincipal::mnuCritério_de_Consulta_Click() {}                 // frmCritério_de_Consulta
 void frmPrincipal::mnuManutenção_Banco_de_Dados_Click() {}            // frmManutenção_Banco_de_Dados
-void frmPrincipal::mnuImpressão_Log_De_Ocorrências_Click() {}         // frmImpressão_Log_De_Ocorrências
 void frmPrincipal::mnuImpressão_Manutenção_Banco_de_Dados_Click() {}  // frmImpressão_Manutenção_Banco_de_Dados
 void frmPrincipal::mnuRevelação_De_Deus_Click() {}                    // frmRevelações_De_Deus

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <memory>
 
+#include "logs/frmImpressão_Log_De_Ocorrências.h"
 #include "main/frmConfiguração.h"
 #include "main/frmLogin.h"
 #include "main/frmPrincipal.h"
@@ -229,9 +230,9 @@ TEST_F(JanelaPrincipalTest, OnlyItemsWhoseWindowsExistAreEnabled) {
     if (!ação->menu() && !ação->isSeparator() && ação->isEnabled() && !ação->objectName().isEmpty())
       habilitados << ação->objectName();
   habilitados.sort();
-  EXPECT_EQ(habilitados, (QStringList{"mnuBackup", "mnuConfiguração", "mnuFundo_Tela", "mnuHall", "mnuManual",
-                                      "mnuNovidades", "mnuNovo_Jogo", "mnuRevelações_De_Deus", "mnuSobre", "mnuSolução",
-                                      "mnuUsuário"}));
+  EXPECT_EQ(habilitados, (QStringList{"mnuBackup", "mnuConfiguração", "mnuFundo_Tela", "mnuHall",
+                                      "mnuImpressão_Log_De_Ocorrências", "mnuManual", "mnuNovidades", "mnuNovo_Jogo",
+                                      "mnuRevelações_De_Deus", "mnuSobre", "mnuSolução", "mnuUsuário"}));
 }
 
 TEST_F(JanelaPrincipalTest, ItemsOpenTheirWindows) {
@@ -245,6 +246,10 @@ TEST_F(JanelaPrincipalTest, ItemsOpenTheirWindows) {
              {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmInício_Jogo&>(janela).cmdSair, Qt::LeftButton); }});
   comJanelas([&] { principal->mnuHall->trigger(); },
              {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmHall&>(janela).cmdSair, Qt::LeftButton); }});
+  comJanelas([&] { principal->mnuImpressão_Log_De_Ocorrências->trigger(); },
+             {[](QWidget& janela) {
+               QTest::mouseClick(dynamic_cast<frmImpressão_Log_De_Ocorrências&>(janela).cmdSair, Qt::LeftButton);
+             }});
 }
 
 TEST_F(JanelaPrincipalTest, TheSecondaryConnectionIsOpenedOnDadosAgainAfterTheQuestionChecks) {

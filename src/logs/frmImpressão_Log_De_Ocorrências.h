@@ -1,0 +1,41 @@
+#pragma once
+// The activity-log report: every line of "Log de Ocorrências.Log" printed as it stands, records
+// alternating in the highlight, then a summary of the period the log covers and of its backups
+// and restores; afterwards the log starts afresh.
+//
+// The log is first renamed to a work file beside it (Arquivo_de_Trabalho), so that what the
+// programs append while the report runs starts a new log; the work file is deleted only once the
+// report is closed whole. A work file a run left behind is printed first by the next report.
+#include <QString>
+
+#include "platform/desktop/form.h"
+
+class QProgressBar;
+class QPushButton;
+
+class frmImpressão_Log_De_Ocorrências : public desktop::Form {
+ public:
+  explicit frmImpressão_Log_De_Ocorrências(QWidget* parent = nullptr);
+
+  void Form_Load() override;
+  void Abre_Tabelas();
+  void cmdOk_Click();
+  void cmdSair_Click();
+
+  // The work file the log is printed from.
+  static QString Arquivo_de_Trabalho();
+
+  QPushButton* cmdOk;
+  QPushButton* cmdSair;
+  QProgressBar* pgbBarra_De_Progresso;
+
+ protected:
+  // Sair or the close box while a report runs take effect once it has ended.
+  void Form_Unload(bool& Cancel) override;
+
+ private:
+  void Gera_Relatório();
+
+  bool executando_ = false;
+  bool sair_ao_terminar_ = false;
+};
