@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QProgressBar>
@@ -89,8 +90,12 @@ frmImpressão_Log_De_Ocorrências::frmImpressão_Log_De_Ocorrências(QWidget* pa
   auto* janela = new QVBoxLayout(this);
   janela->addWidget(pgbBarra_De_Progresso);
   janela->addLayout(botões);
-  // Wide enough for the progress it tells in its caption.
-  setMinimumWidth(560);
+  // Wide enough for the progress its caption tells, with the title bar's buttons beside it.
+  const QString progresso = QStringLiteral(
+      "Terminará em 0 dias e 00:00:00 hs    Processando 999.999 de 999.999    (100,00%)");
+  QFont negrito = font();
+  negrito.setBold(true);
+  setMinimumWidth(QFontMetrics(negrito).horizontalAdvance(progresso) + 160);
 }
 
 void frmImpressão_Log_De_Ocorrências::Form_Load() {

@@ -209,6 +209,8 @@ TEST_F(RelatórioLog, ACancelledDialogPrintsNothingAndLeavesTheLog) {
   const QByteArray log = Escreve_Log(fake);
   bool aberta = false, ok_habilitado = true;
   executa(1, false, [&](frmImpressão_Log_De_Ocorrências& janela) {
+    EXPECT_EQ(janela.windowTitle(), L("Impressão do Log de Ocorrências"));
+    EXPECT_EQ(janela.HelpTopic(), L("Impressão do Log de Ocorrências"));
     aberta = janela.isVisible();
     ok_habilitado = janela.cmdOk->isEnabled();
     QTest::mouseClick(janela.cmdSair, Qt::LeftButton);
