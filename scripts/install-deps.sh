@@ -10,6 +10,7 @@ packages=(
   libsqlite3-dev sqlite3
   libzip-dev zipcmp zipmerge ziptool
   arj
+  zip unzip
   libgtest-dev googletest
   fonts-dejavu-core fontconfig
   python3
