@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <unistd.h>
 
 #include "comum/log_ocorrencias.h"
 #include "logs/leitura_log.h"
@@ -38,7 +39,14 @@ const QString Título = QStringLiteral("Impressão do Log de Ocorrências");
 bool Renomeia(const QString& de, const QString& para) {
   const QByteArray origem = QFile::encodeName(de);
   const QByteArray destino = QFile::encodeName(para);
-  return ::renameat2(AT_FDCWD, origem.constData(), AT_FDCWD, destino.constData(), RENAME_NOREPLACE) == 0;
+  if (::renameat2(AT_FDCWD, origem.constData(), AT_FDCWD, destino.constData(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without that rename: a second name for the same file, then the first one gone.
+  // Whatever is appended in between reaches the same file under both names.
+  if (::link(origem.constData(), destino.constData()) != 0) return false;
+  if (::unlink(origem.constData()) == 0) return true;
+  ::unlink(destino.constData());
+  return false;
 }
 
 // The files this report prints, in order: a work file an earlier run left, then the log, moved to
@@ -60,7 +68,7 @@ QStringList Arquivos_a_Imprimir() {
 [[noreturn]] void Falha_de_Leitura(QFileDevice::FileError erro) {
   if (erro == QFileDevice::PermissionsError) throw vb::Error(70, QStringLiteral("Permission denied"));
   if (erro == QFileDevice::OpenError) throw vb::Error(53, QStringLiteral("File not found"));
-  throw vb::Error(62, QStringLiteral("Input past end of file"));
+  throw vb::Error(57, QStringLiteral("Device I/O error"));
 }
 
 }  // namespace

@@ -131,6 +131,7 @@ bool Leitor_do_Log::Externo(const QString& destino) {
   } else {
     externo = desktop::MountOf(QDir(pasta_).absoluteFilePath(destino)).point != montagem_do_programa_;
   }
+  if (externos_.size() >= 4096) externos_.clear();
   externos_.insert(destino, externo);
   return externo;
 }
