@@ -15,6 +15,7 @@ packages=(
   fonts-dejavu-core fontconfig
   python3
   unrtf
+  xdg-utils  # xdg-open: help pages, quotations and reports open in their viewers
 )
 
 missing=()
