@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QProgressBar>
@@ -22,7 +21,6 @@
 #include "platform/text/vb.h"
 #include "shared/erros.h"
 #include "shared/estado.h"
-#include "shared/frmImpressão.h"
 #include "shared/progresso.h"
 #include "shared/relatório.h"
 #include "shared/tabelas.h"
@@ -98,12 +96,9 @@ frmImpressão_Log_De_Ocorrências::frmImpressão_Log_De_Ocorrências(QWidget* pa
   auto* janela = new QVBoxLayout(this);
   janela->addWidget(pgbBarra_De_Progresso);
   janela->addLayout(botões);
-  // Wide enough for the progress its caption tells, with the title bar's buttons beside it.
-  const QString progresso = QStringLiteral(
-      "Terminará em 0 dias e 00:00:00 hs    Processando 999.999 de 999.999    (100,00%)");
-  QFont negrito = font();
-  negrito.setBold(true);
-  setMinimumWidth(QFontMetrics(negrito).horizontalAdvance(progresso) + 160);
+  // Wide enough for the progress its caption tells while it prints.
+  setMinimumWidth(desktop::CaptionWidth(QStringLiteral(
+      "Terminará em 0 dias e 00:00:00 hs    Processando 999.999 de 999.999    (100,00%)")));
 }
 
 void frmImpressão_Log_De_Ocorrências::Form_Load() {
@@ -136,29 +131,40 @@ void frmImpressão_Log_De_Ocorrências::Abre_Tabelas() {
 }
 
 void frmImpressão_Log_De_Ocorrências::cmdOk_Click() {
-  // A click that arrives while a run is under way does nothing; no path enables OK again.
-  if (!cmdOk->isEnabled() || executando_) return;
-  cmdOk->setEnabled(false);
-  executando_ = true;
   try {
-    Gera_Relatório();
+    // A click that arrives while a run is under way does nothing; no path enables OK again.
+    if (!cmdOk->isEnabled()) return;
+    cmdOk->setEnabled(false);
+
+    QStringList arquivos;
+    bool íntegro = false;
+    const bool feito = Gera_Relatório(this, Título, [&] {
+      desktop::Busy ocupada(this);
+      arquivos = Arquivos_a_Imprimir();
+      Imprime_Log(arquivos);
+      Destaca_Impressão(true);
+      íntegro = var_Canal_Relatório.isOpen() && var_Canal_Relatório.error() == QFileDevice::NoError;
+    });
+    if (!feito) return;
+
+    // The report now holds the records: only now do the printed files go.
+    if (íntegro) {
+      for (const QString& arquivo : arquivos) {
+        Prossegue(Nome_Janela, QStringLiteral("cmdOk_Click"), __LINE__, [&] {
+          QFile removido(arquivo);
+          if (!removido.remove())
+            throw vb::Error(QFileInfo::exists(arquivo) ? 70 : 53, removido.errorString());
+        });
+      }
+    }
+    cmdSair_Click();
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("cmdOk_Click"));
   }
-  executando_ = false;
-  if (sair_ao_terminar_) cmdSair_Click();
 }
 
-void frmImpressão_Log_De_Ocorrências::Gera_Relatório() {
-  var_Título_Relatório = Título;
-  {
-    frmImpressão impressão(this);
-    impressão.Show_Modal();
-  }
-  if (!var_Impressão_Confirmada) return;
-
+void frmImpressão_Log_De_Ocorrências::Imprime_Log(const QStringList& arquivos) {
   Log_de_Ocorrências::Resumo_do_Log resumo;
-  const QStringList arquivos = Arquivos_a_Imprimir();
   Log_de_Ocorrências::Leitor_de_Linhas leitor;
   QByteArray bytes;
 
@@ -205,34 +211,9 @@ void frmImpressão_Log_De_Ocorrências::Gera_Relatório() {
     var_Linha_Impressão.replace(0, quantidade.size(), quantidade);
     Imprime(var_Linha_Impressão, 0, false);
   }
-
-  Destaca_Impressão(true);
-  const bool íntegro = var_Canal_Relatório.isOpen() && var_Canal_Relatório.error() == QFileDevice::NoError;
-  Fecha_Arquivo_Rtf(this);
-
-  // The report now holds the records: only now do the printed files go.
-  if (íntegro) {
-    for (const QString& arquivo : arquivos) {
-      Prossegue(Nome_Janela, QStringLiteral("cmdOk_Click"), __LINE__, [&] {
-        QFile removido(arquivo);
-        if (!removido.remove()) {
-          throw vb::Error(removido.error() == QFileDevice::PermissionsError || QFileInfo::exists(arquivo) ? 70 : 53,
-                          removido.errorString());
-        }
-      });
-    }
-  }
-  cmdSair_Click();
 }
 
 void frmImpressão_Log_De_Ocorrências::cmdSair_Click() {
   var_Exibe_Duplicidade = false;
   Unload();
-}
-
-void frmImpressão_Log_De_Ocorrências::Form_Unload(bool& Cancel) {
-  if (executando_) {
-    sair_ao_terminar_ = true;
-    Cancel = true;
-  }
 }

@@ -6,7 +6,10 @@
 // The log is first renamed to a work file beside it (Arquivo_de_Trabalho), so that what the
 // programs append while the report runs starts a new log; the work file is deleted only once the
 // report is closed whole. A work file a run left behind is printed first by the next report.
+// While the report runs the window is busy: its buttons are off, and Sair or the close box take
+// effect once the run has ended.
 #include <QString>
+#include <QStringList>
 
 #include "platform/desktop/form.h"
 
@@ -29,13 +32,8 @@ class frmImpressão_Log_De_Ocorrências : public desktop::Form {
   QPushButton* cmdSair;
   QProgressBar* pgbBarra_De_Progresso;
 
- protected:
-  // Sair or the close box while a report runs take effect once it has ended.
-  void Form_Unload(bool& Cancel) override;
-
  private:
-  void Gera_Relatório();
-
-  bool executando_ = false;
-  bool sair_ao_terminar_ = false;
+  // The body of the report: the log's files read twice (their lines counted, then printed with the
+  // progress) and the summary.
+  void Imprime_Log(const QStringList& arquivos);
 };

@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "database/frmAtualiza_Versão.h"
-#include "main/frmAutentica_Senha.h"
 #include "main/frmConfiguração.h"
 #include "main/frmLogin.h"
 #include "main/frmPrincipal.h"
@@ -24,6 +23,7 @@
 #include "quiz/frmJogo.h"
 #include "search/frmLocaliza_Roziraação.h"
 #include "shared/estado.h"
+#include "shared/frmAutentica_Senha.h"
 #include "shared/frmImpressão.h"
 #include "shared/tabelas.h"
 #include "support/janelas_modais.h"

@@ -23,6 +23,7 @@
 #include "support/banco_instalado.h"
 #include "support/child_process.h"
 #include "support/janelas_modais.h"
+#include "support/layout_check.h"
 
 using namespace Funções_Públicas;
 
@@ -211,6 +212,7 @@ TEST_F(RelatórioLog, ACancelledDialogPrintsNothingAndLeavesTheLog) {
   executa(1, false, [&](frmImpressão_Log_De_Ocorrências& janela) {
     EXPECT_EQ(janela.windowTitle(), L("Impressão do Log de Ocorrências"));
     EXPECT_EQ(janela.HelpTopic(), L("Impressão do Log de Ocorrências"));
+    EXPECT_EQ(testsupport::Problemas_de_Layout(janela).join(u'\n'), QString());
     aberta = janela.isVisible();
     ok_habilitado = janela.cmdOk->isEnabled();
     QTest::mouseClick(janela.cmdSair, Qt::LeftButton);
@@ -268,20 +270,28 @@ TEST_F(RelatórioLog, ARecordAnotherProgramWritesDuringTheReportStaysInTheLog) {
   EXPECT_EQ(final(), Resumo("15/02/2004 a 20/03/2004", 2, 1, 1));
 }
 
-TEST_F(RelatórioLog, SairDuringARunWaitsForItsEndAndASecondOkDoesNothing) {
-  writeFile(Log, "Data: 03/03/2003\r\n" + QByteArray(135, '_') + "\r\n\r\n");
-  bool ainda_aberta = false, clicado = false;
+TEST_F(RelatórioLog, ClosingDuringARunWaitsForItsEndAndASecondOkDoesNothing) {
+  QByteArray log;
+  for (int i = 0; i < 3; ++i) log += "Data: 03/03/2003\r\n" + QByteArray(135, '_') + "\r\n\r\n";
+  writeFile(Log, log);
+  bool sair_desligado = false, ainda_aberta = false, fechada = false;
+  QString problemas = L("never looked");
   fake.onEvents = [&] {
-    if (!atual_ || clicado || !var_Impressão_Confirmada) return;
-    clicado = true;
-    QTest::mouseClick(atual_->cmdSair, Qt::LeftButton);
+    if (!atual_ || var_Contador_Progresso != 2 || fechada) return;
+    fechada = true;
+    sair_desligado = !atual_->cmdSair->isEnabled();
+    problemas = testsupport::Problemas_de_Layout(*atual_).join(u'\n');  // with the progress in its caption
+    atual_->close();
+    atual_->cmdSair_Click();
     ainda_aberta = atual_->isVisible();
     atual_->cmdOk_Click();  // a click that reached it while it runs: no second dialog
   };
   executa(0, true, [&](frmImpressão_Log_De_Ocorrências& janela) { EXPECT_FALSE(janela.isVisible()); });
   fake.onEvents = nullptr;
-  EXPECT_TRUE(clicado);
+  EXPECT_TRUE(fechada);
+  EXPECT_TRUE(sair_desligado);
   EXPECT_TRUE(ainda_aberta);
+  EXPECT_EQ(problemas, QString());
   EXPECT_EQ(corpo().value(0), L("Data: 03/03/2003\\par"));
   EXPECT_EQ(final(), Resumo("03/03/2003 a 03/03/2003", 0, 0, 0));
   EXPECT_FALSE(QFile::exists(file(Log)));
