@@ -15,6 +15,7 @@
 
 #include "content/frmRevelações_De_Deus.h"
 #include "database/frmAtualiza_Versão.h"
+#include "logs/frmImpressão_Log_De_Ocorrências.h"
 #include "main/frmConfiguração.h"
 #include "main/frmLogin.h"
 #include "shared/janela_cadastro.h"
@@ -189,7 +190,7 @@ void frmPrincipal::Monta_Menu() {
   for (QAction* ausente :
        {mnuVerifica_Pergunta, mnuDinâmica, mnuPerguntas, mnuImpressão_Dinâmica, mnuSorteio,
         mnuAdaptação, mnuCritério_de_Consulta, mnuManutenção_Banco_de_Dados,
-        mnuImpressão_Log_De_Ocorrências, mnuImpressão_Manutenção_Banco_de_Dados})
+        mnuImpressão_Manutenção_Banco_de_Dados})
     ausente->setEnabled(false);
 }
 
@@ -330,6 +331,15 @@ void frmPrincipal::mnuConfiguração_Click() {
   }
 }
 
+void frmPrincipal::mnuImpressão_Log_De_Ocorrências_Click() {
+  try {
+    frmImpressão_Log_De_Ocorrências janela(this);
+    janela.Show_Modal();
+  } catch (const vb::Error& e) {
+    Erro(e, __LINE__, "mnuImpressão_Log_De_Ocorrências_Click");
+  }
+}
+
 void frmPrincipal::mnuUsuário_Click() {
   try {
     frmUsuário janela(this);
@@ -372,5 +382,4 @@ void frmPrincipal::mnuSorteio_Click() {}                              // frmSort
 void frmPrincipal::mnuAdaptação_Click() {}                            // frmAdaptação
 void frmPrincipal::mnuCritério_de_Consulta_Click() {}                 // frmCritério_de_Consulta
 void frmPrincipal::mnuManutenção_Banco_de_Dados_Click() {}            // frmManutenção_Banco_de_Dados
-void frmPrincipal::mnuImpressão_Log_De_Ocorrências_Click() {}         // frmImpressão_Log_De_Ocorrências
 void frmPrincipal::mnuImpressão_Manutenção_Banco_de_Dados_Click() {}  // frmImpressão_Manutenção_Banco_de_Dados

@@ -24,6 +24,7 @@
 #include "quiz/frmJogo.h"
 #include "search/frmLocaliza_Roziraação.h"
 #include "shared/estado.h"
+#include "shared/frmAutentica_Senha.h"
 #include "shared/frmImpressão.h"
 #include "shared/tabelas.h"
 #include "support/janelas_modais.h"

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "content/frmRevelações_De_Deus.h"
+#include "logs/frmImpressão_Log_De_Ocorrências.h"
 #include "main/frmConfiguração.h"
 #include "main/frmLogin.h"
 #include "main/frmPrincipal.h"
@@ -255,8 +256,9 @@ TEST_F(JanelaPrincipalTest, OnlyItemsWhoseWindowsExistAreEnabled) {
     if (!ação->menu() && !ação->isSeparator() && ação->isEnabled() && !ação->objectName().isEmpty())
       habilitados << ação->objectName();
   habilitados.sort();
-  EXPECT_EQ(habilitados, (QStringList{"mnuBackup", "mnuConfiguração", "mnuFundo_Tela", "mnuHall", "mnuManual",
-                                      "mnuNovidades", "mnuNovo_Jogo", "mnuRevelação_De_Deus", "mnuRevelações_De_Deus", "mnuSobre", "mnuSolução",
+  EXPECT_EQ(habilitados, (QStringList{"mnuBackup", "mnuConfiguração", "mnuFundo_Tela", "mnuHall",
+                                      "mnuImpressão_Log_De_Ocorrências", "mnuManual", "mnuNovidades", "mnuNovo_Jogo",
+                                      "mnuRevelação_De_Deus", "mnuRevelações_De_Deus", "mnuSobre", "mnuSolução",
                                       "mnuUsuário"}));
 }
 
@@ -273,6 +275,10 @@ TEST_F(JanelaPrincipalTest, ItemsOpenTheirWindows) {
              {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmHall&>(janela).cmdSair, Qt::LeftButton); }});
   comJanelas([&] { principal->mnuRevelação_De_Deus->trigger(); }, {[](QWidget& janela) {
                QTest::mouseClick(dynamic_cast<frmRevelações_De_Deus&>(janela).cmdSair, Qt::LeftButton);
+               }});
+  comJanelas([&] { principal->mnuImpressão_Log_De_Ocorrências->trigger(); },
+             {[](QWidget& janela) {
+               QTest::mouseClick(dynamic_cast<frmImpressão_Log_De_Ocorrências&>(janela).cmdSair, Qt::LeftButton);
              }});
 }
 
