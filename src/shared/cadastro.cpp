@@ -176,6 +176,31 @@ void Movimenta_Registro(const ado::RecordsetPtr& tabela, std::int16_t direção)
   var_Movimentando_Registro = false;
 }
 
+bool Registro_Legível(const ado::RecordsetPtr& tabela) {
+  if (tabela->State() != ado::adStateOpen || tabela->EOF_() || tabela->BOF()) return false;
+  try {
+    tabela->Fields(1).Value();
+    return true;
+  } catch (const vb::Error& e) {
+    if (e.number != ado::adErrNoCurrentRecord) throw;
+    return false;
+  }
+}
+
+bool Passa_Registro_Excluído(const ado::RecordsetPtr& tabela) {
+  if (tabela->State() != ado::adStateOpen) return false;
+  if (Registro_Legível(tabela)) return true;
+  while (!tabela->EOF_()) {
+    tabela->MoveNext();
+    if (Registro_Legível(tabela)) return true;
+  }
+  while (!tabela->BOF()) {
+    tabela->MovePrevious();
+    if (Registro_Legível(tabela)) return true;
+  }
+  return false;
+}
+
 QString Capitaliza_Texto(const QString& original) {
   // StrConv's proper case: words are separated by blanks and control characters only.
   QString texto = original;

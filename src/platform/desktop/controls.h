@@ -13,6 +13,7 @@
 
 class QAbstractButton;
 class QLabel;
+class QPlainTextEdit;
 
 namespace desktop {
 
@@ -71,6 +72,11 @@ QString Picture(const QLabel* picture);
 // Colours as VB writes them: a Long &H00BBGGRR.
 QColor VbColor(qint64 bgr);
 qint64 ToVbColor(const QColor& color);
+
+// A QLineEdit's MaxLength for a multi-line box: it holds at most `length` characters, typed or
+// pasted; what would pass the limit is cut from the end of what was just put in. With `oneLine`,
+// line breaks that arrive (pasted) become blanks.
+void SetMaxLength(QPlainTextEdit* box, int length, bool oneLine = false);
 
 // Courier New, or the machine's fixed-pitch font where it is missing.
 QFont FixedFont(int pointSize = 9);
