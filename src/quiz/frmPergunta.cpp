@@ -207,7 +207,7 @@ void frmPergunta::cmdInclusão_Click() {
 void frmPergunta::cmdAlteração_Click() {
   try {
     const ado::RecordsetPtr tabela = var_Tabela_Principal;
-    if (Lastrec(tabela->Source(), var_Conexão_Principal) == 0 || !Registro_Legível(tabela)) {
+    if (Lastrec(tabela->Source(), var_Conexão_Principal) == 0 || !Registro_Existe(tabela)) {
       Mensagem(22);
       // The question on screen may have gone with another copy of the program.
       if (!Sem_Registro_Atual()) Exibir_Campos();
@@ -229,7 +229,7 @@ void frmPergunta::cmdAlteração_Click() {
 void frmPergunta::cmdExclusão_Click() {
   try {
     const ado::RecordsetPtr tabela = var_Tabela_Principal;
-    if (Lastrec(tabela->Source(), var_Conexão_Principal) == 0 || !Registro_Legível(tabela)) {
+    if (Lastrec(tabela->Source(), var_Conexão_Principal) == 0 || !Registro_Existe(tabela)) {
       Mensagem(23);
       if (!Sem_Registro_Atual()) Exibir_Campos();
       return;

@@ -21,6 +21,7 @@
 #include "main/frmSair.h"
 #include "main/frmSobre.h"
 #include "main/frmUsuário.h"
+#include "quiz/frmPergunta.h"
 #include "main/principal_banco_fixture.h"
 #include "platform/desktop/app.h"
 #include "platform/desktop/filelist.h"
@@ -230,7 +231,7 @@ TEST_F(JanelaPrincipalTest, OnlyItemsWhoseWindowsExistAreEnabled) {
       habilitados << ação->objectName();
   habilitados.sort();
   EXPECT_EQ(habilitados, (QStringList{"mnuBackup", "mnuConfiguração", "mnuFundo_Tela", "mnuHall", "mnuManual",
-                                      "mnuNovidades", "mnuNovo_Jogo", "mnuRevelações_De_Deus", "mnuSobre", "mnuSolução",
+                                      "mnuNovidades", "mnuNovo_Jogo", "mnuPerguntas", "mnuRevelações_De_Deus", "mnuSobre", "mnuSolução",
                                       "mnuUsuário"}));
 }
 
@@ -243,6 +244,8 @@ TEST_F(JanelaPrincipalTest, ItemsOpenTheirWindows) {
              {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmConfiguração&>(janela).cmdSair, Qt::LeftButton); }});
   comJanelas([&] { principal->mnuNovo_Jogo->trigger(); },
              {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmInício_Jogo&>(janela).cmdSair, Qt::LeftButton); }});
+  comJanelas([&] { principal->mnuPerguntas->trigger(); },
+             {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmPergunta&>(janela).cmdSair, Qt::LeftButton); }});
   comJanelas([&] { principal->mnuHall->trigger(); },
              {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmHall&>(janela).cmdSair, Qt::LeftButton); }});
 }
