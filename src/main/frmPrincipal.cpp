@@ -16,7 +16,7 @@
 #include "database/frmAtualiza_Versão.h"
 #include "main/frmConfiguração.h"
 #include "main/frmLogin.h"
-#include "main/pesquisa_ativa.h"
+#include "shared/janela_cadastro.h"
 #include "main/frmSair.h"
 #include "main/frmSobre.h"
 #include "main/frmUsuário.h"
@@ -252,6 +252,15 @@ void frmPrincipal::Form_Activate() {
     frmLogin janela(this);
     janela.Show_Modal();
   });
+}
+
+void frmPrincipal::showEvent(QShowEvent* event) {
+  desktop::Form::showEvent(event);
+  if (var_Principal_Ativada) return;
+  // A window manager activates a shown window within moments; without one the activation never
+  // comes, and the login waits no longer than this.
+  constexpr int Espera_Ativação_ms = 300;
+  QTimer::singleShot(Espera_Ativação_ms, this, [this] { Form_Activate(); });
 }
 
 void frmPrincipal::Form_Unload(bool&) {

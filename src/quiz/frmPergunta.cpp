@@ -17,7 +17,6 @@
 #include "platform/desktop/controls.h"
 #include "platform/desktop/desktop.h"
 #include "platform/text/vb.h"
-#include "search/frmLocaliza_Roziraação.h"
 #include "shared/cadastro.h"
 #include "shared/erros.h"
 #include "shared/estado.h"
@@ -122,6 +121,9 @@ frmPergunta::frmPergunta(QWidget* parent) : Janela_Cadastro(Nome_Janela, QString
   janela->addWidget(pgbBarra_De_Progresso);
   janela->addLayout(comandos);
 
+  // Wide enough for the caption of an empty register, or of a search result.
+  setMinimumWidth(780);
+
   // The commands first, then the fields in the order they are filled in.
   QList<QWidget*> ordem(botões.begin(), botões.end());
   ordem << txtPergunta << txtResposta_Correta << txtResposta_Incorreta_1 << txtResposta_Incorreta_2
@@ -181,11 +183,6 @@ void frmPergunta::Exibir_Campos() {
 
 QString frmPergunta::Título_Operação() const {
   return var_Operação_Atual + QStringLiteral(" da Pergunta ") + Código_Formatado(Código_Atual());
-}
-
-void frmPergunta::Mostra_Localiza() {
-  frmLocaliza_Roziraação pesquisa(this);
-  pesquisa.Show_Modal();
 }
 
 // ---- The operations ----

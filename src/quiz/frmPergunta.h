@@ -51,9 +51,6 @@ class frmPergunta : public Janela_Cadastro {
   QPushButton* cmdExportação;
   QProgressBar* pgbBarra_De_Progresso;
 
- protected:
-  void Mostra_Localiza() override;
-
  private:
   // The copy of the register into the open interchange table, stamping each question; false when
   // it stopped on an error.

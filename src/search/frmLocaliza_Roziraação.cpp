@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "platform/desktop/controls.h"
@@ -47,7 +48,9 @@ frmLocaliza_Roziraação::frmLocaliza_Roziraação(QWidget* parent) : desktop::F
   botões->addStretch();
   botões->addWidget(cmdSair);
   janela->addLayout(botões);
-  resize(720, sizeHint().height());
+  // Every column in sight.
+  flxLocaliza->setMinimumWidth(flxLocaliza->horizontalHeader()->length() + 2 * flxLocaliza->frameWidth() +
+                               flxLocaliza->verticalScrollBar()->sizeHint().width());
 }
 
 void frmLocaliza_Roziraação::Form_Load() {
@@ -90,4 +93,9 @@ void frmLocaliza_Roziraação::cmdSair_Click() { Unload(); }
 void Mostra_Lista_de_Escolha() {
   frmLocaliza_Roziraação janela;
   janela.Show_Modal();
+}
+
+void Mostra_Localizar(QWidget* janela) {
+  frmLocaliza_Roziraação pesquisa(janela);
+  pesquisa.Show_Modal();
 }

@@ -4,7 +4,11 @@
 
 class QWidget;
 
-// Opens <program folder>/Ajuda/<tópico>.Html through the shell; the window's caption shows a wait
+// Opens a file (a help page, a quotation, a report) with its viewer through the shell. When the
+// shell cannot open it (no viewer, no desktop opener, no such file) a box names the file.
+void Abre_Arquivo(const QString& caminho);
+
+// Opens <program folder>/Ajuda/<tópico>.Html through the shell (Abre_Arquivo); the window's caption shows a wait
 // text meanwhile and is left as one blank.
 void Ajuda(const QString& tópico, QWidget& janela);
 

@@ -16,6 +16,12 @@ using namespace Funções_Públicas;
 
 bool Pesquisa_Ativa() { return !var_Tabela_Dynaset->Source().isEmpty(); }
 
+void Fecha_Pesquisa_Ativa() {
+  if (!Pesquisa_Ativa()) return;
+  if (var_Tabela_Dynaset->State() == ado::adStateOpen) var_Tabela_Dynaset->Close();
+  var_Tabela_Dynaset->setSource(QString());
+}
+
 Janela_Cadastro::Janela_Cadastro(const QString& nome, const QString& entidade, bool masculino, QWidget* parent)
     : desktop::Form(nome, parent), entidade_(entidade), masculino_(masculino) {
   auto botão = [this](const QString& texto, const QString& nome_botão, auto handler) {
@@ -84,7 +90,6 @@ void Janela_Cadastro::Mostra_Título(const QString& título) {
 }
 
 void Janela_Cadastro::cmdMovimenta_Registro_Click(int Index) {
-  if (desktop::Busy::IsBusy(this)) return;
   try {
     if (Navegação_Exige_Consulta && !var_Permite_Consulta) {
       Mensagem(4);
@@ -113,12 +118,8 @@ void Janela_Cadastro::cmdLocaliza_Click() {
   }
 }
 
+void Janela_Cadastro::Mostra_Localiza() { Mostra_Localizar(this); }
+
 void Janela_Cadastro::cmdSair_Click() { Unload(); }
 
-void Janela_Cadastro::Form_Unload(bool& Cancel) {
-  if (desktop::Busy::IsBusy(this)) {
-    Cancel = true;
-    return;
-  }
-  var_Exibe_Duplicidade = false;
-}
+void Janela_Cadastro::Form_Unload(bool&) { var_Exibe_Duplicidade = false; }

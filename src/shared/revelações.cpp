@@ -15,6 +15,7 @@
 #include "platform/desktop/pointer.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/vb.h"
+#include "shared/ajuda.h"
 #include "shared/erros.h"
 #include "shared/estado.h"
 #include "shared/principal.h"
@@ -165,7 +166,7 @@ void Revelações_de_Deus(bool abrir) {
         arquivo.setPermissions(arquivo.permissions() &
                                ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther));
       }
-      desktop::ShellOpen(caminho);
+      Abre_Arquivo(caminho);
       return;
     }
 

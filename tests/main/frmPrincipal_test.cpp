@@ -136,6 +136,31 @@ TEST_F(JanelaPrincipalTest, TheLoginIsShownOnTheFirstActivationOnly) {
   EXPECT_TRUE(fake.ends.empty());
 }
 
+// A desktop without a window manager: the window is shown but never activated.
+class SemAtivação : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::WindowActivate; }
+};
+
+TEST_F(JanelaPrincipalTest, WithoutAnActivationTheLoginComesAfterTheFirstShowOnce) {
+  carrega();
+  SemAtivação filtro;
+  principal->installEventFilter(&filtro);
+  mostraComLogin();
+  EXPECT_TRUE(var_Principal_Ativada);
+  EXPECT_EQ(var_Usuário_Atual, QStringLiteral("Supervisor"));
+
+  // Shown again, activated or not: no second login.
+  principal->hide();
+  principal->show();
+  principal->removeEventFilter(&filtro);
+  principal->activateWindow();
+  QTest::qWait(500);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(fake.ends.empty());
+}
+
 TEST_F(JanelaPrincipalTest, TheCloseBoxWarnsWithMessage34AndEndsTheProgram) {
   carrega();
   mostraComLogin();

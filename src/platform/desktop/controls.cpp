@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -171,6 +173,16 @@ void SetMaxLength(QPlainTextEdit* box, int length, bool oneLine) {
     if (excess > 0) box->setTextCursor(cursor);
     *mending = false;
   });
+}
+
+void FitToLength(QLineEdit* box, int characters) {
+  if (characters <= 0) characters = box->maxLength();
+  const QFontMetrics metrics(box->font());
+  const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+  const QMargins margins = box->textMargins();
+  // The frame, the box's inner margins and room for the cursor after the last character.
+  box->setMinimumWidth(metrics.horizontalAdvance(QString(characters, u'X')) + 2 * frame + 2 * 2 +
+                       margins.left() + margins.right() + 4);
 }
 
 QFont FixedFont(int pointSize) {

@@ -13,6 +13,7 @@
 
 class QAbstractButton;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 
 namespace desktop {
@@ -77,6 +78,10 @@ qint64 ToVbColor(const QColor& color);
 // pasted; what would pass the limit is cut from the end of what was just put in. With `oneLine`,
 // line breaks that arrive (pasted) become blanks.
 void SetMaxLength(QPlainTextEdit* box, int length, bool oneLine = false);
+
+// Makes a text box at least wide enough to show `characters` characters of its font whole (its
+// maximum length when 0).
+void FitToLength(QLineEdit* box, int characters = 0);
 
 // Courier New, or the machine's fixed-pitch font where it is missing.
 QFont FixedFont(int pointSize = 9);

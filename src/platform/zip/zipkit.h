@@ -61,15 +61,21 @@ struct ZipSettings {
   QString archive;           // path of the archive to write; an existing file there is replaced,
                              // but only once the new archive is complete
   QStringList include;       // files to pack, each stored under its own name without its folders
+  QStringList names;         // when given, one per file: the name each is stored under instead
   int compressionLevel = 6;  // 1 (fastest) to 9 (smallest) with deflate; 0 stores uncompressed
 };
 
 struct ZipResult {
   Status status = Ok;
   QString detail;
+  int systemError = 0;  // the system's error number (errno) behind a WriteFailed, when one is known
 };
 
 ZipResult zip(const ZipSettings& settings);
+
+// Reads every member of an archive back against its checksum and its stated size: Ok, or
+// ArchiveNotFound, or ArchiveDamaged with the member that failed in detail. Writes nothing.
+ZipResult verify(const QString& archive);
 
 // Progress messages, as the old libraries wrote them into a text box of the program's window: one
 // text of "|"-separated fields,
