@@ -22,6 +22,7 @@
 #include "main/frmSair.h"
 #include "main/frmSobre.h"
 #include "main/frmUsuário.h"
+#include "quiz/frmPergunta.h"
 #include "comum/conexão.h"
 #include "platform/desktop/app.h"
 #include "platform/desktop/controls.h"
@@ -188,7 +189,7 @@ void frmPrincipal::Monta_Menu() {
   // Items whose windows are not in the program yet stay disabled; each is enabled here when its
   // handler below shows its window.
   for (QAction* ausente :
-       {mnuVerifica_Pergunta, mnuDinâmica, mnuPerguntas, mnuImpressão_Dinâmica, mnuSorteio,
+       {mnuVerifica_Pergunta, mnuDinâmica, mnuImpressão_Dinâmica, mnuSorteio,
         mnuAdaptação, mnuCritério_de_Consulta, mnuManutenção_Banco_de_Dados,
         mnuImpressão_Manutenção_Banco_de_Dados})
     ausente->setEnabled(false);
@@ -358,6 +359,15 @@ void frmPrincipal::mnuRevelação_De_Deus_Click() {
   }
 }
 
+void frmPrincipal::mnuPerguntas_Click() {
+  try {
+    frmPergunta janela(this);
+    janela.Show_Modal();
+  } catch (const vb::Error& e) {
+    Erro(e, __LINE__, "mnuPerguntas_Click");
+  }
+}
+
 void frmPrincipal::mnuVerifica_Pergunta_Click() {
   try {
     // frmVerifica_Pergunta is shown here, before the connection is opened again.
@@ -376,7 +386,6 @@ void frmPrincipal::Reabre_Conexão_Secundária() {
 // Items whose windows are not in the program yet (disabled in Monta_Menu). Each handler shows its
 // window as mnuSobre_Click shows frmSobre.
 void frmPrincipal::mnuDinâmica_Click() {}                             // frmDinâmica
-void frmPrincipal::mnuPerguntas_Click() {}                            // frmPergunta
 void frmPrincipal::mnuImpressão_Dinâmica_Click() {}                   // frmImpressão_Dinâmica
 void frmPrincipal::mnuSorteio_Click() {}                              // frmSorteio
 void frmPrincipal::mnuAdaptação_Click() {}                            // frmAdaptação

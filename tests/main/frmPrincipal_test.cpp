@@ -23,6 +23,7 @@
 #include "main/frmSair.h"
 #include "main/frmSobre.h"
 #include "main/frmUsuário.h"
+#include "quiz/frmPergunta.h"
 #include "main/principal_banco_fixture.h"
 #include "platform/desktop/app.h"
 #include "platform/desktop/filelist.h"
@@ -258,7 +259,8 @@ TEST_F(JanelaPrincipalTest, OnlyItemsWhoseWindowsExistAreEnabled) {
   habilitados.sort();
   EXPECT_EQ(habilitados, (QStringList{"mnuBackup", "mnuConfiguração", "mnuFundo_Tela", "mnuHall",
                                       "mnuImpressão_Log_De_Ocorrências", "mnuManual", "mnuNovidades", "mnuNovo_Jogo",
-                                      "mnuRevelação_De_Deus", "mnuRevelações_De_Deus", "mnuSobre", "mnuSolução",
+                                      "mnuPerguntas", "mnuRevelação_De_Deus", "mnuRevelações_De_Deus", "mnuSobre",
+                                      "mnuSolução",
                                       "mnuUsuário"}));
 }
 
@@ -271,6 +273,8 @@ TEST_F(JanelaPrincipalTest, ItemsOpenTheirWindows) {
              {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmConfiguração&>(janela).cmdSair, Qt::LeftButton); }});
   comJanelas([&] { principal->mnuNovo_Jogo->trigger(); },
              {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmInício_Jogo&>(janela).cmdSair, Qt::LeftButton); }});
+  comJanelas([&] { principal->mnuPerguntas->trigger(); },
+             {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmPergunta&>(janela).cmdSair, Qt::LeftButton); }});
   comJanelas([&] { principal->mnuHall->trigger(); },
              {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmHall&>(janela).cmdSair, Qt::LeftButton); }});
   comJanelas([&] { principal->mnuRevelação_De_Deus->trigger(); }, {[](QWidget& janela) {
