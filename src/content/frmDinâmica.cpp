@@ -88,7 +88,7 @@ frmDinâmica::frmDinâmica(QWidget* parent) : Janela_Cadastro(Nome_Janela, QStri
     caixa->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     caixa->setTabChangesFocus(true);
     // Enter moves on as in every field; Shift+Enter or Ctrl+Enter keeps the paragraphs.
-    desktop::SetEnterMovesOn(caixa, true);
+    desktop::SetEnterMovesOn(caixa, true, true);
     return caixa;
   };
 
@@ -192,7 +192,7 @@ void frmDinâmica::Exibir_Campos() {
     if (!Inicia_Exibição()) return;
     const ado::RecordsetPtr tabela = var_Tabela_Principal;
     // A dynamic another copy deleted gives its place to its neighbour.
-    if (!Sem_Registro_Atual() && !Registro_Legível(tabela)) Passa_Registro_Excluído(tabela);
+    if (!Sem_Registro_Atual()) Passa_Registro_Excluído(tabela);
     Código_Exibido = 0;
     if (Exibe_Sem_Registro()) return;
 
@@ -211,23 +211,13 @@ void frmDinâmica::Exibir_Campos() {
 // ---- The operations ----
 
 bool frmDinâmica::Dinâmica_Ainda_Existe(int mensagem) {
-  if (Código_Exibido != 0 && Registro_Legível(var_Tabela_Principal)) {
-    // Asked of the file itself: another copy may have deleted the row since it was read.
-    const ado::RecordsetPtr contagem = var_Conexão_Principal->Execute(
-        QStringLiteral("Select Count (*) From tblDinâmica Where Código_Dinâmica = ") + QString::number(Código_Exibido));
-    if (contagem->Fields(0).Value().toInt() > 0) return true;
-  }
+  if (Registro_Existe(var_Tabela_Principal)) return true;
   Mensagem(mensagem);
-  if (Código_Exibido == 0) return false;
-  // The neighbour: the next dynamic by code, else the last one, in a table read again.
-  Fecha_Pesquisa_Ativa();
-  Abre_Tabelas();
-  const ado::RecordsetPtr tabela = var_Tabela_Principal;
-  if (Lastrec(tabela->Source(), var_Conexão_Principal) != 0) {
-    tabela->Seek(Código_Exibido, ado::adSeekAfterEQ);
-    if (tabela->EOF_()) tabela->MoveLast();
+  // Another copy deleted it: the window moves on to its neighbour, outside any search.
+  if (!Sem_Registro_Atual()) {
+    Fecha_Pesquisa_Ativa();
+    Exibir_Campos();
   }
-  Exibir_Campos();
   return false;
 }
 

@@ -179,7 +179,7 @@ void Movimenta_Registro(const ado::RecordsetPtr& tabela, std::int16_t direção)
 bool Registro_Legível(const ado::RecordsetPtr& tabela) {
   if (tabela->State() != ado::adStateOpen || tabela->EOF_() || tabela->BOF()) return false;
   try {
-    tabela->Fields(0).Value();
+    tabela->Fields(1).Value();
     return true;
   } catch (const vb::Error& e) {
     if (e.number != ado::adErrNoCurrentRecord) throw;
@@ -187,16 +187,27 @@ bool Registro_Legível(const ado::RecordsetPtr& tabela) {
   }
 }
 
+bool Registro_Existe(const ado::RecordsetPtr& tabela) {
+  if (!Registro_Legível(tabela)) return false;
+  const QString origem = tabela->Source();
+  if (origem.contains(u' ')) return true;  // a search text: its rows are taken as it read them
+  ado::Field& código = tabela->Fields(1);
+  const ado::RecordsetPtr contagem = tabela->ActiveConnection()->Execute(
+      QStringLiteral("Select Count (*) From ") + origem + QStringLiteral(" Where ") + código.Name() +
+      QStringLiteral(" = ") + QString::number(código.Value().toLongLong()));
+  return contagem->Fields(0).Value().toLongLong() > 0;
+}
+
 bool Passa_Registro_Excluído(const ado::RecordsetPtr& tabela) {
   if (tabela->State() != ado::adStateOpen) return false;
-  if (Registro_Legível(tabela)) return true;
+  if (Registro_Existe(tabela)) return true;
   while (!tabela->EOF_()) {
     tabela->MoveNext();
-    if (Registro_Legível(tabela)) return true;
+    if (Registro_Existe(tabela)) return true;
   }
   while (!tabela->BOF()) {
     tabela->MovePrevious();
-    if (Registro_Legível(tabela)) return true;
+    if (Registro_Existe(tabela)) return true;
   }
   return false;
 }

@@ -36,11 +36,14 @@ void Limpar_Campos(QWidget& janela);
 void Movimenta_Registro(const ado::RecordsetPtr& tabela, std::int16_t direção);
 
 // Whether the recordset's current row can be read: false at either end, and on a row another copy
-// of the program deleted after the recordset read its keys.
+// of the program deleted after the recordset was opened.
 bool Registro_Legível(const ado::RecordsetPtr& tabela);
+// Whether the current row of a table (not a search text) is still stored: asked of the database,
+// which another copy of the program may have changed since the recordset read its rows.
+bool Registro_Existe(const ado::RecordsetPtr& tabela);
 // Passes over rows another copy of the program deleted: from the current row on to the next row
-// that can be read, else back to the previous one. True when the recordset stands on a row, false
-// when none is left.
+// that is still stored, else back to the previous one. True when the recordset stands on a row, false
+// when none is left (it then stands before its first row).
 bool Passa_Registro_Excluído(const ado::RecordsetPtr& tabela);
 
 // Capitalises the words of every field of the window, with the connectives e, da, de, do, das and

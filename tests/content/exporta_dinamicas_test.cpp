@@ -106,14 +106,20 @@ TEST_F(Exportacao, EveryDynamicIsCopiedNumberedFromOneWithoutItsDateAndAuditedOn
     EXPECT_EQ(manutenções(), (QStringList{QStringLiteral("Atualizando Dinâmica onde Dinâmica = Roda"),
                                           QStringLiteral("Atualizando Dinâmica onde Dinâmica = Teia"),
                                           QStringLiteral("Atualizando Dinâmica onde Dinâmica = Vela")}));
-    // The progress caption at every yield of the copy.
-    QStringList passos;
-    static const QRegularExpression processando(QStringLiteral("Processando \\d+ de \\d+"));
+    // The progress caption at the yields of the copy (the screen is refreshed at most 20 times a
+    // second, and always for the last row): it counts up to the last row.
+    static const QRegularExpression processando(QStringLiteral("Processando (\\d+) de 3 "));
+    int último = 0;
     for (const QString& legenda : legendas) {
-      const QString passo = processando.match(legenda).captured();
-      if (!passo.isEmpty() && (passos.isEmpty() || passos.last() != passo)) passos << passo;
+      const QRegularExpressionMatch passo = processando.match(legenda);
+      if (!passo.hasMatch()) {
+        EXPECT_EQ(último, 0) << legenda.toStdString();
+        continue;
+      }
+      EXPECT_GE(passo.captured(1).toInt(), último);
+      último = passo.captured(1).toInt();
     }
-    EXPECT_EQ(passos, (QStringList{"Processando 1 de 3", "Processando 2 de 3", "Processando 3 de 3"}));
+    EXPECT_EQ(último, 3);
   }
 
   // The register is as it was, and the window browses it again on the dynamic it showed.

@@ -131,6 +131,11 @@ class Database {
     afterWrite();
   }
   quint64 generation() const { return generation_; }
+  // Rows cached before another program's commit are stale: asks SQLite whether one happened
+  // since the last look (nothing can have happened while this program holds a write transaction).
+  // A move looks at most once a millisecond, so a walk over many rows stays quick; taking a lock
+  // (`always`) looks every time.
+  void noteOtherCommits(bool always = false);
 
   // --- the Jet schema ---------------------------------------------------------------------------
   // Forgets what it knows when the file's schema changed since (another program's change).
@@ -176,6 +181,8 @@ class Database {
   QStringList names_;
   QHash<QString, TableInfoPtr> tables_;  // by name key
   std::optional<bool> hasMetadata_;
+  qint64 dataVersion_ = -1;
+  qint64 lastLookNs_ = 0;
 };
 
 }  // namespace ado::detail
