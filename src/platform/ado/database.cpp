@@ -384,6 +384,18 @@ void Database::beginWrite() {
   }
 }
 
+void Database::noticeOtherWriters() {
+  qint64 version = 0;
+  {
+    Statement st = prepare(QStringLiteral("PRAGMA data_version"));
+    if (st.next()) version = st.int64(0);
+  }
+  if (version != dataVersion_) {
+    ++generation_;
+    dataVersion_ = version;
+  }
+}
+
 void Database::afterWrite() {
   ++generation_;
   if (sqliteTransaction_ && autocommit()) sqliteTransaction_ = false;

@@ -131,6 +131,8 @@ class Database {
     afterWrite();
   }
   quint64 generation() const { return generation_; }
+  // Rows cached from before another program's last commit are stale: they are read again.
+  void noticeOtherWriters();
 
   // --- the Jet schema ---------------------------------------------------------------------------
   // Forgets what it knows when the file's schema changed since (another program's change).
@@ -170,6 +172,7 @@ class Database {
   int connectionsInTransaction_ = 0;
   bool sqliteTransaction_ = false;
   quint64 generation_ = 1;
+  qint64 dataVersion_ = -1;
 
   qint64 schemaCookie_ = -1;
   bool namesLoaded_ = false;
