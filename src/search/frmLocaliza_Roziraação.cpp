@@ -281,7 +281,7 @@ void frmLocaliza_Roziraação::Form_Load() {
         int escolha = -1;
         for (int i = 0; i < l->ListCount() && escolha < 0; ++i)
           if (Ordinal_Campo(l->List(i)) == padrão[k]) escolha = i;
-        l->setListIndex(escolha);
+        if (escolha >= 0) l->setListIndex(escolha);
       }
     } else if (cboCampo_de_Pesquisa->ListCount() > 0) {
       cboCampo_de_Pesquisa->setListIndex(0);
@@ -296,8 +296,9 @@ void frmLocaliza_Roziraação::Form_Load() {
     cmdPróximos_14->setEnabled(false);
     var_Código_Escolhido = 0;
     var_Navegação.clear();
-    var_Campo_a_Ser_Mostrado = vb::Left(cboCampo_a_Ser_Mostrado->Text(), Largura_Item_Pesquisa);
-    var_Campo_a_Ser_Mostrado_2 = vb::Left(cboCampo_a_Ser_Mostrado_2->Text(), Largura_Item_Pesquisa);
+    // Trimmed: a lookup's pages read the fields by these names before any OK.
+    var_Campo_a_Ser_Mostrado = Nome_Campo_Mostrado(cboCampo_a_Ser_Mostrado->Text());
+    var_Campo_a_Ser_Mostrado_2 = Nome_Campo_Mostrado(cboCampo_a_Ser_Mostrado_2->Text());
 
     // A lookup's candidates; an ordinary search after a lookup lists none of them.
     var_Contador_Registros = 0;

@@ -7,7 +7,14 @@ namespace desktop {
 SortedList::SortedList(QWidget* parent) : QComboBox(parent) {
   setEditable(false);
   connect(this, &QComboBox::currentIndexChanged, this, [this](int) {
-    if (!adding_ && onClick) onClick();
+    if (adding_) return;
+    changed_ = true;
+    click();
+  });
+  // The user picking the item already chosen clicks too.
+  connect(this, &QComboBox::activated, this, [this](int) {
+    if (!changed_) click();
+    changed_ = false;
   });
 }
 
@@ -25,6 +32,18 @@ int SortedList::AddItem(const QString& item) {
   setCurrentIndex(chosen < 0 ? -1 : (chosen >= lo ? chosen + 1 : chosen));
   adding_ = false;
   return lo;
+}
+
+void SortedList::click() {
+  if (onClick) onClick();
+}
+
+void SortedList::setListIndex(int index) {
+  if (index == currentIndex()) {
+    if (index >= 0) click();
+  }
+  else setCurrentIndex(index);
+  changed_ = false;
 }
 
 void SortedList::Clear() {

@@ -19,7 +19,8 @@ class SortedList : public QComboBox {
   QString List(int index) const { return itemText(index); }
   // The chosen item's place, -1 when none is chosen.
   int ListIndex() const { return currentIndex(); }
-  void setListIndex(int index) { setCurrentIndex(index); }
+  // Runs onClick even when the item was already chosen, as VB's ListIndex did.
+  void setListIndex(int index);
   // The chosen item's text, "" when none is chosen.
   QString Text() const { return currentIndex() < 0 ? QString() : currentText(); }
   void Clear();
@@ -27,7 +28,10 @@ class SortedList : public QComboBox {
   std::function<void()> onClick;
 
  private:
+  void click();
+
   bool adding_ = false;
+  bool changed_ = false;  // the choice just changed: the activation that follows is the same click
 };
 
 }  // namespace desktop
