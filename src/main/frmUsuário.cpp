@@ -249,7 +249,7 @@ void frmUsuário::Exibir_Campos() {
     var_Operação_Atual = Consulta;
     Limpar_Campos(*this);
     if (!var_Existe_Registro) return;
-    if (Pesquisa_Ativa()) Localiza_Registro_Dynaset();
+    Posiciona_Registro_Exibido();
 
     Esvazia_Permissões();
     Código_Exibido = 0;

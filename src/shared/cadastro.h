@@ -35,6 +35,21 @@ void Limpar_Campos(QWidget& janela);
 // out: it is closed and the next step works on the window's table).
 void Movimenta_Registro(const ado::RecordsetPtr& tabela, std::int16_t direção);
 
+// A row another copy of the program deleted after this one read it: True when the recordset stands
+// on such a row (never at either end, nor when it is closed).
+bool Registro_Excluído(const ado::RecordsetPtr& tabela);
+
+// Reads the recordset's rows afresh and, when another copy deleted the current one, puts it on the
+// next row that is still there, else the previous one, else past its end. True when it stands on a
+// row.
+bool Passa_Registro_Excluído(const ado::RecordsetPtr& tabela);
+
+// What a register's Exibir_Campos calls before it reads its fields: inside a search result, the
+// result's row (passing over deleted ones; var_Código_Localizado follows it) and var_Tabela_Principal
+// sought on it through Localiza_Registro_Dynaset; outside one, var_Tabela_Principal's own row,
+// passing over a deleted one. False when there is no row to show: the register's empty state.
+bool Posiciona_Registro_Exibido();
+
 // Capitalises the words of every field of the window, with the connectives e, da, de, do, das and
 // dos in small letters. Drop-down lists and fields marked with Marca_Sem_Transformação (folders,
 // file names: Linux tells their letter case apart) are left as they are.

@@ -1,6 +1,11 @@
 #include "search/pesquisa_fixture.h"
 
+#define QTEST_QPA_MOUSE_HANDLING
+#include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 
 #include "platform/desktop/flexgrid.h"
 #include "platform/desktop/sortedlist.h"
@@ -10,6 +15,23 @@
 using namespace Funções_Públicas;
 
 namespace pesquisatest {
+
+void Pesquisa_Como_Usuário(frmLocaliza_Roziraação& janela, int operador, const QString& texto) {
+  QApplication::setActiveWindow(&janela);
+  janela.cboCampo_de_Pesquisa->setFocus();
+  QTest::keyClick(janela.cboCampo_de_Pesquisa, Qt::Key_Home);
+  QTest::mouseClick(janela.optOpção[operador], Qt::LeftButton);
+  QTest::mouseClick(janela.txtConteúdo, Qt::LeftButton);
+  QTest::keyClicks(janela.txtConteúdo, texto);
+  QTest::mouseClick(janela.cmdOk, Qt::LeftButton);
+}
+
+void Clica_Linha(frmLocaliza_Roziraação& janela, int linha) {
+  desktop::FlexGrid* grade = janela.flxLocaliza;
+  const QModelIndex célula = grade->model()->index(linha - 1, 0);
+  grade->scrollTo(célula);
+  QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, grade->visualRect(célula).center());
+}
 
 void PesquisaTest::SetUp() {
   UsuarioTest::SetUp();

@@ -13,6 +13,12 @@ class SortedList;
 
 namespace pesquisatest {
 
+// In the open dialog, as a user does it: the list's first field (Home), the comparison clicked, the
+// text typed, OK clicked.
+void Pesquisa_Como_Usuário(frmLocaliza_Roziraação& janela, int operador, const QString& texto);
+// A mouse click on a row of the result grid.
+void Clica_Linha(frmLocaliza_Roziraação& janela, int linha);
+
 class PesquisaTest : public usuariotest::UsuarioTest {
  protected:
   void SetUp() override;
