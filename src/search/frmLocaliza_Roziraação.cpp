@@ -247,9 +247,8 @@ void frmLocaliza_Roziraação::Form_Load() {
       for (auto* l : listas) l->AddItem(item);
     }
 
-    flxLocaliza->Clear();
-    flxLocaliza->setFormatString(Cabeçalho());
-    flxLocaliza->setColWidth(3, Largura_Código);
+    Limpa_Grade();
+    Cabeçalho_Padrão();
     Monta_Flex_Grid(*flxLocaliza);
 
     var_Carregando = true;
@@ -440,10 +439,7 @@ void frmLocaliza_Roziraação::optConteúdo_Click(int) {
 
 // ---- The search ----
 
-void frmLocaliza_Roziraação::Cabeçalho_Padrão() {
-  flxLocaliza->setFormatString(Cabeçalho());
-  flxLocaliza->setColWidth(3, Largura_Código);
-}
+void frmLocaliza_Roziraação::Cabeçalho_Padrão() { Aplica_Formato(Cabeçalho()); }
 
 bool frmLocaliza_Roziraação::Resultado_Aberto() const {
   return var_Tabela_Dynaset->State() == ado::adStateOpen;
@@ -535,7 +531,7 @@ void frmLocaliza_Roziraação::cmdOk_Click() {
     {
       desktop::BusyPointer ponteiro(Processamento);
       var_Contador_Registros = 0;
-      flxLocaliza->Clear();
+      Limpa_Grade();
       Cabeçalho_Padrão();
       Posição_Linha.fill(0);
       Primeira_Posição = Última_Posição = 0;
@@ -581,22 +577,38 @@ void frmLocaliza_Roziraação::cmdOk_Click() {
 
 // ---- The result's rows ----
 
+void frmLocaliza_Roziraação::Prepara_Leitura() {
+  ado::Fields& campos = var_Tabela_Dynaset->Fields();
+  const QString* nomes[3] = {&var_Campo_de_Pesquisa, &var_Campo_a_Ser_Mostrado, &var_Campo_a_Ser_Mostrado_2};
+  for (int k = 0; k < 3; ++k) {
+    Campo_Lido[k] = -1;
+    // A shown list left without a choice leaves its column empty.
+    if (nomes[k]->isEmpty()) continue;
+    const QString nome = campos.Item(*nomes[k]).Name();
+    for (int i = 0; i < campos.Count(); ++i)
+      if (campos.Item(i).Name() == nome) Campo_Lido[k] = i;
+  }
+  Pesquisa_SimNão = Campo_Lido[0] >= 0 && campos.Item(Campo_Lido[0]).Type() == ado::adBoolean;
+}
+
 bool frmLocaliza_Roziraação::Lê_Linha(long posição, Linha& linha) {
   const ado::RecordsetPtr resultado = var_Tabela_Dynaset;
   resultado->setAbsolutePosition(posição);
   try {
-    const QVariant valor = resultado->Fields(var_Campo_de_Pesquisa).Value();
-    if (resultado->Fields(var_Campo_de_Pesquisa).Type() == ado::adBoolean)
-      linha.texto[0] = valor.toBool() ? QStringLiteral("Verdadeiro") : QStringLiteral("Falso");
-    else
-      linha.texto[0] = Texto_Valor(valor);
-    // A shown list left without a choice leaves its column empty.
-    linha.texto[1] = var_Campo_a_Ser_Mostrado.isEmpty() ? QString()
-                                                         : Texto_Valor(resultado->Fields(var_Campo_a_Ser_Mostrado).Value());
-    linha.texto[2] = var_Campo_a_Ser_Mostrado_2.isEmpty()
-                         ? QString()
-                         : Texto_Valor(resultado->Fields(var_Campo_a_Ser_Mostrado_2).Value());
-    linha.texto[3] = Texto_Valor(resultado->Fields(1).Value());
+    for (int k = 0; k < 3; ++k) {
+      if (Campo_Lido[k] < 0) {
+        linha.texto[k].clear();
+        continue;
+      }
+      const QVariant valor = resultado->Fields(Campo_Lido[k]).Value();
+      if (k == 0 && Pesquisa_SimNão)
+        linha.texto[0] = valor.toBool() ? QStringLiteral("Verdadeiro") : QStringLiteral("Falso");
+      else
+        linha.texto[k] = Texto_Valor(valor);
+    }
+    // The code, already read when it is one of the columns shown.
+    const int código = Campo_Lido[1] == 1 ? 1 : Campo_Lido[2] == 1 ? 2 : Campo_Lido[0] == 1 && !Pesquisa_SimNão ? 0 : -1;
+    linha.texto[3] = código >= 0 ? linha.texto[código] : Texto_Valor(resultado->Fields(1).Value());
   } catch (const vb::Error& e) {
     if (Sumiu(e)) return false;  // another copy of the program deleted it
     throw;
@@ -606,6 +618,7 @@ bool frmLocaliza_Roziraação::Lê_Linha(long posição, Linha& linha) {
 }
 
 std::vector<frmLocaliza_Roziraação::Linha> frmLocaliza_Roziraação::Lê_Página(long início, int sentido) {
+  Prepara_Leitura();
   std::vector<Linha> página;
   const long total = var_Tabela_Dynaset->RecordCount();
   for (long p = início; p >= 1 && p <= total && página.size() < Linhas_Página; p += sentido) {
@@ -638,11 +651,21 @@ void frmLocaliza_Roziraação::Esvazia_Linhas() {
 
 void frmLocaliza_Roziraação::Mostra_Linha(int linha_grade, const Linha& linha) {
   for (int coluna = 0; coluna < 4; ++coluna) flxLocaliza->setTextMatrix(linha_grade, coluna, linha.texto[coluna]);
-  flxLocaliza->setFormatString(u'<' + Ajusta(var_Campo_de_Pesquisa, 48) + QStringLiteral("|<") +
-                               Ajusta(var_Campo_a_Ser_Mostrado, 29) + QStringLiteral("|<") +
-                               Ajusta(var_Campo_a_Ser_Mostrado_2, 28));
-  flxLocaliza->setColWidth(3, Largura_Código);
+  Aplica_Formato(u'<' + Ajusta(var_Campo_de_Pesquisa, 48) + QStringLiteral("|<") + Ajusta(var_Campo_a_Ser_Mostrado, 29) +
+                 QStringLiteral("|<") + Ajusta(var_Campo_a_Ser_Mostrado_2, 28));
   Posição_Linha[linha_grade] = linha.posição;
+}
+
+void frmLocaliza_Roziraação::Aplica_Formato(const QString& formato) {
+  if (formato == Formato_Aplicado) return;
+  flxLocaliza->setFormatString(formato);
+  flxLocaliza->setColWidth(3, Largura_Código);
+  Formato_Aplicado = formato;
+}
+
+void frmLocaliza_Roziraação::Limpa_Grade() {
+  flxLocaliza->Clear();
+  Formato_Aplicado.clear();
 }
 
 // ---- Paging ----

@@ -98,9 +98,17 @@ class frmLocaliza_Roziraação : public desktop::Form {
   void Esvazia_Linhas();
   void Mostra_Linha(int linha_grade, const Linha& linha);
   bool Resultado_Aberto() const;
+  // The fields a row is read from, looked up once for a page.
+  void Prepara_Leitura();
+  // The grid's header and column layout, set only when it changes.
+  void Aplica_Formato(const QString& formato);
+  void Limpa_Grade();
 
   // The place in the result of each grid row (0: none), and of the first and last row shown.
   std::array<long, 15> Posição_Linha{};
   long Primeira_Posição = 0;
   long Última_Posição = 0;
+  int Campo_Lido[3] = {-1, -1, -1};
+  bool Pesquisa_SimNão = false;
+  QString Formato_Aplicado;
 };
