@@ -10,10 +10,12 @@ packages=(
   libsqlite3-dev sqlite3
   libzip-dev zipcmp zipmerge ziptool
   arj
+  zip unzip
   libgtest-dev googletest
   fonts-dejavu-core fontconfig
   python3
   unrtf
+  xdg-utils  # xdg-open: help pages, quotations and reports open in their viewers
 )
 
 missing=()

@@ -18,7 +18,7 @@ QString caminho(QString path) { return path.replace(u'\\', u'/'); }
 }  // namespace
 
 zipkit::Status Descompacta_Zip(const QString& arquivo, const QString& incluir, const QString& destino,
-                               std::int16_t restaurarEstrutura, const QStringList& protegidos) {
+                               std::int16_t restaurarEstrutura, const QStringList& protegidos, qint64 limite) {
   zipkit::UnzipSettings settings;
   settings.overwrite = true;  // overwrite mode 11: replace existing files
   settings.archive = caminho(arquivo);
@@ -26,5 +26,6 @@ zipkit::Status Descompacta_Zip(const QString& arquivo, const QString& incluir, c
   settings.extractTo = caminho(destino);
   settings.restoreStructure = restaurarEstrutura != 0;
   settings.protectedNames = protegidos;
+  settings.maxTotalSize = limite;
   return zipkit::unzip(settings).status;
 }

@@ -19,5 +19,8 @@ QStringList Arquivos_Protegidos();
 // Raises no error and shows nothing: returns the outcome.
 // A member named like one of `protegidos`, a link, or a name that would leave `destino` is never
 // written; a damaged or missing archive writes nothing and leaves every existing file as it was.
+// `limite`, when above 0, caps the total size of the members written (as the archive states them
+// and as they are read); an archive over it writes nothing.
 zipkit::Status Descompacta_Zip(const QString& arquivo, const QString& incluir, const QString& destino,
-                               std::int16_t restaurarEstrutura, const QStringList& protegidos = Arquivos_Protegidos());
+                               std::int16_t restaurarEstrutura, const QStringList& protegidos = Arquivos_Protegidos(),
+                               qint64 limite = 0);

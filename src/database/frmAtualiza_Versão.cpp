@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QTimer>
+#include <optional>
 #include <utility>
 
 #include "comum/conexão.h"
@@ -116,14 +117,12 @@ frmAtualiza_Versão::frmAtualiza_Versão(QWidget* parent)
       try {
         tmrTempo_Timer();
       } catch (const vb::Error& erro) {
-        em_execução_ = false;
         Erro_de_Execução(erro);
       }
     } catch (...) {
       // Only a test's desktop returns from the end of the program: the window closes and the end
       // goes on from exec.
       fim_ = std::current_exception();
-      em_execução_ = false;
       close();
     }
   });
@@ -148,11 +147,6 @@ void frmAtualiza_Versão::Form_Load() {
   }
 }
 
-void frmAtualiza_Versão::Form_Unload(bool& Cancel) {
-  // Not while the run works on the databases: it closes the window itself.
-  if (em_execução_) Cancel = true;
-}
-
 int frmAtualiza_Versão::exec() {
   const int resultado = desktop::Form::exec();
   if (fim_) std::rethrow_exception(std::exchange(fim_, nullptr));
@@ -164,7 +158,8 @@ void frmAtualiza_Versão::tmrTempo_Timer() {
   if (iniciada_) return;
   iniciada_ = true;
   tmrTempo->stop();
-  em_execução_ = true;
+  // The window does not close while the run works on the databases: it closes itself at the end.
+  std::optional<desktop::Busy> em_execução(std::in_place, *this);
   passos_executados_.clear();
 
   // The databases, when missing (and their folder with them).
@@ -231,7 +226,7 @@ void frmAtualiza_Versão::tmrTempo_Timer() {
 
   Importação_de_Conteúdo_Zip(*this);
 
-  em_execução_ = false;
+  em_execução.reset();
   Unload();
 }
 

@@ -57,14 +57,10 @@ class frmAtualiza_Versão : public desktop::Form {
   // Called after each schema step with its threshold (for tests: a start stopped half-way).
   std::function<void(std::int32_t limiar)> Após_Passo;
 
- protected:
-  void Form_Unload(bool& Cancel) override;
-
  private:
   void Executa_Passos(qint64 código_banco, qint64 código_programa);
 
   bool iniciada_ = false;
-  bool em_execução_ = false;
   QList<std::int32_t> passos_executados_;
   std::exception_ptr fim_;
 };

@@ -39,6 +39,7 @@ frmConfiguração::frmConfiguração(QWidget* parent) : desktop::Form(Nome_Janel
   txtRazão_Social = nomeia(new QLineEdit, "txtRazão_Social");
   txtRazão_Social->setMaxLength(50);
   txtRazão_Social->setFont(desktop::FixedFont());
+  desktop::FitToLength(txtRazão_Social);
   // Shown only: no window stores the company name, so nothing typed there would be kept.
   txtRazão_Social->setReadOnly(true);
   Label3 = nomeia(new QLabel(QStringLiteral("Nº. da versão do sistema:")), "Label3");

@@ -11,7 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "main/pesquisa_ativa.h"
+#include "shared/janela_cadastro.h"
 #include "platform/desktop/app.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/desktop.h"

@@ -13,10 +13,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "content/frmRevelações_De_Deus.h"
 #include "database/frmAtualiza_Versão.h"
 #include "main/frmConfiguração.h"
 #include "main/frmLogin.h"
-#include "main/pesquisa_ativa.h"
+#include "shared/janela_cadastro.h"
 #include "main/frmSair.h"
 #include "main/frmSobre.h"
 #include "main/frmUsuário.h"
@@ -188,7 +189,7 @@ void frmPrincipal::Monta_Menu() {
   for (QAction* ausente :
        {mnuVerifica_Pergunta, mnuDinâmica, mnuPerguntas, mnuImpressão_Dinâmica, mnuSorteio,
         mnuAdaptação, mnuCritério_de_Consulta, mnuManutenção_Banco_de_Dados,
-        mnuImpressão_Log_De_Ocorrências, mnuImpressão_Manutenção_Banco_de_Dados, mnuRevelação_De_Deus})
+        mnuImpressão_Log_De_Ocorrências, mnuImpressão_Manutenção_Banco_de_Dados})
     ausente->setEnabled(false);
 }
 
@@ -251,6 +252,15 @@ void frmPrincipal::Form_Activate() {
     frmLogin janela(this);
     janela.Show_Modal();
   });
+}
+
+void frmPrincipal::showEvent(QShowEvent* event) {
+  desktop::Form::showEvent(event);
+  if (var_Principal_Ativada) return;
+  // A window manager activates a shown window within moments; without one the activation never
+  // comes, and the login waits no longer than this.
+  constexpr int Espera_Ativação_ms = 300;
+  QTimer::singleShot(Espera_Ativação_ms, this, [this] { Form_Activate(); });
 }
 
 void frmPrincipal::Form_Unload(bool&) {
@@ -329,6 +339,15 @@ void frmPrincipal::mnuUsuário_Click() {
   }
 }
 
+void frmPrincipal::mnuRevelação_De_Deus_Click() {
+  try {
+    frmRevelações_De_Deus janela(this);
+    janela.Show_Modal();
+  } catch (const vb::Error& e) {
+    Erro(e, __LINE__, "mnuRevelação_De_Deus_Click");
+  }
+}
+
 void frmPrincipal::mnuVerifica_Pergunta_Click() {
   try {
     // frmVerifica_Pergunta is shown here, before the connection is opened again.
@@ -355,4 +374,3 @@ void frmPrincipal::mnuCritério_de_Consulta_Click() {}                 // frmCri
 void frmPrincipal::mnuManutenção_Banco_de_Dados_Click() {}            // frmManutenção_Banco_de_Dados
 void frmPrincipal::mnuImpressão_Log_De_Ocorrências_Click() {}         // frmImpressão_Log_De_Ocorrências
 void frmPrincipal::mnuImpressão_Manutenção_Banco_de_Dados_Click() {}  // frmImpressão_Manutenção_Banco_de_Dados
-void frmPrincipal::mnuRevelação_De_Deus_Click() {}                    // frmRevelações_De_Deus

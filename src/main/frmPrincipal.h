@@ -1,7 +1,8 @@
 #pragma once
 // The main window: Quiribo's start-up window, open underneath every other window for the whole run.
 // Loading it prepares the shared state, runs the database window, reads the configuration record,
-// builds the title and draws a background picture; its first activation shows the login. Its menu
+// builds the title and draws a background picture; its first activation (or its first show, when no
+// activation follows) shows the login. Its menu
 // opens every other window modally; Sair opens the exit screen; closing it by its window box warns
 // (message 34) and ends the program.
 //
@@ -99,6 +100,9 @@ class frmPrincipal : public desktop::Form {
  protected:
   // The first activation shows the login; later ones do nothing.
   void Form_Activate() override;
+  // Where no activation follows the first show (no window manager to activate the window), the
+  // login comes all the same, once.
+  void showEvent(QShowEvent* event) override;
   // The window box (or any other close): message 34, then the end of the program. It cannot be
   // cancelled.
   void Form_Unload(bool& Cancel) override;

@@ -19,7 +19,6 @@
 #include "platform/desktop/drives.h"
 #include "platform/desktop/flexgrid.h"
 #include "platform/text/vb.h"
-#include "search/frmLocaliza_Roziraação.h"
 #include "shared/cadastro.h"
 #include "shared/erros.h"
 #include "shared/estado.h"
@@ -60,18 +59,6 @@ QString Formato_Grade() {
 // "#,#": digit groups, and nothing at all for 0.
 QString Código_Formatado(std::int32_t código) { return código == 0 ? QString() : vb::FormatNumberBR(código); }
 
-bool Pesquisa_Ativa() { return !var_Tabela_Dynaset->Source().isEmpty(); }
-
-void Fecha_Pesquisa() {
-  if (!Pesquisa_Ativa()) return;
-  if (var_Tabela_Dynaset->State() == ado::adStateOpen) var_Tabela_Dynaset->Close();
-  var_Tabela_Dynaset->setSource(QString());
-}
-
-bool Sem_Registro_Atual(const ado::RecordsetPtr& tabela) {
-  return tabela->State() != ado::adStateOpen || tabela->EOF_() || tabela->BOF();
-}
-
 // The program installed in a folder named "quiribo" (any case) right under its drive's root: the
 // maker's own installation, whose users get no default search row.
 bool Instalado_na_Pasta_Quiribo() {
@@ -81,26 +68,14 @@ bool Instalado_na_Pasta_Quiribo() {
          (acima == QStringLiteral("/") || desktop::MountOf(acima).point == acima);
 }
 
-// Marks the window busy while a loop lets events through: its buttons do nothing and it does not
-// close until the loop has ended.
-class Ocupação {
- public:
-  explicit Ocupação(bool& ocupado) : ocupado_(ocupado) { ocupado_ = true; }
-  ~Ocupação() { ocupado_ = false; }
-
- private:
-  bool& ocupado_;
-};
-
 }  // namespace
 
-frmUsuário::frmUsuário(QWidget* parent) : desktop::Form(Nome_Janela, parent) {
+frmUsuário::frmUsuário(QWidget* parent) : Janela_Cadastro(Nome_Janela, QStringLiteral("Usuário"), true, parent) {
   setHelpTopic(QStringLiteral("Usuário"));
   auto nomeia = [](auto* controle, const QString& nome) {
     controle->setObjectName(nome);
     return controle;
   };
-  auto botão = [&](const QString& texto, const QString& nome) { return nomeia(new QPushButton(texto, this), nome); };
   auto caixa = [&](int tamanho, bool senha, const QString& nome) {
     auto* linha = nomeia(new QLineEdit, nome);
     linha->setFont(desktop::FixedFont());
@@ -127,10 +102,6 @@ frmUsuário::frmUsuário(QWidget* parent) : desktop::Form(Nome_Janela, parent) {
   flxPermissão_de_Acesso->onClick = [this] { flxPermissão_De_Acesso_Click(); };
   flxPermissão_de_Acesso->onKeyPress = [this](int& KeyAscii) { flxPermissão_De_Acesso_KeyPress(KeyAscii); };
 
-  cmdSair = botão(QStringLiteral("&Sair"), QStringLiteral("cmdSair"));
-  cmdOk = botão(QStringLiteral("&OK"), QStringLiteral("cmdOk"));
-  cmdCancelar = botão(QStringLiteral("&Cancelar"), QStringLiteral("cmdCancelar"));
-
   fraUsuário = nomeia(new QGroupBox(this), QStringLiteral("fraUsuário"));
   txtUsuário = caixa(Tamanho_Nome, false, QStringLiteral("txtUsuário"));
   txtSenha = caixa(8, true, QStringLiteral("txtSenha"));
@@ -139,14 +110,6 @@ frmUsuário::frmUsuário(QWidget* parent) : desktop::Form(Nome_Janela, parent) {
   DirImagens = nomeia(new desktop::DirListBox, QStringLiteral("DirImagens"));
   chkMuda_Fundo_de_Tela = nomeia(new QCheckBox(QStringLiteral("Atualizar Fundo de Tela do Windows?")),
                                  QStringLiteral("chkMuda_Fundo_de_Tela"));
-
-  cmdInclusão = botão(QStringLiteral("&Inclusão"), QStringLiteral("cmdInclusão"));
-  cmdExclusão = botão(QStringLiteral("&Exclusão"), QStringLiteral("cmdExclusão"));
-  cmdLocaliza = botão(QStringLiteral("&Localiza"), QStringLiteral("cmdLocaliza"));
-  cmdAlteração = botão(QStringLiteral("&Alteração"), QStringLiteral("cmdAlteração"));
-  cmdMovimenta_Registro[0] = nullptr;
-  cmdMovimenta_Registro[1] = botão(QStringLiteral("A&nterior"), desktop::ArrayName(QStringLiteral("cmdMovimenta_Registro"), 1));
-  cmdMovimenta_Registro[2] = botão(QStringLiteral("&Próximo"), desktop::ArrayName(QStringLiteral("cmdMovimenta_Registro"), 2));
 
   // The user's data, in the order Enter walks through it.
   auto* dados = new QGridLayout(fraUsuário);
@@ -161,11 +124,17 @@ frmUsuário::frmUsuário(QWidget* parent) : desktop::Form(Nome_Janela, parent) {
   dados->addWidget(drvImagens, 4, 0, 1, 2);
   dados->addWidget(DirImagens, 5, 0, 1, 2);
   dados->addWidget(chkMuda_Fundo_de_Tela, 6, 0, 1, 2);
-  setTabOrder(txtUsuário, txtSenha);
-  setTabOrder(txtSenha, txtSenha_Confirmação);
-  setTabOrder(txtSenha_Confirmação, drvImagens);
-  setTabOrder(drvImagens, DirImagens);
-  setTabOrder(DirImagens, chkMuda_Fundo_de_Tela);
+  // The focus walks the rights, the commands, then the user's data in the order Enter takes; a
+  // button turned off under the focus hands it on along this order (Cancelar to the commands, never
+  // to a field whose check would then run).
+  QWidget* anterior = nullptr;
+  for (QWidget* controle : std::initializer_list<QWidget*>{
+           flxPermissão_de_Acesso, cmdSair, cmdOk, cmdCancelar, cmdInclusão, cmdExclusão, cmdLocaliza, cmdAlteração,
+           cmdMovimenta_Registro[1], cmdMovimenta_Registro[2], txtUsuário, txtSenha, txtSenha_Confirmação, drvImagens,
+           DirImagens, chkMuda_Fundo_de_Tela}) {
+    if (anterior) setTabOrder(anterior, controle);
+    anterior = controle;
+  }
 
   auto* permissões = new QVBoxLayout(fraPermissão);
   permissões->addWidget(flxPermissão_de_Acesso);
@@ -179,24 +148,6 @@ frmUsuário::frmUsuário(QWidget* parent) : desktop::Form(Nome_Janela, parent) {
   janela->addWidget(fraPermissão, 0, 1);
   janela->addLayout(comandos, 1, 0, 1, 2);
 
-  // While a deletion lets events through, the buttons do nothing.
-  auto liga = [this](QPushButton* b, void (frmUsuário::*handler)()) {
-    connect(b, &QPushButton::clicked, this, [this, handler] {
-      if (!Ocupado) (this->*handler)();
-    });
-  };
-  liga(cmdInclusão, &frmUsuário::cmdInclusão_Click);
-  liga(cmdAlteração, &frmUsuário::cmdAlteração_Click);
-  liga(cmdExclusão, &frmUsuário::cmdExclusão_Click);
-  liga(cmdOk, &frmUsuário::cmdOk_Click);
-  liga(cmdCancelar, &frmUsuário::cmdCancelar_Click);
-  liga(cmdLocaliza, &frmUsuário::cmdLocaliza_Click);
-  liga(cmdSair, &frmUsuário::cmdSair_Click);
-  for (int índice : {1, 2})
-    connect(cmdMovimenta_Registro[índice], &QPushButton::clicked, this, [this, índice] {
-      if (!Ocupado) cmdMovimenta_Registro_Click(índice);
-    });
-
   SetValidate(txtUsuário, [this](bool& Cancel) { txtUsuário_Validate(Cancel); });
   SetValidate(txtSenha, [this](bool& Cancel) { txtSenha_Validate(Cancel); });
   SetValidate(txtSenha_Confirmação, [this](bool& Cancel) { txtSenha_Confirmação_Validate(Cancel); });
@@ -208,19 +159,7 @@ frmUsuário::frmUsuário(QWidget* parent) : desktop::Form(Nome_Janela, parent) {
 
 void frmUsuário::Form_Load() {
   try {
-    var_Rotina_Atual = Nome_Janela;
-    desktop::SetCausesValidation(cmdCancelar, false);
-    setWindowTitle(QStringLiteral(" "));
-    cmdOk->setEnabled(false);
-    cmdCancelar->setEnabled(false);
-    var_Exibe_Duplicidade = true;
-    var_Instrução_SQL.clear();
-    Verifica_Permissão_De_Acesso();
-    Finaliza_Transação();
-    Fecha_Pesquisa();
-    var_Existe_Registro = true;
-    Abre_Tabelas();
-    Exibir_Campos();
+    Abre_Cadastro(true);
     fraPermissão->setEnabled(false);
     // The window opens on its commands: a required field holds no focus while the register is empty.
     cmdAlteração->setFocus();
@@ -245,16 +184,11 @@ void frmUsuário::Abre_Tabelas() {
 
 void frmUsuário::Exibir_Campos() {
   try {
-    Finaliza_Transação();
-    var_Operação_Atual = Consulta;
-    Limpar_Campos(*this);
-    if (!var_Existe_Registro) return;
-    Posiciona_Registro_Exibido();
+    if (!Inicia_Exibição()) return;
 
     Esvazia_Permissões();
     Código_Exibido = 0;
-    if (Sem_Registro_Atual(var_Tabela_Principal)) {
-      Auxílio_Novo_Cadastro(*this, QStringLiteral("Usuário"), 1);
+    if (Exibe_Sem_Registro()) {
       Monta_Flex_Grid(*flxPermissão_de_Acesso);
       return;
     }
@@ -272,11 +206,7 @@ void frmUsuário::Exibir_Campos() {
     }
 
     Código_Exibido = tabela->Fields("Código_Usuário").Value().toInt();
-    QString título = var_Operação_Atual + QStringLiteral(" do Usuário ") + Código_Formatado(Código_Exibido);
-    if (Pesquisa_Ativa())
-      título += QStringLiteral(" | Mostrando apenas ") +
-                vb::Mid(var_Instrução_SQL, vb::InStr(var_Instrução_SQL, QStringLiteral("Where")) + 6, 50);
-    setWindowTitle(título);
+    Mostra_Título(Título_Operação());
 
     Exibe_Permissões();
   } catch (const vb::Error& e) {
@@ -289,6 +219,8 @@ void frmUsuário::Exibir_Campos() {
 void frmUsuário::Esvazia_Permissões() {
   var_Quantidade_Permissões = 0;
   flxPermissão_de_Acesso->Clear();
+  // One row per window listed, no empty rows below them.
+  flxPermissão_de_Acesso->setRows(1);
   flxPermissão_de_Acesso->setFormatString(Formato_Grade());
 }
 
@@ -344,38 +276,6 @@ void frmUsuário::Grava_Permissões() {
     for (int coluna = 1; coluna <= 4; ++coluna)
       tabela->Fields(Direitos[coluna - 1]).setValue(grade.TextMatrix(linha, coluna) == Sim);
     Grava(tabela, false);
-  }
-}
-
-// ---- Browsing and search ----
-
-void frmUsuário::cmdMovimenta_Registro_Click(int Index) {
-  try {
-    if (!var_Permite_Consulta) {
-      Mensagem(4);
-      return;
-    }
-    const auto direção = static_cast<std::int16_t>(Index);
-    if (!var_Existe_Registro || !Pesquisa_Ativa()) Movimenta_Registro(var_Tabela_Principal, direção);
-    else Movimenta_Registro(var_Tabela_Dynaset, direção);
-    Exibir_Campos();
-  } catch (const vb::Error& e) {
-    Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("cmdMovimenta_Registro_Click"));
-  }
-}
-
-void frmUsuário::cmdLocaliza_Click() {
-  try {
-    if (!var_Permite_Consulta) {
-      Mensagem(4);
-      return;
-    }
-    Abre_Tabela_Pesquisa(var_Tabela_Principal->Source());
-    frmLocaliza_Roziraação pesquisa(this);
-    pesquisa.Show_Modal();
-    Exibir_Campos();
-  } catch (const vb::Error& e) {
-    Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("cmdLocaliza_Click"));
   }
 }
 
@@ -459,7 +359,7 @@ void frmUsuário::cmdExclusão_Click() {
       Mensagem(7);
       return;
     }
-    if (Sem_Registro_Atual(var_Tabela_Principal)) {
+    if (Sem_Registro_Atual()) {
       Mensagem(23);
       return;
     }
@@ -480,7 +380,7 @@ void frmUsuário::cmdExclusão_Click() {
     var_Operação_Atual = Exclusão;
     setWindowTitle(Título_Operação());
 
-    const Ocupação ocupação(Ocupado);
+    const desktop::Busy ocupada(this);
     if (!Confirma(*this)) {
       Descarta_Edição();
       tabela->MoveNext();
@@ -609,7 +509,7 @@ void frmUsuário::cmdOk_Click() {
 void frmUsuário::Encerra_Operação() {
   Finaliza_Transação();
   // After a save the window browses the whole table again.
-  Fecha_Pesquisa();
+  Fecha_Pesquisa_Ativa();
   Exibir_Campos();
   Habilitar_Comandos(*this);
 }
@@ -696,14 +596,7 @@ void frmUsuário::drvImagens_Change() {
 
 // ---- Closing ----
 
-void frmUsuário::cmdSair_Click() { Unload(); }
-
 void frmUsuário::Form_Unload(bool& Cancel) {
-  // Never while a deletion lets events through.
-  if (Ocupado) {
-    Cancel = true;
-    return;
-  }
   try {
     // Closed by its window box in the middle of an operation: nothing typed is kept.
     Descarta_Edição();
@@ -711,5 +604,5 @@ void frmUsuário::Form_Unload(bool& Cancel) {
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("cmdSair_Click"));
   }
-  var_Exibe_Duplicidade = false;
+  Janela_Cadastro::Form_Unload(Cancel);
 }

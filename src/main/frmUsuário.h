@@ -14,34 +14,30 @@
 #include <QString>
 #include <cstdint>
 
-#include "platform/desktop/form.h"
+#include "shared/janela_cadastro.h"
 
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
-class QPushButton;
 namespace desktop {
 class DirListBox;
 class DriveListBox;
 class FlexGrid;
 }  // namespace desktop
 
-class frmUsuário : public desktop::Form {
+class frmUsuário : public Janela_Cadastro {
  public:
   explicit frmUsuário(QWidget* parent = nullptr);
 
   void Form_Load() override;
-  void Abre_Tabelas();
-  void Exibir_Campos();
+  void Abre_Tabelas() override;
+  void Exibir_Campos() override;
 
-  void cmdInclusão_Click();
-  void cmdAlteração_Click();
-  void cmdExclusão_Click();
-  void cmdOk_Click();
-  void cmdCancelar_Click();
-  void cmdLocaliza_Click();
-  void cmdSair_Click();
-  void cmdMovimenta_Registro_Click(int Index);
+  void cmdInclusão_Click() override;
+  void cmdAlteração_Click() override;
+  void cmdExclusão_Click() override;
+  void cmdOk_Click() override;
+  void cmdCancelar_Click() override;
 
   void txtUsuário_Validate(bool& Cancel);
   void txtSenha_Validate(bool& Cancel);
@@ -55,9 +51,6 @@ class frmUsuário : public desktop::Form {
 
   QGroupBox* fraPermissão;
   desktop::FlexGrid* flxPermissão_de_Acesso;
-  QPushButton* cmdSair;
-  QPushButton* cmdOk;
-  QPushButton* cmdCancelar;
   QGroupBox* fraUsuário;
   QCheckBox* chkMuda_Fundo_de_Tela;
   desktop::DirListBox* DirImagens;
@@ -65,11 +58,6 @@ class frmUsuário : public desktop::Form {
   QLineEdit* txtSenha_Confirmação;
   QLineEdit* txtSenha;
   QLineEdit* txtUsuário;
-  QPushButton* cmdInclusão;
-  QPushButton* cmdExclusão;
-  QPushButton* cmdLocaliza;
-  QPushButton* cmdAlteração;
-  QPushButton* cmdMovimenta_Registro[3];  // 1 previous, 2 next
 
   // Rows of the rights grid that hold a user's rights.
   std::int32_t var_Quantidade_Permissões = 0;
@@ -94,5 +82,4 @@ class frmUsuário : public desktop::Form {
   QString Título_Operação() const;
 
   std::int32_t Código_Exibido = 0;  // the code of the user on screen
-  bool Ocupado = false;             // a deletion is letting events through
 };

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -99,6 +100,19 @@ frmJogo::frmJogo(QWidget* parent) : desktop::Form(Nome_Janela, parent) {
     return campo;
   };
 
+  // Every control keeps its place during the game: each is given, from the start, the room of the
+  // longest text it will show, and a hidden help keeps its space.
+  auto reserva = [](QWidget* controle, const QStringList& amostras) {
+    QFontMetrics medida(controle->font());
+    int largura = 0;
+    for (const QString& amostra : amostras) largura = std::max(largura, medida.horizontalAdvance(amostra));
+    auto* rótulo = qobject_cast<QLabel*>(controle);
+    const int moldura = rótulo ? 2 * (rótulo->frameWidth() + rótulo->margin() + 2) : 8;
+    controle->setMinimumWidth(largura + moldura);
+  };
+  const QString nome_mais_longo(50, u'W');
+  const QString pontos_mais_longos = QStringLiteral("999.999.999 pts");
+
   // The players: name, score and level of each.
   fraJogadores = nomeia(new QGroupBox(QStringLiteral("Pontuação e Nível dos Jogadores:"), this), "fraJogadores");
   auto* grade_jogadores = new QGridLayout(fraJogadores);
@@ -107,44 +121,62 @@ frmJogo::frmJogo(QWidget* parent) : desktop::Form(Nome_Janela, parent) {
     txtJogador[i] = nomeia(new QLineEdit(fraJogadores), desktop::ArrayName(QStringLiteral("txtJogador"), i));
     txtJogador[i]->setMaxLength(50);
     txtJogador[i]->setFont(desktop::FixedFont());
+    desktop::FitToLength(txtJogador[i]);
     txtJogador[i]->installEventFilter(this);
     grade_jogadores->addWidget(txtJogador[i], i, 1);
     lblPontuação[i] = mostrador(desktop::ArrayName(QStringLiteral("lblPontuação"), i), fraJogadores);
     lblPontuação[i]->setFont(desktop::FixedFont());
     lblPontuação[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    reserva(lblPontuação[i], {pontos_mais_longos});
     grade_jogadores->addWidget(lblPontuação[i], i, 2);
     grade_jogadores->addWidget(new QLabel(QStringLiteral("Nível"), fraJogadores), i, 3);
     lblNível[i] = mostrador(desktop::ArrayName(QStringLiteral("lblNível"), i), fraJogadores);
+    reserva(lblNível[i], {QStringLiteral("9999")});
     grade_jogadores->addWidget(lblNível[i], i, 4);
   }
   grade_jogadores->setColumnStretch(1, 1);
+  // A game has at least one player: the first box keeps the focus while it holds no name.
+  SetValidate(txtJogador[1], [this](bool& Cancel) {
+    Cancel = entrando_nomes_ && vb::Trim(txtJogador[1]->text()).isEmpty();
+  });
 
-  // The player whose turn it is.
+  // The player whose turn it is, on one line.
   fraJogador = nomeia(new QGroupBox(QStringLiteral("Jogador Atual"), this), "fraJogador");
-  auto* grade_atual = new QGridLayout(fraJogador);
+  auto* linha_atual = new QHBoxLayout(fraJogador);
   lblJogador_Atual = mostrador(QStringLiteral("lblJogador_Atual"), fraJogador);
-  grade_atual->addWidget(lblJogador_Atual, 0, 0, 1, 2);
-  grade_atual->addWidget(new QLabel(QStringLiteral("Pontuação:"), fraJogador), 1, 0);
+  lblJogador_Atual->setFont(desktop::FixedFont());
+  reserva(lblJogador_Atual, {nome_mais_longo});
+  linha_atual->addWidget(lblJogador_Atual, 1);
+  linha_atual->addWidget(new QLabel(QStringLiteral("Pontuação:"), fraJogador));
   lblPontuação_Atual = mostrador(QStringLiteral("lblPontuação_Atual"), fraJogador);
   lblPontuação_Atual->setFont(desktop::FixedFont());
   lblPontuação_Atual->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  grade_atual->addWidget(lblPontuação_Atual, 1, 1);
-  grade_atual->addWidget(new QLabel(QStringLiteral("Nível:"), fraJogador), 2, 0);
+  reserva(lblPontuação_Atual, {pontos_mais_longos});
+  linha_atual->addWidget(lblPontuação_Atual);
+  linha_atual->addWidget(new QLabel(QStringLiteral("Nível:"), fraJogador));
   lblNível_Atual = mostrador(QStringLiteral("lblNível_Atual"), fraJogador);
-  grade_atual->addWidget(lblNível_Atual, 2, 1);
+  reserva(lblNível_Atual, {QStringLiteral("9999")});
+  linha_atual->addWidget(lblNível_Atual);
 
-  // The question, its value and its answers.
+  // The question, its value and its answers. The answers get the room of a long answer in the
+  // right answer's size and weight, whatever they show.
   fraPergunta = nomeia(new QGroupBox(QStringLiteral("Descrição da Pergunta"), this), "fraPergunta");
   auto* coluna_pergunta = new QVBoxLayout(fraPergunta);
   lblPergunta = rótulo(QStringLiteral("lblPergunta"), fraPergunta);
   lblPergunta->setWordWrap(true);
-  lblPergunta->setMinimumHeight(40);
+  lblPergunta->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  lblPergunta->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  lblPergunta->setFixedHeight(lblPergunta->fontMetrics().lineSpacing() * 3 + 4);
   coluna_pergunta->addWidget(lblPergunta);
   auto* linha_valor = new QHBoxLayout;
   lblPontuação_1 = rótulo(QStringLiteral("lblPontuação_1"), fraPergunta);
   lblPontuação_2 = rótulo(QStringLiteral("lblPontuação_2"), fraPergunta);
   lblPontuação_2->setFont(desktop::FixedFont());
+  lblPontuação_2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   lblPontuação_3 = rótulo(QStringLiteral("lblPontuação_3"), fraPergunta);
+  reserva(lblPontuação_1, {QStringLiteral("Valendo")});
+  reserva(lblPontuação_2, {QStringLiteral("999.999.999")});
+  reserva(lblPontuação_3, {QStringLiteral("pontos...")});
   linha_valor->addWidget(lblPontuação_1);
   linha_valor->addWidget(lblPontuação_2);
   linha_valor->addWidget(lblPontuação_3);
@@ -154,13 +186,19 @@ frmJogo::frmJogo(QWidget* parent) : desktop::Form(Nome_Janela, parent) {
   auto* coluna_respostas = new QVBoxLayout(fraResposta);
   for (int k = 0; k < 4; ++k) {
     optResposta[k] = nomeia(new QRadioButton(fraResposta), desktop::ArrayName(QStringLiteral("optResposta"), k));
+    Fonte_da_Resposta(optResposta[k], 12, true);
+    optResposta[k]->setText(QString(40, u'M'));
+    optResposta[k]->setMinimumWidth(optResposta[k]->sizeHint().width());
+    optResposta[k]->setFixedHeight(optResposta[k]->sizeHint().height());
+    optResposta[k]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    optResposta[k]->setText(QString());
     Fonte_da_Resposta(optResposta[k], 8, false);
     coluna_respostas->addWidget(optResposta[k]);
     connect(optResposta[k], &QRadioButton::clicked, this, [this, k] { optResposta_Click(k); });
   }
   coluna_pergunta->addWidget(fraResposta);
 
-  // The helps and the die.
+  // The helps and the die; a help taken away leaves its place empty.
   fraAjuda = nomeia(new QGroupBox(QStringLiteral("Ajudas Ainda Disponíveis"), this), "fraAjuda");
   auto* grade_ajudas = new QGridLayout(fraAjuda);
   const char* ajudas[6] = {"Pular pela &1ª vez",          "Pular pela &2ª vez",        "Pular pela &3ª vez",
@@ -168,6 +206,9 @@ frmJogo::frmJogo(QWidget* parent) : desktop::Form(Nome_Janela, parent) {
   for (int j = 0; j < 6; ++j) {
     chkAjuda[j] = nomeia(new QCheckBox(QString::fromUtf8(ajudas[j]), fraAjuda),
                          desktop::ArrayName(QStringLiteral("chkAjuda"), j));
+    QSizePolicy política = chkAjuda[j]->sizePolicy();
+    política.setRetainSizeWhenHidden(true);
+    chkAjuda[j]->setSizePolicy(política);
     grade_ajudas->addWidget(chkAjuda[j], j, 0);
     connect(chkAjuda[j], &QCheckBox::toggled, this, [this, j] { chkAjuda_Click(j); });
   }
@@ -176,7 +217,7 @@ frmJogo::frmJogo(QWidget* parent) : desktop::Form(Nome_Janela, parent) {
   imgDado->setAlignment(Qt::AlignCenter);
   grade_ajudas->addWidget(imgDado, 0, 1, 6, 1, Qt::AlignCenter);
 
-  // The message panel.
+  // The message panel, as wide as its longest line.
   auto* painel = new QVBoxLayout;
   for (QLabel** linha : {&lblResposta_Usuário_1, &lblResposta_Usuário_2, &lblResposta_Usuário_3,
                          &lblResposta_Usuário_4}) {
@@ -185,6 +226,8 @@ frmJogo::frmJogo(QWidget* parent) : desktop::Form(Nome_Janela, parent) {
     fonte.setBold(true);
     (*linha)->setFont(fonte);
     (*linha)->setAlignment(Qt::AlignCenter);
+    reserva(*linha, {QStringLiteral("dos jogadores..."), QStringLiteral("ou peça alguma"),
+                     QStringLiteral("respostas que"), QStringLiteral("das Ajudas!!!"), QStringLiteral("Sugestões de")});
     painel->addWidget(*linha);
   }
   lblResposta_Usuário_1->setObjectName(QStringLiteral("lblResposta_Usuário_1"));
@@ -195,19 +238,23 @@ frmJogo::frmJogo(QWidget* parent) : desktop::Form(Nome_Janela, parent) {
   cmdSair = nomeia(new QPushButton(QStringLiteral("&Sair"), this), "cmdSair");
   // A click on Sair takes no focus, so leaving a name box for it starts no game.
   cmdSair->setFocusPolicy(Qt::TabFocus);
+  // Leaving runs no check on the way: an empty first name box does not hold the board open.
+  desktop::SetCausesValidation(cmdSair, false);
   connect(cmdSair, &QPushButton::clicked, this, [this] { cmdSair_Click(); });
 
+  // The players, the turn and the question on the left; the helps, the panel and Sair on the right.
   auto* grade = new QGridLayout(this);
   grade->addWidget(fraJogadores, 0, 0);
-  grade->addWidget(fraJogador, 0, 1);
-  grade->addWidget(fraPergunta, 1, 0);
+  grade->addWidget(fraJogador, 1, 0);
+  grade->addWidget(fraPergunta, 2, 0);
   auto* lateral = new QVBoxLayout;
   lateral->addWidget(fraAjuda);
   lateral->addLayout(painel);
   lateral->addStretch();
-  lateral->addWidget(cmdSair);
-  grade->addLayout(lateral, 1, 1);
+  lateral->addWidget(cmdSair, 0, Qt::AlignRight);
+  grade->addLayout(lateral, 0, 1, 3, 1);
   grade->setColumnStretch(0, 1);
+  grade->setRowStretch(2, 1);
 }
 
 // ---- Opening ----
@@ -554,19 +601,18 @@ void frmJogo::chkAjuda_Click(int Index) {
       // The die rolls until it shows 1, 2 or 3; the board stays open meanwhile, and no answer can
       // be given before the roll has taken its wrong answers away.
       Semeia_Gerador();
-      dado_rolando_ = true;
-      cmdSair->setEnabled(false);
       const bool respostas_ativas = fraResposta->isEnabled();
       fraResposta->setEnabled(false);
-      do {
-        eliminar = Sorteia(7);
-        if (eliminar >= 1)
-          desktop::LoadPicture(imgDado, App::File(QStringLiteral("Ícones\\Dado %1.Ico").arg(eliminar)));
-        desktop::DoEvents();
-        desktop::Sleep(250);
-      } while (eliminar < 1 || eliminar > 3);
-      dado_rolando_ = false;
-      cmdSair->setEnabled(true);
+      {
+        const desktop::Busy rolando(this);
+        do {
+          eliminar = Sorteia(7);
+          if (eliminar >= 1)
+            desktop::LoadPicture(imgDado, App::File(QStringLiteral("Ícones\\Dado %1.Ico").arg(eliminar)));
+          desktop::DoEvents();
+          desktop::Sleep(250);
+        } while (eliminar < 1 || eliminar > 3);
+      }
       fraResposta->setEnabled(respostas_ativas);
       Mostra_Painel(QStringLiteral("Respostas"), QStringLiteral("incorretas"), QStringLiteral("eliminadas:"),
                     vb::CStr(eliminar));
@@ -579,8 +625,6 @@ void frmJogo::chkAjuda_Click(int Index) {
     }
     Elimina_Respostas_Incorretas(eliminar);
   } catch (const vb::Error& e) {
-    dado_rolando_ = false;
-    cmdSair->setEnabled(true);
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("chkAjuda_Click"));
   }
 }
@@ -663,11 +707,7 @@ void frmJogo::Grava_Pontuações() {
 
 void frmJogo::cmdSair_Click() { Unload(); }
 
-void frmJogo::Form_Unload(bool& Cancel) {
-  if (dado_rolando_) {
-    Cancel = true;
-    return;
-  }
+void frmJogo::Form_Unload(bool&) {
   entrando_nomes_ = false;
   var_Exibe_Duplicidade = false;
 }

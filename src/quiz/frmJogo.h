@@ -116,8 +116,6 @@ class frmJogo : public desktop::Form {
   std::array<bool, 6> var_Continua_Jogando{};
   // True from the opening with questions until the names are entered.
   bool entrando_nomes_ = false;
-  // True while the die rolls (events pass meanwhile; the board must not close under it).
-  bool dado_rolando_ = false;
   // The correct answer of the question on screen, as it was drawn: the answer is judged on it even
   // when another copy of the program deletes the question meanwhile.
   QString resposta_correta_;

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "platform/desktop/controls.h"
@@ -204,9 +205,9 @@ frmLocaliza_Roziraação::frmLocaliza_Roziraação(QWidget* parent) : desktop::F
   botões->addWidget(cmdSair);
   janela->addLayout(botões);
 
-  int largura = 2 * flxLocaliza->frameWidth() + 24;
-  for (int coluna = 0; coluna < 4; ++coluna) largura += flxLocaliza->ColWidth(coluna);
-  flxLocaliza->setMinimumWidth(largura);
+  // Every column in sight.
+  flxLocaliza->setMinimumWidth(flxLocaliza->horizontalHeader()->length() + 2 * flxLocaliza->frameWidth() +
+                               flxLocaliza->verticalScrollBar()->sizeHint().width());
 
   // Handlers.
   cboCampo_de_Pesquisa->onClick = [this] { cboCampo_de_Pesquisa_Click(); };
@@ -782,4 +783,9 @@ void frmLocaliza_Roziraação::cmdSair_Click() { Unload(); }
 void Mostra_Lista_de_Escolha() {
   frmLocaliza_Roziraação janela;
   janela.Show_Modal();
+}
+
+void Mostra_Localizar(QWidget* janela) {
+  frmLocaliza_Roziraação pesquisa(janela);
+  pesquisa.Show_Modal();
 }

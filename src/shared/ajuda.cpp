@@ -1,5 +1,6 @@
 #include "shared/ajuda.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QWidget>
@@ -34,11 +35,18 @@ void Abre_Link(QWidget& janela, const QString& rótulo, const QString& aviso, co
 }
 }  // namespace
 
+void Abre_Arquivo(const QString& caminho) {
+  if (desktop::ShellOpen(caminho)) return;
+  desktop::MsgBox(QStringLiteral("Não foi possível abrir o arquivo \"") + caminho +
+                      QStringLiteral("\".\r\nVerifique se há um programa instalado para abri-lo."),
+                  desktop::vbExclamation, QStringLiteral("Atenção!!!"));
+}
+
 void Ajuda(const QString& tópico, QWidget& janela) {
   desktop::BusyPointer ponteiro(Relógio);
   janela.setWindowTitle(QStringLiteral("Carregando o manual on-line do sistema que irá tirar suas dúvidas; aguarde..."));
   desktop::DoEvents();
-  desktop::ShellOpen(App::File(QStringLiteral("Ajuda\\") + tópico + QStringLiteral(".Html")));
+  Abre_Arquivo(App::File(QStringLiteral("Ajuda\\") + tópico + QStringLiteral(".Html")));
   janela.setWindowTitle(QStringLiteral(" "));
   desktop::DoEvents();
 }
@@ -65,6 +73,11 @@ bool Micro_da_Norvale() {
     }
   }
   return achou;
+}
+
+bool Cópia_do_Fabricante() {
+  if (var_Unidade_Norvale.isEmpty()) return false;
+  return QDir::cleanPath(App::Path()) == QDir::cleanPath(desktop::OnDrive(var_Unidade_Norvale, QStringLiteral("\\Norvale")));
 }
 
 void Instala_Ganchos_das_Janelas() {

@@ -4,7 +4,11 @@
 
 class QWidget;
 
-// Opens <program folder>/Ajuda/<tópico>.Html through the shell; the window's caption shows a wait
+// Opens a file (a help page, a quotation, a report) with its viewer through the shell. When the
+// shell cannot open it (no viewer, no desktop opener, no such file) a box names the file.
+void Abre_Arquivo(const QString& caminho);
+
+// Opens <program folder>/Ajuda/<tópico>.Html through the shell (Abre_Arquivo); the window's caption shows a wait
 // text meanwhile and is left as one blank.
 void Ajuda(const QString& tópico, QWidget& janela);
 
@@ -16,6 +20,10 @@ void Visita_Site_da_Norvale_Roziraática(QWidget& janela);
 // True when the maker's marker picture is on one of the drives; var_Unidade_Norvale then holds the
 // root of the last drive that has it (it is never cleared here).
 bool Micro_da_Norvale();
+
+// The maker's own copy of the program: the program folder is exactly the Norvale folder on the
+// maker's drive (letter case counts). Never on a computer that is not the maker's.
+bool Cópia_do_Fabricante();
 
 // What every window does on F1 (Ajuda with its help topic), on F10 (Revelações_de_Deus(true), a
 // quotation opened) and when it loads (its name becomes var_Rotina_Atual). Run once at the

@@ -105,6 +105,7 @@ void Reinicia_Estado_Compartilhado() {
   var_Total_Registros = 0;
   var_Contador_Progresso = 0;
   var_Início_Processamento = QTime();
+  var_Cancelar_Processamento = false;
   var_Tempo_Decorrido = QTime();
 
   // Reports.

@@ -61,6 +61,8 @@ inline std::int32_t var_Posição_Texto = 0;
 inline double var_Total_Registros = 0;
 inline std::int32_t var_Contador_Progresso = 0;
 inline QTime var_Início_Processamento;
+// Set to stop a long loop at its next yield (its window's Sair, or the close box).
+inline bool var_Cancelar_Processamento = false;
 // The time the loop has taken so far, written by Barra_de_Progresso.
 inline QTime var_Tempo_Decorrido;
 

@@ -8,6 +8,8 @@
 void Monta_Flex_Grid(desktop::FlexGrid& grade) {
   desktop::BusyPointer ponteiro(QStringLiteral("Ícones\\Processamento.Ico"));
   try {
+    // A grid with only its header row has nothing to select or shade.
+    if (grade.Rows() < 2) return;
     if (grade.ColSel() == 0) grade.setColSel(1);
     if (grade.RowSel() == 0) grade.setRowSel(1);
     const int coluna_selecionada = grade.ColSel();

@@ -27,3 +27,9 @@ bool Encontrou_Roziraação(QString& texto, QLineEdit& caixa, const QString& tab
 // comes back in var_Código_Escolhido (0 when none). The search subsystem, which owns the dialog,
 // provides it.
 void Mostra_Lista_de_Escolha();
+
+// The search dialog over the window `janela`, shown modally on the field list that
+// Abre_Tabela_Pesquisa left; the choice comes back in the shared state (var_Código_Localizado,
+// var_Instrução_SQL). Provided by the search subsystem too.
+class QWidget;
+void Mostra_Localizar(QWidget* janela);

@@ -10,8 +10,10 @@
 #include "platform/desktop/desktop.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/vb.h"
+#include "shared/ajuda.h"
 #include "shared/erros.h"
 #include "shared/estado.h"
+#include "shared/frmImpressão.h"
 #include "shared/utilitários.h"
 
 using namespace Funções_Públicas;
@@ -154,6 +156,18 @@ void Destaca_Impressão(bool reiniciar) {
   if (reiniciar) var_Destaque_Ativo = true;
 }
 
+bool Gera_Relatório(QWidget* janela, const QString& título, const std::function<void()>& imprime_linhas) {
+  var_Título_Relatório = título;
+  {
+    frmImpressão impressão(janela);
+    impressão.Show_Modal();
+  }
+  if (!var_Impressão_Confirmada) return false;
+  imprime_linhas();
+  Fecha_Arquivo_Rtf(janela);
+  return true;
+}
+
 void Fecha_Arquivo_Rtf(QWidget* janela) {
   Ponteiro ponteiro("Processamento.Ico");
   const QString procedimento = QStringLiteral("Fecha_Arquivo_Rtf");
@@ -164,7 +178,7 @@ void Fecha_Arquivo_Rtf(QWidget* janela) {
     janela->setWindowTitle(QStringLiteral("Relatório GERADO!!!   Aguarde enquanto a VISUALIZAÇÃO do mesmo ") +
                            QStringLiteral("é carregada..."));
   }
-  desktop::ShellOpen(var_Arquivo_Relatório);
+  Abre_Arquivo(var_Arquivo_Relatório);
   if (janela) janela->setWindowTitle(legenda);
   var_Título_Relatório.clear();
   var_Tamanho_Fonte = 0;

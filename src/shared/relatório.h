@@ -3,10 +3,8 @@
 // report dialog (frmImpressão) created and left open in var_Canal_Relatório, plus the two text
 // routines that reports and the quotation pane share (paragraph wrapping, fixed-width numbers).
 //
-// A report window:
-//   var_Título_Relatório = "...";  frmImpressão impressão(this); impressão.Show_Modal();
-//   if (var_Impressão_Confirmada) { ... Imprime(var_Linha_Impressão, 0, false) ...;
-//                                   Fecha_Arquivo_Rtf(this); }
+// A report window calls Gera_Relatório with its title and the procedure that writes its lines:
+//   Gera_Relatório(this, "Relação de Dinâmicas", [&] { ... Imprime(var_Linha_Impressão, 0, false) ... });
 //
 // Texts are written in Windows-1252 with CR LF after every line. Characters that mean something to
 // RTF are escaped: "\" "{" "}" as "\\" "\{" "\}", and a character outside Windows-1252 as "\uN?"
@@ -14,8 +12,15 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class QWidget;
+
+// The road of every report: var_Título_Relatório := título; the report dialog (frmImpressão) shown
+// modally over `janela`; only on its go-ahead, imprime_linhas writes the body (Imprime and the
+// routines below) and Fecha_Arquivo_Rtf closes it and opens it in the viewer. True when the report
+// was made; false when the user left the dialog (nothing written, nothing opened).
+bool Gera_Relatório(QWidget* janela, const QString& título, const std::function<void()>& imprime_linhas);
 
 // The line at column `coluna` (1 = first column, 0 counts as 1), ended by "\par", or by
 // "\par \page" when a page break follows; then var_Linha_Impressão is 137 blanks again.

@@ -15,6 +15,7 @@
 #include "platform/desktop/pointer.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/vb.h"
+#include "shared/ajuda.h"
 #include "shared/erros.h"
 #include "shared/estado.h"
 #include "shared/principal.h"
@@ -29,16 +30,6 @@ const QString Módulo = QStringLiteral("Funções Públicas");
 const QString Procedimento = QStringLiteral("Revelações_de_Deus");
 const QString CRLF = QStringLiteral("\r\n");
 constexpr std::int32_t Largura_Painel = 110;
-
-// The file of that name in the folder, found without regard to letter case; the exact path when
-// there is none.
-QString Arquivo_na_Pasta(const QString& pasta, const QString& nome) {
-  const QString exato = pasta + u'/' + nome;
-  if (QFileInfo(exato).isFile()) return exato;
-  for (const QString& arquivo : QDir(pasta).entryList(QDir::Files))
-    if (arquivo.compare(nome, Qt::CaseInsensitive) == 0) return pasta + u'/' + arquivo;
-  return exato;
-}
 
 // The quotation pane of the main window, a multi-line text box.
 class Painel {
@@ -67,19 +58,6 @@ void Acrescenta_Parágrafo(Painel& painel, const QString& parágrafo) {
   Edita_Parágrafo(parágrafo, Largura_Painel, false, false);
   for (std::int32_t i = 1; i <= var_Quantidade_Linhas_Parágrafo; ++i)
     painel.Acrescenta(var_Linhas_Parágrafo[i] + CRLF);
-}
-
-// The lines of a text file as a line input reads them: CR LF, CR or LF ends a line, and a line end
-// at the very end opens no further line.
-QStringList Linhas_do_Arquivo(const QString& caminho) {
-  QFile arquivo(caminho);
-  if (!arquivo.open(QIODevice::ReadOnly)) throw vb::Error(53, QStringLiteral("File not found"));
-  const QString texto = text::decodeTextFile(arquivo.readAll());
-  if (texto.isEmpty()) return {};
-  static const QRegularExpression fim_de_linha(QStringLiteral("\r\n|\r|\n"));
-  QStringList linhas = texto.split(fim_de_linha);
-  if (texto.endsWith(u'\n') || texto.endsWith(u'\r')) linhas.removeLast();
-  return linhas;
 }
 
 // Shows the quotation in the pane: paragraphs end at an empty line, and an empty line stands
@@ -127,6 +105,25 @@ void Guarda_Quantidade(std::int32_t quantidade) {
 
 }  // namespace
 
+QString Arquivo_na_Pasta(const QString& pasta, const QString& nome) {
+  const QString exato = pasta + u'/' + nome;
+  if (QFileInfo(exato).isFile()) return exato;
+  for (const QString& arquivo : QDir(pasta).entryList(QDir::Files))
+    if (arquivo.compare(nome, Qt::CaseInsensitive) == 0) return pasta + u'/' + arquivo;
+  return exato;
+}
+
+QStringList Linhas_do_Arquivo(const QString& caminho) {
+  QFile arquivo(caminho);
+  if (!arquivo.open(QIODevice::ReadOnly)) throw vb::Error(53, QStringLiteral("File not found"));
+  const QString texto = text::decodeTextFile(arquivo.readAll());
+  if (texto.isEmpty()) return {};
+  static const QRegularExpression fim_de_linha(QStringLiteral("\r\n|\r|\n"));
+  QStringList linhas = texto.split(fim_de_linha);
+  if (texto.endsWith(u'\n') || texto.endsWith(u'\r')) linhas.removeLast();
+  return linhas;
+}
+
 QString Pasta_das_Citações() {
   if (!var_Unidade_Norvale.isEmpty()) return desktop::OnDrive(var_Unidade_Norvale, QStringLiteral("\\Norvale\\Ajuda"));
   return App::File(QStringLiteral("Ajuda"));
@@ -165,7 +162,7 @@ void Revelações_de_Deus(bool abrir) {
         arquivo.setPermissions(arquivo.permissions() &
                                ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther));
       }
-      desktop::ShellOpen(caminho);
+      Abre_Arquivo(caminho);
       return;
     }
 

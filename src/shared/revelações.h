@@ -11,9 +11,19 @@
 //
 // With no quotation file, or the drawn one missing, nothing is shown or opened.
 #include <QString>
+#include <QStringList>
 
 void Revelações_de_Deus(bool abrir);
 
 // The folder of the quotation files: <program folder>/Ajuda, or Norvale/Ajuda on the maker's
 // computer.
 QString Pasta_das_Citações();
+
+// The file of that name in the folder, found without regard to letter case; the exact path when
+// there is none.
+QString Arquivo_na_Pasta(const QString& pasta, const QString& nome);
+
+// The lines of a text file (UTF-8 when its bytes are valid UTF-8, else Windows-1252) as a line input
+// reads them: CR LF, CR or LF ends a line, and a line end at the very end opens no further line.
+// vb::Error 53 when the file cannot be opened.
+QStringList Linhas_do_Arquivo(const QString& caminho);

@@ -5,6 +5,7 @@
 
 #include "platform/desktop/app.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/form.h"
 #include "platform/desktop/pointer.h"
 #include "platform/text/vb.h"
 #include "shared/erros.h"
@@ -97,9 +98,11 @@ QString Verbo_da_Operação(const QString& operação) {
 }
 
 // One statement of Grava: an error goes to the error routine, then a second's pause and a pass of
-// the event loop before the next statement.
+// the event loop before the next statement. The window stays painted meanwhile and takes nothing
+// typed or clicked, so no input waits to land in whatever it shows next.
 bool Passo_de_Gravação(std::int32_t linha, const std::function<void()>& instrução) {
   if (Prossegue(Módulo, QStringLiteral("Grava"), linha, instrução)) return true;
+  const desktop::Busy ocupada(desktop::ActiveForm());
   desktop::Sleep(1000);
   desktop::DoEvents();
   return false;
@@ -266,6 +269,7 @@ void Trava(const ado::RecordsetPtr& tabela, const ado::ConnectionPtr& conexão, 
   var_Registro_Travado = false;
   Trava_Registro(tabela, conexão, aguardar);
   if (!aguardar) return;
+  const desktop::Busy ocupada(desktop::ActiveForm());
   while (!var_Registro_Travado) {
     Trava_Registro(tabela, conexão, aguardar);
     desktop::DoEvents();
@@ -299,8 +303,10 @@ void Trava_Registro(const ado::RecordsetPtr& tabela, const ado::ConnectionPtr& c
                           QStringLiteral("Tente refazer ") +
                           QStringLiteral("novamente este processamento dentro de alguns instantes..."),
                       desktop::vbOKOnly + desktop::vbExclamation, App::Title());
-    else
+    else {
+      const desktop::Busy ocupada(desktop::ActiveForm());
       desktop::Sleep(1000);
+    }
     Desfaz_Transação();
     var_Registro_Travado = false;
   }

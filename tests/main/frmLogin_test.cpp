@@ -24,28 +24,11 @@
 #include "platform/desktop/system.h"
 #include "shared/estado.h"
 #include "support/child_process.h"
+#include "support/registros.h"
 
 namespace {
 
 using namespace Funções_Públicas;
-
-// Another copy of the program: edits the user's row in the given program folder, says READY, and
-// ends when told "fim".
-CHILD_ROUTINE("login-edita-usuario") {
-  auto conexão = ado::make_connection();
-  conexão->Open(tabelastest::connectionString(args.value(0), "Dados.Mdb"));
-  auto tabela = ado::make_recordset();
-  tabela->Open("tblUsuário", conexão, ado::adOpenKeyset, ado::adLockPessimistic, ado::adCmdTableDirect);
-  tabela->setIndex("idxUsuário");
-  tabela->Seek(args.value(1));
-  tabela->Fields(0).setValue(tabela->Fields(0).Value());
-  std::printf("READY\n");
-  std::fflush(stdout);
-  std::string linha;
-  while (std::getline(std::cin, linha))
-    if (linha == "fim") break;
-  return 0;
-}
 
 void digita(const QString& texto) { QTest::keyClicks(QApplication::focusWidget(), texto); }
 void tecla(Qt::Key tecla) { QTest::keyClick(QApplication::focusWidget(), tecla); }
@@ -279,7 +262,8 @@ TEST_F(LoginTest, SairAndTheCloseBoxEndTheProgramWithoutAMessage) {
 }
 
 TEST_F(LoginTest, AUserRowHeldByAnotherCopyIsNotLoggedIn) {
-  auto outra = testsupport::startChild("login-edita-usuario", {App::Path(), "Supervisor"});
+  auto outra = testsupport::Inicia_Cópia_Travando(App::Path(), QStringLiteral("tblUsuário"), QStringLiteral("idxUsuário"),
+                                                  QStringLiteral("Supervisor"));
   ASSERT_TRUE(testsupport::waitForLine(*outra, "READY")) << outra->readAllStandardError().toStdString();
   loginDireto(QStringLiteral("Supervisor"), QStringLiteral("pravo"));
   ASSERT_EQ(fake.boxes.size(), 1u);

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <memory>
 
+#include "content/frmRevelações_De_Deus.h"
 #include "main/frmConfiguração.h"
 #include "main/frmLogin.h"
 #include "main/frmPrincipal.h"
@@ -135,6 +136,31 @@ TEST_F(JanelaPrincipalTest, TheLoginIsShownOnTheFirstActivationOnly) {
   EXPECT_TRUE(fake.ends.empty());
 }
 
+// A desktop without a window manager: the window is shown but never activated.
+class SemAtivação : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::WindowActivate; }
+};
+
+TEST_F(JanelaPrincipalTest, WithoutAnActivationTheLoginComesAfterTheFirstShowOnce) {
+  carrega();
+  SemAtivação filtro;
+  principal->installEventFilter(&filtro);
+  mostraComLogin();
+  EXPECT_TRUE(var_Principal_Ativada);
+  EXPECT_EQ(var_Usuário_Atual, QStringLiteral("Supervisor"));
+
+  // Shown again, activated or not: no second login.
+  principal->hide();
+  principal->show();
+  principal->removeEventFilter(&filtro);
+  principal->activateWindow();
+  QTest::qWait(500);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(fake.ends.empty());
+}
+
 TEST_F(JanelaPrincipalTest, TheCloseBoxWarnsWithMessage34AndEndsTheProgram) {
   carrega();
   mostraComLogin();
@@ -230,7 +256,7 @@ TEST_F(JanelaPrincipalTest, OnlyItemsWhoseWindowsExistAreEnabled) {
       habilitados << ação->objectName();
   habilitados.sort();
   EXPECT_EQ(habilitados, (QStringList{"mnuBackup", "mnuConfiguração", "mnuFundo_Tela", "mnuHall", "mnuManual",
-                                      "mnuNovidades", "mnuNovo_Jogo", "mnuRevelações_De_Deus", "mnuSobre", "mnuSolução",
+                                      "mnuNovidades", "mnuNovo_Jogo", "mnuRevelação_De_Deus", "mnuRevelações_De_Deus", "mnuSobre", "mnuSolução",
                                       "mnuUsuário"}));
 }
 
@@ -245,6 +271,9 @@ TEST_F(JanelaPrincipalTest, ItemsOpenTheirWindows) {
              {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmInício_Jogo&>(janela).cmdSair, Qt::LeftButton); }});
   comJanelas([&] { principal->mnuHall->trigger(); },
              {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmHall&>(janela).cmdSair, Qt::LeftButton); }});
+  comJanelas([&] { principal->mnuRevelação_De_Deus->trigger(); }, {[](QWidget& janela) {
+               QTest::mouseClick(dynamic_cast<frmRevelações_De_Deus&>(janela).cmdSair, Qt::LeftButton);
+             }});
 }
 
 TEST_F(JanelaPrincipalTest, TheSecondaryConnectionIsOpenedOnDadosAgainAfterTheQuestionChecks) {

@@ -408,7 +408,21 @@ TEST_F(Usuario, ADuplicateNameIsToldAndTheWindowShowsTheFirstUser) {
   preenche(janela->txtUsuário, QStringLiteral("ana"));
   senhas(QStringLiteral("x"), QStringLiteral("x"));
   escolhePasta(App::File(QStringLiteral("Ícones")));
+  // The user types into every box during the refused save's pauses: nothing lands anywhere.
+  QStringList escritas;
+  fake.onEvents = [&] {
+    if (fake.sleptMs == 0) return;
+    for (QLineEdit* caixa : janela->findChildren<QLineEdit*>()) {
+      const QString antes = caixa->text();
+      QTest::keyClicks(caixa, QStringLiteral("zz"));
+      if (caixa->text() != antes) escritas << caixa->objectName();
+    }
+  };
   QTest::mouseClick(janela->cmdOk, Qt::LeftButton);
+  fake.onEvents = nullptr;
+  EXPECT_GT(fake.sleptMs, 0);
+  EXPECT_EQ(escritas, QStringList{});
+  for (QLineEdit* caixa : janela->findChildren<QLineEdit*>()) EXPECT_FALSE(caixa->text().contains(u"zz"));
   EXPECT_EQ(boxes(), (QStringList{Confirma_Inclusão, QStringLiteral("Roziraação já cadastrada no banco de dados.")}));
   EXPECT_EQ(adotest::scalar(var_Conexão_Principal, QStringLiteral("Select Count (*) From tblUsuário")).toInt(), 3);
   EXPECT_EQ(critérios(), QStringList{});
@@ -465,6 +479,22 @@ TEST_F(Usuario, DeletingAUserDeletesItsRightsButKeepsItsSearchDefaults) {
 
 // ---- The rights grid ----
 
+TEST_F(Usuario, TheGridHasOneRowPerWindowAndNoneForAUserWithoutRights) {
+  abre(QStringLiteral("Supervisor"));  // the opening gives the Supervisor a row for this window
+  mostra(2);
+  EXPECT_EQ(janela->flxPermissão_de_Acesso->Rows(), janela->var_Quantidade_Permissões + 1);
+  EXPECT_EQ(janela->var_Quantidade_Permissões, 1);
+  mostra(ana);
+  EXPECT_EQ(janela->var_Quantidade_Permissões, 0);
+  EXPECT_EQ(janela->flxPermissão_de_Acesso->Rows(), 1);
+  EXPECT_TRUE(boxes().isEmpty());
+  // A click on the header-only grid changes nothing.
+  clica(janela->cmdAlteração);
+  QTest::mouseClick(janela->flxPermissão_de_Acesso->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(janela->flxPermissão_de_Acesso->Rows(), 1);
+  EXPECT_TRUE(boxes().isEmpty());
+}
+
 TEST_F(Usuario, TheSupervisorsGridGoesToTheDatabaseAndBackOnlyOnYes) {
   for (const char* rotina : {"frmUsuário", "frmDinâmica", "frmConfiguração"})
     inserePermissão(QString::fromUtf8(rotina), QStringLiteral("Supervisor"), "TTTT");
@@ -484,9 +514,8 @@ TEST_F(Usuario, TheSupervisorsGridGoesToTheDatabaseAndBackOnlyOnYes) {
             (QStringList{QStringLiteral("frmUsuário"), QStringLiteral("  NÃO"), QStringLiteral("  Sim"),
                          QStringLiteral("  NÃO"), QStringLiteral("  Sim")}));
   EXPECT_EQ(célula(2, 0), QStringLiteral("frmConfiguração"));
-  // The Supervisor's third row, shown before, is emptied and kept.
-  EXPECT_EQ(janela->flxPermissão_de_Acesso->Rows(), 4);
-  EXPECT_EQ(célula(3, 0), QString());
+  // One row per window: the Supervisor's third row, shown before, is gone.
+  EXPECT_EQ(janela->flxPermissão_de_Acesso->Rows(), 3);
 
   // The grid can be reached only during an alteration.
   EXPECT_FALSE(janela->fraPermissão->isEnabled());
@@ -587,7 +616,7 @@ TEST_F(Usuario, WithNoUserOnScreenTheWindowInvitesAndHasNothingToDelete) {
   EXPECT_EQ(janela->windowTitle(),
             QStringLiteral("Dúvidas como cadastrar novo Usuário no sistema? Tecle F1 para ler o manual on-line..."));
   EXPECT_EQ(janela->var_Quantidade_Permissões, 0);
-  EXPECT_EQ(célula(1, 0), QString());
+  EXPECT_EQ(janela->flxPermissão_de_Acesso->Rows(), 1);  // the header alone
   clica(janela->cmdExclusão);
   EXPECT_EQ(boxes(), QStringList{message(23)});
   EXPECT_EQ(reentradas, 0);

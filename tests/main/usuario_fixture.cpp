@@ -50,16 +50,8 @@ void UsuarioTest::entra(const QString& usuário) {
   var_Tabela_Critério_de_Consulta->setIndex(QStringLiteral("idxTabela_Usuário"));
 }
 
-int UsuarioTest::insere(const QString& tabela, std::initializer_list<std::pair<const char*, QVariant>> valores) {
-  auto rs = ado::make_recordset();
-  rs->Open(tabela, adotest::openString(QStringLiteral("Dados.Mdb")), ado::adOpenKeyset, ado::adLockPessimistic,
-           ado::adCmdTableDirect);
-  rs->AddNew();
-  for (const auto& [coluna, valor] : valores) rs->Fields(QString::fromUtf8(coluna)).setValue(valor);
-  rs->Update();
-  const int código = rs->Fields(1).Value().toInt();
-  rs->Close();
-  return código;
+int UsuarioTest::insere(const QString& tabela, testsupport::Valores valores) {
+  return testsupport::Insere_Linha(tabela, valores);
 }
 
 int UsuarioTest::insereUsuário(const QString& nome, const QString& senha) {

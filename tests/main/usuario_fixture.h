@@ -13,6 +13,7 @@
 #include "shared/estado.h"
 #include "shared/mensagens.h"
 #include "support/banco_instalado.h"
+#include "support/registros.h"
 
 class QAbstractButton;
 class QWidget;
@@ -28,7 +29,7 @@ class UsuarioTest : public testsupport::BancoInstaladoTest {
   void entra(const QString& usuário);
 
   // Adds a row to a table of Dados.Mdb, committed at once; gives back its second field (the code).
-  int insere(const QString& tabela, std::initializer_list<std::pair<const char*, QVariant>> valores);
+  int insere(const QString& tabela, testsupport::Valores valores);
   int insereUsuário(const QString& nome, const QString& senha);
   // A rights row; `direitos` four letters T/F: inclusion, alteration, deletion, query.
   int inserePermissão(const QString& rotina, const QString& usuário, const char* direitos);

@@ -292,3 +292,47 @@ TEST(Controls, VbColoursAreBlueGreenRed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A loop that lets events through holds the window busy: it paints, but nothing typed or clicked
+// reaches it, its buttons are off, and a close asked for meanwhile happens when the loop ends.
+TEST_F(FormKit, ABusyWindowTakesNoInputAndClosesOnlyAfterTheLoop) {
+  w.txtPesquisa->setText(QStringLiteral("ab"));
+  w.cmdCancelar->setEnabled(false);
+  {
+    const desktop::Busy busy(w);
+    EXPECT_EQ(desktop::ActiveForm(), &w);
+    {
+      const desktop::Busy inner(desktop::ActiveForm());
+      QTest::keyClicks(w.txtPesquisa, QStringLiteral("zz"));
+      QTest::mouseClick(w.cmdOk, Qt::LeftButton);
+      w.cmdOk->click();
+      w.close();
+      w.Unload();
+    }
+    // The inner guard's end is not the loop's end.
+    EXPECT_TRUE(w.IsBusy());
+    EXPECT_TRUE(w.isVisible());
+    for (QPushButton* b : {w.cmdOk, w.cmdCancelar, w.cmdSair}) EXPECT_FALSE(b->isEnabled());
+  }
+  EXPECT_EQ(w.txtPesquisa->text(), QStringLiteral("ab"));
+  EXPECT_EQ(w.okClicks, 0);
+  EXPECT_FALSE(w.IsBusy());
+  EXPECT_FALSE(w.isVisible());
+  // Back as they were: the button that was off stays off.
+  EXPECT_TRUE(w.cmdOk->isEnabled());
+  EXPECT_TRUE(w.cmdSair->isEnabled());
+  EXPECT_FALSE(w.cmdCancelar->isEnabled());
+}
+
+TEST_F(FormKit, ABusyWindowWithNoCloseAskedStaysOpenAndTakesInputAgain) {
+  { const desktop::Busy busy(w); }
+  EXPECT_TRUE(w.isVisible());
+  w.txtPesquisa->setFocus();
+  QTest::keyClicks(w.txtPesquisa, QStringLiteral("ok"));
+  EXPECT_EQ(w.txtPesquisa->text(), QStringLiteral("ok"));
+  const desktop::Busy nothing(nullptr);  // no window: a guard that does nothing
+}
+
+}  // namespace

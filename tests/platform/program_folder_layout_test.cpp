@@ -34,9 +34,18 @@ TEST(ProgramFolderLayout, LayingOutAgainKeepsTheUsersData) {
   EXPECT_EQ(data.readAll(), QByteArray("dados do usuário"));
 }
 
+// A copy of its own, in a folder where another run is under way: nothing to do, and nothing asked of
+// any server.
 TEST(ProgramFolderLayout, RenovexWithoutWorkEndsCleanly) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Ajuda")));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUIRIBO_PROGRAM_DIR "/Renovex"), dir.filePath(QStringLiteral("Renovex"))));
+  for (const char* name : {"Ajuda/Citando.Txt", "Ajuda/Citacao.Tmp"}) {
+    QFile file(dir.filePath(QString::fromUtf8(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
   QProcess renovex;
-  renovex.start(QStringLiteral(QUIRIBO_PROGRAM_DIR "/Renovex"), {});
+  renovex.start(dir.filePath(QStringLiteral("Renovex")), {});
   ASSERT_TRUE(renovex.waitForFinished(30000));
   EXPECT_EQ(renovex.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(renovex.exitCode(), 0);

@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "platform/desktop/app.h"
@@ -97,10 +99,11 @@ TEST_F(Jogo, ThreePlayersPlayAWholeGame) {
   EXPECT_FALSE(jogo->fraAjuda->isEnabled());
   certa();                        // Ana 40
   errada({escolhe(1, 6)});        // Bia loses skip 2
-  pula(0);                        // Caio's third skip
+  pula(2);                        // Caio's third skip, in the one skip box left
   // Round 4: Ana asks God and still answers wrong.
   roteiro({escolhe(1, 4), escolhe(2, 4), escolhe(3, 4)});
   ajuda(5);
+
   EXPECT_EQ(botão(QString()), 1);  // the three wrong answers are gone
   EXPECT_EQ(botão(QStringLiteral("Certa 10")), 0);
   EXPECT_EQ(botão(QString()), 1);
@@ -309,20 +312,34 @@ TEST_F(Jogo, TheFifthNameStartsTheGame) {
   EXPECT_EQ(jogo->lblPontuação[1]->text(), QStringLiteral("        0 pts"));
 }
 
-TEST_F(Jogo, AGameWithoutPlayersPlaysOneTurnAndKeepsNoScore) {
+TEST_F(Jogo, AGameStartsOnlyWithAPlayer) {
   perguntas(3);
-  pontuação(QStringLiteral("01/01/2026 Zé"), 70);
   abreJogo();
+  // Enter, Tab or a click elsewhere in the empty first box: the focus stays there, nothing starts.
+  for (const auto& sai : std::initializer_list<std::function<void(QLineEdit*)>>{
+           [](QLineEdit* caixa) { QTest::keyClick(caixa, Qt::Key_Return); },
+           [](QLineEdit* caixa) { QTest::keyClick(caixa, Qt::Key_Tab); },
+           [this](QLineEdit*) { QTest::mouseClick(jogo->txtJogador[3], Qt::LeftButton); }}) {
+    jogo->txtJogador[1]->setFocus();
+    QTest::keyClicks(jogo->txtJogador[1], QStringLiteral("   "));
+    sai(jogo->txtJogador[1]);
+    EXPECT_EQ(QApplication::focusWidget(), jogo->txtJogador[1]);
+    jogo->txtJogador[1]->clear();
+    EXPECT_TRUE(jogo->fraJogadores->isEnabled());
+    EXPECT_FALSE(jogo->fraResposta->isEnabled());
+    EXPECT_TRUE(caixas().isEmpty());
+    EXPECT_TRUE(mostradas().isEmpty());
+  }
+  // With a name the game starts as usual.
   próximaRodada();
-  entraNomes({});
-  EXPECT_TRUE(comHall([&] { responde(0); },
-                      [](frmHall& hall) {
-                        EXPECT_EQ(hall.lblColocação_Jogo[0]->text(), QString());
-                        EXPECT_EQ(hall.lblJogador[9]->text(), QStringLiteral("01/01/2026 Zé"));
-                      }));
-  EXPECT_EQ(caixas(), QStringList{vez(QString())});
-  EXPECT_EQ(pontuações(), QStringList{QStringLiteral("01/01/2026 Zé|70")});
-  EXPECT_EQ(mostradas(), QList<int>{1});
+  entraNomes({QStringLiteral("Ana")});
+  EXPECT_EQ(var_Quantidade_Jogadores, 1);
+  EXPECT_EQ(caixas(), QStringList{vez(QStringLiteral("Ana"))});
+  // The exit still closes a board with no player.
+  abreJogo();
+  jogo->txtJogador[1]->setFocus();
+  QTest::mouseClick(jogo->cmdSair, Qt::LeftButton);
+  EXPECT_FALSE(jogo->isVisible());
 }
 
 TEST_F(Jogo, AnEmptyQuestionTableLeavesOnlyTheExit) {

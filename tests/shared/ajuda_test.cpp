@@ -1,10 +1,14 @@
 // Help pages, the maker's links, the maker's computer, F1 and the window's name, and the grid shading.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 
 #include "platform/desktop/app.h"
 #include "platform/desktop/flexgrid.h"
@@ -13,6 +17,8 @@
 #include "comum/fabricante.h"
 #include "shared/estado.h"
 #include "shared/grade.h"
+#include "shared/relatório.h"
+#include "shared/revelações.h"
 #include "support/program_folder.h"
 
 namespace {
@@ -37,6 +43,45 @@ TEST_F(AjudaTest, OpensTheTopicsPageAndLeavesABlankCaption) {
   EXPECT_EQ(captions, (QStringList{"Carregando o manual on-line do sistema que irá tirar suas dúvidas; aguarde...", " "}));
   EXPECT_EQ(janela.windowTitle(), QStringLiteral(" "));
   EXPECT_EQ(fake.pointers, (QStringList{pointer("Relógio.Ico"), "0"}));
+}
+
+TEST_F(AjudaTest, AFileTheShellCannotOpenIsNamedInABox) {
+  writeFile(QStringLiteral("Ajuda/cit_0001.txt"), QByteArray("Amai-vos."));
+  QDir().mkpath(file(QStringLiteral("Relatórios")));
+  QWidget janela;
+  struct Caso {
+    const char* arquivo;  // below the program folder
+    std::function<void()> abre;
+  };
+  for (const Caso& caso :
+       {Caso{"Ajuda/Index.Html", [&] { Ajuda(QStringLiteral("Index"), janela); }},
+        Caso{"Ajuda/cit_0001.txt", [] { Revelações_de_Deus(true); }},
+        Caso{"Relatórios/r.Rtf", [this] {
+               Abre_Arquivo_Rtf(file(QStringLiteral("Relatórios/r.Rtf")));
+               var_Arquivo_Relatório = file(QStringLiteral("Relatórios/r.Rtf"));
+               Fecha_Arquivo_Rtf(nullptr);
+             }}}) {
+    SCOPED_TRACE(caso.arquivo);
+    const QString caminho = file(QString::fromUtf8(caso.arquivo));
+    fake.boxes.clear();
+    fake.opened.clear();
+    fake.shellOpenResult = true;
+    caso.abre();
+    EXPECT_EQ(fake.opened, QStringList{caminho});
+    EXPECT_TRUE(fake.boxes.empty());
+
+    fake.shellOpenResult = false;
+    caso.abre();
+    ASSERT_EQ(fake.boxes.size(), 1u);
+    EXPECT_TRUE(fake.boxes[0].prompt.contains(caminho)) << fake.boxes[0].prompt.toStdString();
+    EXPECT_EQ(fake.boxes[0].style, desktop::vbExclamation);
+  }
+}
+
+TEST(Instalação, TheInstallScriptBringsTheDesktopOpener) {
+  QFile script(QStringLiteral(QUIRIBO_SOURCE_DIR "/scripts/install-deps.sh"));
+  ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(script.readAll()).contains(QRegularExpression(QStringLiteral("\\bxdg-utils\\b"))));
 }
 
 TEST_F(AjudaTest, TheLinksOpenMailAndSiteAndSayWhatTheyDo) {

@@ -12,15 +12,14 @@
 #include "shared/estado.h"
 #include "shared/mensagens.h"
 #include "shared/tabelas.h"
-#include "support/program_folder.h"
+#include "support/registros.h"
 
 namespace testsupport {
 
-class RegistrosTest : public ProgramFolderTest {
+class RegistrosTest : public EstadoLimpoTest {
  protected:
   void SetUp() override {
-    ProgramFolderTest::SetUp();
-    Reinicia_Estado_Compartilhado();
+    EstadoLimpoTest::SetUp();
     using adotest::Col;
     catálogo = ado::make_catalog();
     catálogo->Create(adotest::createString(QStringLiteral("Dados.Mdb")));
@@ -68,22 +67,13 @@ class RegistrosTest : public ProgramFolderTest {
   }
 
   void TearDown() override {
-    Reinicia_Estado_Compartilhado();
     catálogo.reset();
-    ProgramFolderTest::TearDown();
+    EstadoLimpoTest::TearDown();
   }
 
-  // Adds a row to a table of Dados.Mdb; gives back its second field (the code).
-  int insere(const QString& tabela, std::initializer_list<std::pair<const char*, QVariant>> valores) {
-    auto rs = ado::make_recordset();
-    rs->Open(tabela, Funções_Públicas::var_Conexão_Principal, ado::adOpenKeyset, ado::adLockPessimistic,
-             ado::adCmdTableDirect);
-    rs->AddNew();
-    for (const auto& [coluna, valor] : valores) rs->Fields(QString::fromUtf8(coluna)).setValue(valor);
-    rs->Update();
-    const int código = rs->Fields(1).Value().toInt();
-    rs->Close();
-    return código;
+  // Adds a row to a table of Dados.Mdb through the main connection; gives back its code.
+  int insere(const QString& tabela, Valores valores) {
+    return Insere_Linha(tabela, valores, Funções_Públicas::var_Conexão_Principal);
   }
 
   // The prompts of the boxes shown so far, and how message n shows.

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <functional>
 
 #include "platform/desktop/desktop.h"
 #include "platform/text/vb.h"
+#include "shared/frmImpressão.h"
 #include "shared/relatório_fixture.h"
+#include "support/janelas_modais.h"
 
 namespace {
 
@@ -313,6 +318,50 @@ TEST_F(RelatórioTest, FormataExpressãoRightAlignsBrazilianNumbers) {
   }
   EXPECT_EQ(fake.pointers.first(), L("99 ") + file(QStringLiteral("Ícones/Processamento.Ico")));
   EXPECT_EQ(fake.pointers.last(), L("0"));
+}
+
+// The road of a report: the title reaches the dialog, the lines are written only after its OK, and
+// the file is closed and opened; leaving the dialog writes and opens nothing.
+TEST_F(RelatórioTest, GeraRelatórioWritesTheLinesOnlyAfterTheDialogsGoAhead) {
+  QWidget janela;
+  janela.setWindowTitle(L("Dinâmicas"));
+  int chamadas = 0;
+  auto corpo = [&] {
+    ++chamadas;
+    Imprime(L("Primeira linha"), 0, false);
+    Imprime(L("Segunda"), 10, false);
+  };
+
+  bool feito = true;
+  testsupport::Com_Janelas([&] { feito = Gera_Relatório(&janela, L("Relação de Teste"), corpo); },
+                           {[](QWidget& w) {
+                             auto& impressão = dynamic_cast<frmImpressão&>(w);
+                             QTest::mouseClick(impressão.cmdSair, Qt::LeftButton);
+                           }});
+  EXPECT_FALSE(feito);
+  EXPECT_EQ(chamadas, 0);
+  EXPECT_TRUE(fake.opened.isEmpty());
+
+  QString título_no_diálogo;
+  testsupport::Com_Janelas([&] { feito = Gera_Relatório(&janela, L("Relação de Teste"), corpo); },
+                           {[&](QWidget& w) {
+                             auto& impressão = dynamic_cast<frmImpressão&>(w);
+                             título_no_diálogo = impressão.txtCaminho->text();
+                             impressão.txtCaminho->setText(L("Teste"));
+                             QTest::mouseClick(impressão.cmdOk, Qt::LeftButton);
+                           }});
+  EXPECT_TRUE(feito);
+  EXPECT_EQ(chamadas, 1);
+  EXPECT_EQ(título_no_diálogo, L("Relação de Teste"));
+  const QString arquivo = file(L("Relatórios/Teste.Rtf"));
+  EXPECT_EQ(fake.opened, QStringList{arquivo});
+  const QStringList l = linhas(L("Relatórios/Teste.Rtf"));
+  ASSERT_GE(l.size(), 3);
+  EXPECT_TRUE(l.join(u'\n').contains(L("Relação de Teste")));
+  EXPECT_EQ(l.mid(l.size() - 3), (QStringList{L("Primeira linha\\par"), QString(9, u' ') + L("Segunda\\par"), L("}")}));
+  // The report's settings are back as a new report finds them; the window keeps its caption.
+  EXPECT_EQ(var_Título_Relatório, QString());
+  EXPECT_EQ(janela.windowTitle(), L("Dinâmicas"));
 }
 
 }  // namespace

@@ -17,8 +17,7 @@ QString connectionString(const QString& folder, const QString& file) {
 }
 
 void BancoTest::SetUp() {
-  ProgramFolderTest::SetUp();
-  Reinicia_Estado_Compartilhado();
+  EstadoLimpoTest::SetUp();
 
   auto dados = ado::make_catalog();
   dados->Create(adotest::createString("Dados.Mdb"));
@@ -46,8 +45,7 @@ void BancoTest::SetUp() {
 }
 
 void BancoTest::TearDown() {
-  Reinicia_Estado_Compartilhado();
-  ProgramFolderTest::TearDown();
+  EstadoLimpoTest::TearDown();
 }
 
 void BancoTest::inserePerguntas(const QStringList& perguntas, const QString& tipo) {

@@ -9,6 +9,7 @@
 #include "platform/ado/ado_fixture.h"
 #include "shared/estado.h"
 #include "shared/tabelas.h"
+#include "support/registros.h"
 
 namespace tabelastest {
 
@@ -25,7 +26,7 @@ class Consultas {
   QString ponteiro(const QString& ícone) const;
 };
 
-class BancoTest : public testsupport::ProgramFolderTest, public Consultas {
+class BancoTest : public testsupport::EstadoLimpoTest, public Consultas {
  protected:
   void SetUp() override;
   void TearDown() override;

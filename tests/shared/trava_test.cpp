@@ -10,26 +10,11 @@
 #include "platform/desktop/app.h"
 #include "shared/tabelas_fixture.h"
 #include "support/child_process.h"
+#include "support/registros.h"
 
 using namespace Funções_Públicas;
 
 namespace {
-
-// Another copy of the program: edits the first row of tblPergunta in the given program folder,
-// says READY, and ends when told "fim".
-CHILD_ROUTINE("trava-edita-linha") {
-  auto conexão = ado::make_connection();
-  conexão->Open(tabelastest::connectionString(args.value(0), "Dados.Mdb"));
-  auto tabela = ado::make_recordset();
-  tabela->Open("tblPergunta", conexão, ado::adOpenKeyset, ado::adLockPessimistic, ado::adCmdTableDirect);
-  tabela->Fields(0).setValue(tabela->Fields(0).Value());
-  std::printf("READY\n");
-  std::fflush(stdout);
-  std::string linha;
-  while (std::getline(std::cin, linha))
-    if (linha == "fim") break;
-  return 0;
-}
 
 const QString Caixa_de_Conflito = QStringLiteral(
     "Não foi possível concluir este processamento, pois neste exato momento há outros usuários utilizando esta "
@@ -42,7 +27,7 @@ class TravaTest : public tabelastest::BancoTest {
     BancoTest::TearDown();
   }
   void iniciaOutra() {
-    outra = testsupport::startChild("trava-edita-linha", {App::Path()});
+    outra = testsupport::Inicia_Cópia_Travando(App::Path(), QStringLiteral("tblPergunta"));
     ASSERT_TRUE(testsupport::waitForLine(*outra, "READY")) << outra->readAllStandardError().toStdString();
   }
   void encerraOutra() {

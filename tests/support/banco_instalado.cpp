@@ -97,8 +97,7 @@ void Fecha_Conexões() {
 }
 
 void BancoInstaladoTest::SetUp() {
-  ProgramFolderTest::SetUp();
-  Reinicia_Estado_Compartilhado();
+  EstadoLimpoTest::SetUp();
   Instala_Banco();
   fake.boxes.clear();
   fake.pointers.clear();
@@ -106,9 +105,6 @@ void BancoInstaladoTest::SetUp() {
   fake.events = 0;
 }
 
-void BancoInstaladoTest::TearDown() {
-  Reinicia_Estado_Compartilhado();
-  ProgramFolderTest::TearDown();
-}
+void BancoInstaladoTest::TearDown() { EstadoLimpoTest::TearDown(); }
 
 }  // namespace testsupport

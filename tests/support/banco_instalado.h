@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "shared/tabelas_fixture.h"
-#include "support/program_folder.h"
+#include "support/registros.h"
 
 class frmAtualiza_Versão;
 
@@ -36,7 +36,7 @@ void Instala_Banco();
 // database window runs; the rest of the shared state stays as it is.
 void Fecha_Conexões();
 
-class BancoInstaladoTest : public ProgramFolderTest, public tabelastest::Consultas {
+class BancoInstaladoTest : public EstadoLimpoTest, public tabelastest::Consultas {
  protected:
   // After the start, the fake desktop's records are empty: what a test sees is its own doing.
   void SetUp() override;

@@ -1,11 +1,21 @@
 #include <QApplication>
-#include <QDialog>
+
+#include "backup/frmCofrelo.h"
+#include "backup/funções_sistema.h"
+#include "platform/desktop/app.h"
+#include "platform/desktop/form.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Cofrelo"));
-  QDialog window;
-  window.setWindowTitle(QStringLiteral("Cofrelo"));
-  window.show();
+  App::setTitle(QStringLiteral("Cofrelo"));
+  QApplication::setApplicationName(App::Title());
+  // F1 opens the window's page through Cofrelo's own help routine; there is no quotation key.
+  desktop::Form::hooks().help = [](desktop::Form& janela) { Funções_Sistema::Ajuda(janela.HelpTopic()); };
+  desktop::Form::hooks().quotation = nullptr;
+  frmCofrelo janela;
+  janela.setAttribute(Qt::WA_QuitOnClose, true);
+  janela.Load();
+  janela.show();
+  // The program ends with its window.
   return application.exec();
 }

@@ -1,7 +1,15 @@
+// Renovex: the silent quotation update. No window and no box: the run is the load of frmRenovex;
+// its only traces are the files it leaves and, after an error, one record in the log.
 #include <QCoreApplication>
+
+#include "updater/frmRenovex.h"
+#include "updater/funções_sistema_renovex.h"
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("Renovex"));
+  frmRenovex janela;
+  janela.Form_Load();  // an error ends the program from within, with a non-zero status
+  Funções_Sistema_Renovex::Fecha_Conexão();
   return 0;
 }

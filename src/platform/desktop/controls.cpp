@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -129,6 +131,16 @@ QColor VbColor(qint64 bgr) {
 qint64 ToVbColor(const QColor& color) {
   return static_cast<qint64>(color.red()) | (static_cast<qint64>(color.green()) << 8) |
          (static_cast<qint64>(color.blue()) << 16);
+}
+
+void FitToLength(QLineEdit* box, int characters) {
+  if (characters <= 0) characters = box->maxLength();
+  const QFontMetrics metrics(box->font());
+  const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+  const QMargins margins = box->textMargins();
+  // The frame, the box's inner margins and room for the cursor after the last character.
+  box->setMinimumWidth(metrics.horizontalAdvance(QString(characters, u'X')) + 2 * frame + 2 * 2 +
+                       margins.left() + margins.right() + 4);
 }
 
 QFont FixedFont(int pointSize) {

@@ -13,6 +13,7 @@
 
 class QAbstractButton;
 class QLabel;
+class QLineEdit;
 
 namespace desktop {
 
@@ -71,6 +72,10 @@ QString Picture(const QLabel* picture);
 // Colours as VB writes them: a Long &H00BBGGRR.
 QColor VbColor(qint64 bgr);
 qint64 ToVbColor(const QColor& color);
+
+// Makes a text box at least wide enough to show `characters` characters of its font whole (its
+// maximum length when 0).
+void FitToLength(QLineEdit* box, int characters = 0);
 
 // Courier New, or the machine's fixed-pitch font where it is missing.
 QFont FixedFont(int pointSize = 9);

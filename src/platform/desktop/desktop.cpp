@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QSoundEffect>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -105,7 +107,11 @@ class RealDesktop : public Desktop {
   }
 
   bool shellOpen(const QString& target) override {
-    const QUrl url = QFileInfo(target).isAbsolute() ? QUrl::fromLocalFile(target) : QUrl(target);
+    const QFileInfo file(target);
+    // A file that is not there opens nothing, whatever the opener would say later.
+    if (file.isAbsolute() && !file.exists()) return false;
+    const QUrl url = file.isAbsolute() ? QUrl::fromLocalFile(target) : QUrl(target);
+    // False too when the machine has no desktop opener to hand the file to.
     return QDesktopServices::openUrl(url);
   }
 
@@ -123,7 +129,21 @@ class RealDesktop : public Desktop {
   }
 
   void beep() override { QApplication::beep(); }
-  void sleep(int milliseconds) override { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
+  // The wait lets events through, so the windows keep painting; a window that must not take input
+  // meanwhile is held by a Busy guard (form.h).
+  void sleep(int milliseconds) override {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || app->thread() != QThread::currentThread()) {
+      QThread::msleep(static_cast<unsigned long>(milliseconds));
+      return;
+    }
+    QDeadlineTimer deadline(milliseconds);
+    do {
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      const qint64 left = deadline.remainingTime();
+      if (left > 0) QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, 10)));
+    } while (!deadline.hasExpired());
+  }
   void doEvents() override { QCoreApplication::processEvents(); }
   QDateTime now() override { return QDateTime::currentDateTime(); }
 

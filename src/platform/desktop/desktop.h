@@ -44,6 +44,7 @@ class Desktop {
   // Plays a wave file and does not wait for it.
   virtual void playSound(const QString& file) = 0;
   virtual void beep() = 0;
+  // Waits while events go on (the windows keep painting).
   virtual void sleep(int milliseconds) = 0;
   virtual void doEvents() = 0;
   virtual QDateTime now() = 0;

@@ -3,12 +3,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QWindow>
+#include <exception>
+#include <utility>
 
 #include "platform/desktop/app.h"
 #include "platform/desktop/controls.h"
@@ -66,9 +69,16 @@ class FormKeeper : public QObject {
       case QEvent::MouseButtonDblClick:
       case QEvent::Shortcut:
         break;
+      case QEvent::KeyRelease:
+      case QEvent::MouseButtonRelease:
+      case QEvent::Wheel:
+      case QEvent::ShortcutOverride:
+      case QEvent::ContextMenu:
+        return busyTarget(watched);
       default:
         return false;
     }
+    if (busyTarget(watched)) return true;
     if (watched->isWidgetType()) {
       auto* w = static_cast<QWidget*>(watched);
       Form* form = formOf(w);
@@ -94,7 +104,23 @@ class FormKeeper : public QObject {
 
  private:
   using QObject::QObject;
+
+  // Input for a busy window goes nowhere.
+  static bool busyTarget(QObject* watched) {
+    Form* form = nullptr;
+    if (watched->isWidgetType()) form = formOf(static_cast<QWidget*>(watched));
+    else if (auto* window = qobject_cast<QWindow*>(watched)) form = formOfWindow(window);
+    return form && form->IsBusy();
+  }
 };
+
+int CaptionWidth(const QString& caption) {
+  QFont font = QApplication::font();
+  font.setBold(true);
+  const QFontMetrics metrics(font);
+  // The title bar's icon and its three buttons take about a line's height each, with a margin.
+  return metrics.horizontalAdvance(caption) + 5 * metrics.height() + 16;
+}
 
 Form::Hooks& Form::hooks() {
   static Hooks h{
@@ -128,6 +154,10 @@ int Form::Show_Modal() {
 }
 
 void Form::Unload() {
+  if (IsBusy()) {
+    closeDeferred_ = true;
+    return;
+  }
   if (isVisible()) {
     close();
     return;
@@ -141,6 +171,11 @@ void Form::Unload() {
 }
 
 void Form::closeEvent(QCloseEvent* e) {
+  if (IsBusy()) {
+    closeDeferred_ = true;
+    e->ignore();
+    return;
+  }
   bool cancel = false;
   Form_Unload(cancel);
   if (cancel) {
@@ -154,6 +189,11 @@ void Form::closeEvent(QCloseEvent* e) {
 
 bool Form::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate) Form_Activate();
+  // Sized to its layout by now; wide enough for its caption before it reaches the screen.
+  if (e->type() == QEvent::Show && !isMaximized() && !isFullScreen()) {
+    const int largura = CaptionWidth(windowTitle());
+    if (width() < largura) resize(largura, height());
+  }
   return QDialog::event(e);
 }
 
@@ -323,6 +363,33 @@ bool Form::previewShortcut(QWidget* receiver) {
   if (!button) return false;  // a label's mnemonic moves the focus from code: checked after
   if (ControlOf(button) == ControlOf(QApplication::focusWidget())) return false;
   return !checkBeforeMoving(ControlOf(button), button);
+}
+
+Busy::Busy(Form* form) : form_(form), exceptions_(std::uncaught_exceptions()) {
+  if (!form || form->busy_++ > 0) return;
+  form->closeDeferred_ = false;
+  form->busyButtons_.clear();
+  for (QPushButton* button : form->findChildren<QPushButton*>()) {
+    if (button->window() != form || !Enabled(button)) continue;
+    button->setEnabled(false);
+    form->busyButtons_.emplace_back(button);
+  }
+}
+
+Busy::~Busy() {
+  Form* form = form_;
+  if (!form || --form->busy_ > 0) return;
+  for (const QPointer<QAbstractButton>& button : form->busyButtons_)
+    if (button && !Enabled(button)) button->setEnabled(true);
+  form->busyButtons_.clear();
+  const bool close = std::exchange(form->closeDeferred_, false);
+  // Not while an error is on its way out: whoever handles it decides about the window.
+  if (close && std::uncaught_exceptions() == exceptions_) form->Unload();
+}
+
+Form* ActiveForm() {
+  if (auto* modal = dynamic_cast<Form*>(QApplication::activeModalWidget())) return modal;
+  return dynamic_cast<Form*>(QApplication::activeWindow());
 }
 
 void SetCausesValidation(QWidget* control, bool causes) { control->setProperty(kCausesValidation, causes); }

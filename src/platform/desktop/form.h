@@ -21,6 +21,9 @@
 //  - Focus moved from code (setFocus) is checked after the fact, and put back when refused.
 //  - Moving to a control that causes no checks (Cancel) drops the pending check: the edit it
 //    guarded is being abandoned.
+//
+// Busy (see the class below): while a loop lets events through, the window repaints but takes no
+// keys, clicks or shortcuts, its push buttons are off, and a request to close it waits for the end.
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -66,6 +69,9 @@ class Form : public QDialog {
   // Moves the focus to the next (or previous) control as Enter and Tab do, through the checks.
   void MoveFocus(bool forward = true);
 
+  // True while a Busy guard holds the window.
+  bool IsBusy() const { return busy_ > 0; }
+
   // What F1, F10 and loading do for every window. The program installs its own at start.
   struct Hooks {
     std::function<void(Form&)> help;       // default: opens <program folder>/Ajuda/<topic>.Html
@@ -88,6 +94,7 @@ class Form : public QDialog {
 
  private:
   friend class FormKeeper;
+  friend class Busy;
   struct Check {
     QPointer<QWidget> control;
     std::function<void(bool&)> handler;
@@ -111,7 +118,36 @@ class Form : public QDialog {
   QPointer<QWidget> pending_;   // the control whose check is due when the focus leaves it
   QPointer<QWidget> approved_;  // the control a passed check let the focus go to
   QPointer<QWidget> refused_;   // the control a refused check kept the focus from
+  int busy_ = 0;                 // Busy guards holding the window
+  bool closeDeferred_ = false;   // a close was asked for while busy
+  std::vector<QPointer<QAbstractButton>> busyButtons_;  // the buttons the outermost guard turned off
 };
+
+// Marks a window busy for its lifetime, while a loop lets events through (DoEvents, Sleep): the
+// window still repaints, but its keys, clicks, wheel and shortcuts are dropped, every push button
+// that was on is turned off (and back on at the end, unless code changed it meanwhile), and Unload
+// or the close box asked for meanwhile happens when the outermost guard ends. Guards nest; a null
+// window makes a guard that does nothing.
+class Busy {
+ public:
+  explicit Busy(Form* form);
+  explicit Busy(Form& form) : Busy(&form) {}
+  ~Busy();
+  Busy(const Busy&) = delete;
+  Busy& operator=(const Busy&) = delete;
+
+ private:
+  QPointer<Form> form_;
+  int exceptions_;
+};
+
+// The window the user is working in: the topmost modal window of the kit, else the active one;
+// nullptr when neither is a window of the kit.
+Form* ActiveForm();
+
+// The width a window needs to show `caption` whole in its title bar, beside the icon and the
+// buttons. A window is made at least this wide when it is shown.
+int CaptionWidth(const QString& caption);
 
 // CausesValidation, on by default for every control.
 void SetCausesValidation(QWidget* control, bool causes);

@@ -350,6 +350,19 @@ UnzipResult unzip(const UnzipSettings& settings) {
     plan.push_back(std::move(entry));
   }
 
+  // A cap on the whole: the sizes the archive states are checked before anything is written, and
+  // the bytes actually read are counted again while staging (a stated size may lie).
+  const qint64 cap = settings.maxTotalSize;
+  if (cap > 0) {
+    qint64 stated = 0;
+    for (const Planned& entry : plan) {
+      if (entry.size > cap - stated)
+        return fail(TooLarge, QStringLiteral("the members exceed %1 bytes").arg(cap));
+      stated += entry.size;
+    }
+  }
+  qint64 totalRead = 0;
+
   // 2. Stage: every member into a temporary file beside the targets, checked as it is read.
   Staging staging;
   std::vector<char> buffer(64 * 1024);
@@ -381,6 +394,9 @@ UnzipResult unzip(const UnzipSettings& settings) {
       if (out.write(buffer.data(), n) != n)
         return fail(WriteFailed, entry.stored + QStringLiteral(": ") + out.errorString());
       done += n;
+      totalRead += n;
+      if (cap > 0 && totalRead > cap)
+        return fail(TooLarge, QStringLiteral("the members exceed %1 bytes").arg(cap));
       if (done > entry.size)
         return fail(ArchiveDamaged, entry.stored + QStringLiteral(": longer than its stated size"));
       const int percent = percentOf(done, entry.size);
@@ -479,7 +495,8 @@ ZipResult zip(const ZipSettings& settings) {
     const QFileInfo info(file);
     if (!info.isFile() || !info.isReadable())
       return fail(SourceNotFound, file + QStringLiteral(": the file cannot be read"));
-    state.items << info.fileName();
+    const qsizetype k = state.items.size();
+    state.items << (k < settings.names.size() && !settings.names[k].isEmpty() ? settings.names[k] : info.fileName());
     state.sizes.push_back(info.size());
     state.total += info.size();
   }
@@ -487,7 +504,10 @@ ZipResult zip(const ZipSettings& settings) {
   int openError = 0;
   zip_t* za =
       zip_open(QFile::encodeName(settings.archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &openError);
-  if (!za) return fail(WriteFailed, zipErrorText(openError));
+  if (!za) {
+    result.systemError = errno;
+    return fail(WriteFailed, zipErrorText(openError));
+  }
 
   for (qsizetype k = 0; k < settings.include.size(); ++k) {
     zip_error_t error;
@@ -518,6 +538,7 @@ ZipResult zip(const ZipSettings& settings) {
   zip_register_cancel_callback_with_state(za, packCancelled, nullptr, &state);
   if (zip_close(za) != 0) {
     const int code = zip_error_code_zip(zip_get_error(za));
+    result.systemError = zip_error_code_system(zip_get_error(za));
     const QString text = QString::fromUtf8(zip_strerror(za));
     zip_discard(za);  // the archive that stood there is left as it was
     if (state.failure) std::rethrow_exception(state.failure);
@@ -530,6 +551,48 @@ ZipResult zip(const ZipSettings& settings) {
   for (qsizetype k = 0; k < state.items.size(); ++k) {
     const qint64 size = state.sizes[static_cast<std::size_t>(k)];
     report("ZIP", Packed, settings.archive, state.items[k], size, size, 100);
+  }
+  return result;
+}
+
+ZipResult verify(const QString& archivePath) {
+  ZipResult result;
+  const auto fail = [&](Status status, const QString& detail) {
+    result.status = status;
+    result.detail = detail;
+    return result;
+  };
+  if (kindOf(archivePath) != Kind::File) return fail(ArchiveNotFound, QStringLiteral("the archive does not exist"));
+  if (QFileInfo(archivePath).size() < 22)
+    return fail(ArchiveDamaged, QStringLiteral("the file is too short to be a zip archive"));
+  Archive archive;
+  int openError = 0;
+  archive.za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &openError);
+  if (!archive.za) return fail(ArchiveDamaged, zipErrorText(openError));
+  std::vector<char> buffer(64 * 1024);
+  const zip_int64_t count = zip_get_num_entries(archive.za, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const auto index = static_cast<zip_uint64_t>(i);
+    const QString name = memberName(archive.za, index);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive.za, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+      return fail(ArchiveDamaged, name + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(archive.za)));
+    // libzip compares the checksum when a member has been read to its end.
+    zip_file_t* member = zip_fopen_index(archive.za, index, 0);
+    if (!member)
+      return fail(ArchiveDamaged, name + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(archive.za)));
+    std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> closer(member, zip_fclose);
+    zip_uint64_t done = 0;
+    for (;;) {
+      const zip_int64_t n = zip_fread(member, buffer.data(), buffer.size());
+      if (n < 0)
+        return fail(ArchiveDamaged,
+                    name + QStringLiteral(": ") + zipErrorText(zip_error_code_zip(zip_file_get_error(member))));
+      if (n == 0) break;
+      done += static_cast<zip_uint64_t>(n);
+    }
+    if (done != st.size) return fail(ArchiveDamaged, name + QStringLiteral(": not of its stated size"));
   }
   return result;
 }

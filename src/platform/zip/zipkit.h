@@ -29,6 +29,8 @@ enum Status : std::int16_t {
   WriteFailed = 5,      // the folder or the archive could not be written; no existing file was
                         // replaced by a partial one
   SourceNotFound = 6,   // a file to pack is missing or unreadable; the archive was left as it was
+  TooLarge = 7,         // the members to unpack, as stated or as actually read, exceed
+                        // UnzipSettings::maxTotalSize; nothing was written
 };
 
 struct UnzipSettings {
@@ -40,6 +42,9 @@ struct UnzipSettings {
   bool overwrite = true;                    // replace files of the same name (false keeps them)
   QStringList protectedNames;               // paths relative to extractTo ("Dados.Mdb") an archive may
                                             // never write, compared without regard to case
+  qint64 maxTotalSize = 0;                  // cap on the bytes of the members to write, counted both
+                                            // as the archive states them and as they are read;
+                                            // 0 leaves them uncapped
 };
 
 struct UnzipResult {
@@ -56,15 +61,21 @@ struct ZipSettings {
   QString archive;           // path of the archive to write; an existing file there is replaced,
                              // but only once the new archive is complete
   QStringList include;       // files to pack, each stored under its own name without its folders
+  QStringList names;         // when given, one per file: the name each is stored under instead
   int compressionLevel = 6;  // 1 (fastest) to 9 (smallest) with deflate; 0 stores uncompressed
 };
 
 struct ZipResult {
   Status status = Ok;
   QString detail;
+  int systemError = 0;  // the system's error number (errno) behind a WriteFailed, when one is known
 };
 
 ZipResult zip(const ZipSettings& settings);
+
+// Reads every member of an archive back against its checksum and its stated size: Ok, or
+// ArchiveNotFound, or ArchiveDamaged with the member that failed in detail. Writes nothing.
+ZipResult verify(const QString& archive);
 
 // Progress messages, as the old libraries wrote them into a text box of the program's window: one
 // text of "|"-separated fields,

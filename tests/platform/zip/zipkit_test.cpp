@@ -197,6 +197,27 @@ TEST_F(ZipKitTest, ADamagedArchiveWritesNothingAndKeepsTheGoodFiles) {
   }
 }
 
+// The members' total size may be capped: up to the cap they are written, one byte over it nothing is.
+TEST_F(ZipKitTest, ACapOnTheTotalSizeRefusesTheWholeArchive) {
+  writeBytes(path("Dados/a.txt"), "old");
+  makeZip(path("Temp.Zip"), {{"a.txt", randomBytes(3000, 1)}, {"b.txt", QByteArray(5000, 'b')}});
+  for (const qint64 cap : {qint64(8000), qint64(7999)}) {
+    SCOPED_TRACE(cap);
+    zipkit::UnzipSettings s;
+    s.archive = path("Temp.Zip");
+    s.extractTo = dados();
+    s.maxTotalSize = cap;
+    const auto r = zipkit::unzip(s);
+    EXPECT_EQ(r.status, cap == 8000 ? zipkit::Ok : zipkit::TooLarge) << r.detail.toStdString();
+    if (cap == 7999) {
+      EXPECT_EQ(readBytes(path("Dados/a.txt")), "old");
+      EXPECT_EQ(tree(dados()), QStringList({"a.txt"}));
+    }
+    writeBytes(path("Dados/a.txt"), "old");
+    QFile::remove(path("Dados/b.txt"));
+  }
+}
+
 TEST_F(ZipKitTest, AMissingArchiveDoesNothing) {
   const auto r = unzipInto(path("nenhum.zip"), path("nova"));
   EXPECT_EQ(r.status, zipkit::ArchiveNotFound);

@@ -1,0 +1,233 @@
+#include "backup/cofrelo.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+
+#include "backup/funções_sistema.h"
+#include "backup/zip.h"
+#include "platform/ado/compaction.h"
+#include "platform/desktop/app.h"
+#include "platform/error.h"
+#include "comum/descompacta_zip.h"
+#include "comum/log_ocorrencias.h"
+
+namespace Cofrelo {
+namespace {
+
+const QString QM = QStringLiteral("\"");
+const QString Compactado = QStringLiteral("Compactado.Mdb");
+
+std::int32_t Número_do_Erro(int erro) {
+  switch (erro) {
+    case ENOSPC: case EFBIG: case EDQUOT: return 61;
+    case EACCES: case EPERM: case EROFS: return 70;
+    case ENOENT: case ENOTDIR: return 76;
+    default: return 75;
+  }
+}
+
+[[noreturn]] void Falha(const QString& caminho, int erro) {
+  throw vb::Error(Número_do_Erro(erro), caminho + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(erro)));
+}
+
+bool Existe_Arquivo(const QString& caminho) { return QFileInfo(caminho).isFile(); }
+
+QString Na_Pasta_Dados(const QString& base, const QString& arquivo) {
+  return base + QStringLiteral("/Dados/") + arquivo;
+}
+
+// The log must take the run record before anything changes: a run that could not be recorded is
+// not started.
+void Verifica_Log() {
+  const QString log = Log_de_Ocorrências::Arquivo();
+  const QFileInfo informação(log);
+  if (informação.exists() || informação.isSymLink()) {
+    const int fd = ::open(QFile::encodeName(log).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) Falha(log, errno);
+    ::close(fd);
+  } else if (::access(QFile::encodeName(informação.absolutePath()).constData(), W_OK | X_OK) != 0) {
+    Falha(log, errno);
+  }
+}
+
+// The archive's place must be one a file can be written to.
+void Verifica_Destino(const QString& destino) {
+  if (destino.trimmed().isEmpty()) throw vb::Error(75, QStringLiteral("no destination"));
+  const QFileInfo informação(destino);
+  if (informação.exists() && !informação.isFile())
+    throw vb::Error(75, destino + QStringLiteral(": not a file"));
+  const QString pasta = informação.absolutePath();
+  if (!QFileInfo(pasta).isDir()) throw vb::Error(76, pasta + QStringLiteral(": no such folder"));
+  if (::access(QFile::encodeName(pasta).constData(), W_OK | X_OK) != 0) Falha(pasta, errno);
+}
+
+// Compaction of one database (base folder B, file F), between its start and end texts.
+void Compacta(const QString& base, const QString& arquivo, const QString& início, const QString& fim,
+              const Exibe_Status& status, bool mantém_cópia = false) {
+  status(início);
+  ado::compactDatabase(Na_Pasta_Dados(base, arquivo), Na_Pasta_Dados(base, Compactado), mantém_cópia);
+  status(fim);
+}
+
+void Remove_Arquivo(const QString& caminho) {
+  if (QFileInfo(caminho).isFile() || QFileInfo(caminho).isSymLink()) QFile::remove(caminho);
+}
+
+void Efetua_Cofrelo(const Opções& opções, const Exibe_Status& status) {
+  using Funções_Sistema::var_Pasta_Programas;
+  const QString dados = Banco_de_Dados();
+  const QString cópia = Na_Pasta_Dados(App::Path(), Compactado);
+  Verifica_Destino(opções.destino);
+
+  if (opções.compactar_dados)
+    Compacta(App::Path(), QStringLiteral("Dados.Mdb"),
+             QStringLiteral("Executando 1º processo de compactação do Banco de Dados ") + QM +
+                 QStringLiteral("Dados.MDB") + QM + QStringLiteral("; aguarde..."),
+             QStringLiteral("1º processo de compactação do Banco de Dados ") + QM + QStringLiteral("Dados.MDB") + QM +
+                 QStringLiteral(" realizado com sucesso!!!"),
+             status, true);
+
+  // The old archive stays in place until the new one is known to be good.
+  status(QStringLiteral("Eliminando antiga cópia do Banco de Dados do sistema; aguarde..."));
+  status(QStringLiteral("Copiando Banco de Dados ") + QM + QStringLiteral("Dados.MDB") + QM +
+         QStringLiteral("; aguarde..."));
+  if (!opções.compactar_dados) {
+    // A copy SQLite makes from one consistent view of the database, never the live file.
+    ado::HeldDatabase banco(dados, false);
+    banco.check();
+    banco.copyCompactedTo(cópia);
+  }
+
+  status(QStringLiteral("Compactando para formato .ZIP cópia do Banco de Dados; aguarde..."));
+  Zip::Compacta_Zip(opções.destino, cópia, QStringLiteral("Dados.Mdb"));
+  Remove_Arquivo(cópia);
+  status(QStringLiteral("Cópia do Banco de Dados do sistema foi criada com sucesso!!!"));
+
+  if (opções.compactar_manutenção)
+    Compacta(App::Path(), QStringLiteral("Manutenção.Mdb"),
+             QStringLiteral("Compactando o controle de Manutenções efetuadas no Banco de Dados; aguarde..."),
+             QStringLiteral("Compactação do controle de Manutenções efetuadas no Banco de Dados realizada com sucesso!!!"),
+             status);
+
+  if (Existe_Arquivo(Banco_DLLs()) && opções.compactar_dlls) {
+    Compacta(var_Pasta_Programas, QStringLiteral("Dll´s da Norvale Ruverovozod.Mdb"),
+             QStringLiteral("Compactando banco de dados das DLL´s da Norvale Ruverovozod; aguarde..."),
+             QStringLiteral("Compactação do banco de dados das DLL´s da Norvale Ruverovozod realizada com sucesso!!!"),
+             status);
+    if (Existe_Arquivo(Marcador_DLLs())) QFile::remove(Marcador_DLLs());
+  }
+
+  Log_de_Ocorrências::Grava_Backup_Cofrelo(opções.destino);
+}
+
+// The member of the restore's folder that is the database, whatever the letter case of its name.
+QString Banco_Desempacotado(const QString& pasta) {
+  const QString procurado = QStringLiteral("dados.mdb");
+  for (const QFileInfo& arquivo : QDir(pasta).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+    if (arquivo.fileName().normalized(QString::NormalizationForm_C).toCaseFolded() == procurado)
+      return arquivo.filePath();
+  return QString();
+}
+
+void Efetua_Restauração(const Exibe_Status& status) {
+  const QString arquivo = Cópia_Padrão();
+  const QString pasta = Pasta_Restauração();
+
+  // The live database is replaced only once the one in the archive is known to be sound.
+  status(QStringLiteral("Eliminando atual banco de dados ") + QM + QStringLiteral("Dados.MDB") + QM +
+         QStringLiteral("; aguarde..."));
+  status(QStringLiteral("Descompactando a cópia do banco de dados do sistema; aguarde..."));
+  if (!Existe_Arquivo(arquivo)) throw vb::Error(53, arquivo + QStringLiteral(": the archive does not exist"));
+  if (!QDir().mkpath(pasta)) Falha(pasta, errno);
+
+  // Beside the live databases an archive may bring back the main database only.
+  QStringList protegidos;
+  for (const QString& nome : Arquivos_Protegidos())
+    if (nome.compare(QStringLiteral("Dados.Mdb"), Qt::CaseInsensitive) != 0) protegidos << nome;
+
+  switch (Zip::Descompacta_Zip(arquivo, QStringLiteral("*.*"), pasta, 0, protegidos)) {
+    case zipkit::Ok:
+    case zipkit::MembersRefused:
+      break;
+    case zipkit::ArchiveNotFound:
+      throw vb::Error(53, arquivo + QStringLiteral(": the archive does not exist"));
+    case zipkit::WriteFailed:
+      throw vb::Error(75, pasta + QStringLiteral(": the archive could not be unpacked here"));
+    default:
+      throw vb::Error(321, arquivo + QStringLiteral(": a damaged archive"));
+  }
+  const QString desempacotado = Banco_Desempacotado(pasta);
+  if (desempacotado.isEmpty()) throw vb::Error(321, arquivo + QStringLiteral(": no Dados.Mdb in the archive"));
+  try {
+    ado::checkDatabaseFile(desempacotado);
+  } catch (const vb::Error& falha) {
+    throw vb::Error(falha.number == 53 || falha.number == 3260 ? falha.number : 321, falha.description);
+  }
+
+  const QString dados = Banco_de_Dados();
+  if (QFileInfo::exists(dados) || QFileInfo(dados).isSymLink()) {
+    ado::HeldDatabase banco(dados, true);
+    banco.replaceContentWith(desempacotado);
+  } else if (::renameat2(AT_FDCWD, QFile::encodeName(desempacotado).constData(), AT_FDCWD,
+                         QFile::encodeName(dados).constData(), RENAME_NOREPLACE) != 0) {
+    Falha(dados, errno);
+  }
+
+  const QString pasta_dados = QFileInfo(dados).absolutePath();
+  for (const QFileInfo& membro : QDir(pasta).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+    if (membro.filePath() == desempacotado) continue;
+    const QString alvo = pasta_dados + u'/' + membro.fileName();
+    if (::rename(QFile::encodeName(membro.filePath()).constData(), QFile::encodeName(alvo).constData()) != 0)
+      Falha(alvo, errno);
+  }
+  QDir(pasta).removeRecursively();
+
+  status(QStringLiteral("Restauração do Cofrelo realizada com sucesso!!!"));
+  Log_de_Ocorrências::Grava_Restauração_Cofrelo();
+}
+
+}  // namespace
+
+QString Banco_de_Dados() { return App::File(QStringLiteral("Dados/Dados.Mdb")); }
+QString Banco_Manutenção() { return App::File(QStringLiteral("Dados/Manutenção.Mdb")); }
+QString Cópia_Padrão() { return App::File(QStringLiteral("Dados/Cópia do Banco de Dados.Zip")); }
+QString Pasta_Restauração() { return App::File(QStringLiteral("Dados/Cofrelo.Tmp")); }
+QString Banco_DLLs() {
+  return Na_Pasta_Dados(Funções_Sistema::var_Pasta_Programas, QStringLiteral("Dll´s da Norvale Ruverovozod.Mdb"));
+}
+QString Marcador_DLLs() { return Na_Pasta_Dados(Funções_Sistema::var_Pasta_Programas, QStringLiteral("Compactando.Txt")); }
+
+void Remove_Sobras(const QString& destino) {
+  Remove_Arquivo(Na_Pasta_Dados(App::Path(), Compactado));
+  if (!Funções_Sistema::var_Pasta_Programas.isEmpty())
+    Remove_Arquivo(Na_Pasta_Dados(Funções_Sistema::var_Pasta_Programas, Compactado));
+  const QString pasta = Pasta_Restauração();
+  if (QFileInfo(pasta).isDir() && !QFileInfo(pasta).isSymLink()) QDir(pasta).removeRecursively();
+  if (!destino.trimmed().isEmpty()) Zip::Remove_Sobras(destino);
+}
+
+bool Executa_Cofrelo(const Opções& opções, const Exibe_Status& status) {
+  try {
+    Remove_Sobras(opções.cofrelo ? opções.destino : QString());
+    Verifica_Log();
+    if (opções.cofrelo)
+      Efetua_Cofrelo(opções, status);
+    else
+      Efetua_Restauração(status);
+    return true;
+  } catch (const vb::Error& falha) {
+    // Nothing of a failed run stays behind; what it replaces was not touched.
+    Remove_Sobras(opções.cofrelo ? opções.destino : QString());
+    Funções_Sistema::Trata_Erro(falha.number, falha.description, 0, QStringLiteral("frmCofrelo"),
+                                QStringLiteral("cmdOk_Click"));
+    return false;
+  }
+}
+
+}  // namespace Cofrelo

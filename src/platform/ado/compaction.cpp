@@ -1,0 +1,181 @@
+#include "platform/ado/compaction.h"
+
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+
+#include "platform/ado/sqlite_opener.h"
+#include "platform/error.h"
+
+namespace ado {
+namespace {
+
+// The run-time number of a failed file operation, from the system's error.
+std::int32_t numberOfSystemError(int error, std::int32_t otherwise) {
+  switch (error) {
+    case ENOSPC: case EFBIG: case EDQUOT: return 61;
+    case EACCES: case EPERM: case EROFS: return 70;
+    case ENOENT: case ENOTDIR: return 76;
+    default: return otherwise;
+  }
+}
+
+[[noreturn]] void fail(sqlite3* db, int rc, const QString& what) {
+  const int primary = rc & 0xFF;
+  const QString description =
+      what + QStringLiteral(": ") + QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+  std::int32_t number = 75;
+  switch (primary) {
+    case SQLITE_BUSY: case SQLITE_LOCKED: number = 3260; break;
+    case SQLITE_CORRUPT: case SQLITE_NOTADB: number = 321; break;
+    case SQLITE_FULL: number = 61; break;
+    case SQLITE_READONLY: case SQLITE_PERM: number = 70; break;
+    case SQLITE_CANTOPEN: case SQLITE_IOERR:
+      number = numberOfSystemError(db ? sqlite3_system_errno(db) : 0, 75);
+      break;
+    default: break;
+  }
+  throw vb::Error(number, description);
+}
+
+void exec(sqlite3* db, const char* sql, const QString& what) {
+  const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) fail(db, rc, what);
+}
+
+sqlite3* open(const QString& path, bool create) {
+  if (!create && !QFileInfo::exists(path))
+    throw vb::Error(53, path + QStringLiteral(": the file does not exist"));
+  sqlite3* db = nullptr;
+  const int rc = openDatabaseFile(path, create, &db);
+  if (rc != SQLITE_OK) fail(nullptr, rc, path);
+  return db;
+}
+
+void integrityCheck(sqlite3* db, const QString& path) {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
+  if (rc != SQLITE_OK) fail(db, rc, path);
+  QString answer;
+  rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) answer = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  sqlite3_finalize(st);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(db, rc, path);
+  if (answer != QStringLiteral("ok"))
+    throw vb::Error(321, path + QStringLiteral(": the database is damaged: ") + answer);
+}
+
+void removeFile(const QString& path) {
+  QFile file(path);
+  if (!file.exists() && !QFileInfo(path).isSymLink()) return;
+  if (QFileInfo(path).isDir() || !file.remove())
+    throw vb::Error(75, path + QStringLiteral(": cannot be removed"));
+}
+
+}  // namespace
+
+HeldDatabase::HeldDatabase(const QString& path, bool exclusive, bool create)
+    : path_(path), db_(open(path, create)), exclusive_(exclusive) {
+  if (!exclusive) return;
+  try {
+    // The lock is taken in the normal mode, which lets go of the read lock between its tries so that
+    // a program in the middle of a commit can finish it; switched to exclusive mode inside the
+    // transaction, the handle keeps the lock once the transaction ends.
+    exec(db_, "BEGIN EXCLUSIVE", path);
+    exec(db_, "PRAGMA locking_mode=EXCLUSIVE", path);
+    exec(db_, "COMMIT", path);
+  } catch (...) {
+    sqlite3_close(db_);
+    throw;
+  }
+}
+
+HeldDatabase::~HeldDatabase() { sqlite3_close(db_); }
+
+void HeldDatabase::check() { integrityCheck(db_, path_); }
+
+void HeldDatabase::copyCompactedTo(const QString& target) {
+  removeFile(target);
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "VACUUM INTO ?1", -1, &st, nullptr);
+  if (rc != SQLITE_OK) fail(db_, rc, path_);
+  const QByteArray name = QFile::encodeName(target);
+  sqlite3_bind_text(st, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+  rc = sqlite3_step(st);
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) {
+    const int error = sqlite3_system_errno(db_);
+    QFile::remove(target);
+    // The copy is what failed to be written: its system error says why.
+    if ((rc & 0xFF) == SQLITE_IOERR || (rc & 0xFF) == SQLITE_CANTOPEN)
+      throw vb::Error(numberOfSystemError(error, 75),
+                      target + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db_)));
+    fail(db_, rc, target);
+  }
+  try {
+    sqlite3* copy = open(target, false);
+    try {
+      integrityCheck(copy, target);
+    } catch (...) {
+      sqlite3_close(copy);
+      throw;
+    }
+    sqlite3_close(copy);
+  } catch (...) {
+    QFile::remove(target);
+    throw;
+  }
+}
+
+void HeldDatabase::replaceContentWith(const QString& source) {
+  if (!exclusive_) throw vb::Error(5, path_ + QStringLiteral(": not held exclusively"));
+  sqlite3* from = open(source, false);
+  sqlite3_backup* backup = sqlite3_backup_init(db_, "main", from, "main");
+  if (!backup) {
+    sqlite3_close(from);
+    fail(db_, sqlite3_errcode(db_), path_);
+  }
+  const int step = sqlite3_backup_step(backup, -1);
+  const int finish = sqlite3_backup_finish(backup);
+  if (step != SQLITE_DONE) {
+    const int fromError = sqlite3_errcode(from);
+    if ((step & 0xFF) == SQLITE_CORRUPT || (step & 0xFF) == SQLITE_NOTADB || fromError == SQLITE_NOTADB) {
+      sqlite3_close(from);
+      throw vb::Error(321, source + QStringLiteral(": the database is damaged"));
+    }
+    sqlite3_close(from);
+    fail(db_, step, path_);
+  }
+  sqlite3_close(from);
+  if (finish != SQLITE_OK) fail(db_, finish, path_);
+}
+
+void checkDatabaseFile(const QString& path) {
+  sqlite3* db = open(path, false);
+  try {
+    integrityCheck(db, path);
+  } catch (...) {
+    sqlite3_close(db);
+    throw;
+  }
+  sqlite3_close(db);
+}
+
+void compactDatabase(const QString& path, const QString& scratch, bool keepScratch) {
+  {
+    HeldDatabase database(path, true);
+    database.check();
+    database.copyCompactedTo(scratch);
+    try {
+      database.replaceContentWith(scratch);
+    } catch (...) {
+      QFile::remove(scratch);
+      throw;
+    }
+  }
+  if (!keepScratch) removeFile(scratch);
+}
+
+}  // namespace ado

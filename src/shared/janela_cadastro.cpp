@@ -1,0 +1,126 @@
+#include "shared/janela_cadastro.h"
+
+#include <QPushButton>
+
+#include "platform/desktop/controls.h"
+#include "platform/text/vb.h"
+#include "shared/cadastro.h"
+#include "shared/erros.h"
+#include "shared/estado.h"
+#include "shared/localiza.h"
+#include "shared/mensagens.h"
+#include "shared/permissão.h"
+#include "shared/tabelas.h"
+
+using namespace Funções_Públicas;
+
+bool Pesquisa_Ativa() { return !var_Tabela_Dynaset->Source().isEmpty(); }
+
+void Fecha_Pesquisa_Ativa() {
+  if (!Pesquisa_Ativa()) return;
+  if (var_Tabela_Dynaset->State() == ado::adStateOpen) var_Tabela_Dynaset->Close();
+  var_Tabela_Dynaset->setSource(QString());
+}
+
+Janela_Cadastro::Janela_Cadastro(const QString& nome, const QString& entidade, bool masculino, QWidget* parent)
+    : desktop::Form(nome, parent), entidade_(entidade), masculino_(masculino) {
+  auto botão = [this](const QString& texto, const QString& nome_botão, auto handler) {
+    auto* b = new QPushButton(texto, this);
+    b->setObjectName(nome_botão);
+    connect(b, &QPushButton::clicked, this, handler);
+    return b;
+  };
+  cmdInclusão = botão(QStringLiteral("&Inclusão"), QStringLiteral("cmdInclusão"), [this] { cmdInclusão_Click(); });
+  cmdAlteração = botão(QStringLiteral("&Alteração"), QStringLiteral("cmdAlteração"), [this] { cmdAlteração_Click(); });
+  cmdExclusão = botão(QStringLiteral("&Exclusão"), QStringLiteral("cmdExclusão"), [this] { cmdExclusão_Click(); });
+  cmdLocaliza = botão(QStringLiteral("&Localiza"), QStringLiteral("cmdLocaliza"), [this] { cmdLocaliza_Click(); });
+  cmdMovimenta_Registro[0] = nullptr;
+  cmdMovimenta_Registro[1] = botão(QStringLiteral("A&nterior"), desktop::ArrayName(QStringLiteral("cmdMovimenta_Registro"), 1),
+                                   [this] { cmdMovimenta_Registro_Click(1); });
+  cmdMovimenta_Registro[2] = botão(QStringLiteral("&Próximo"), desktop::ArrayName(QStringLiteral("cmdMovimenta_Registro"), 2),
+                                   [this] { cmdMovimenta_Registro_Click(2); });
+  cmdOk = botão(QStringLiteral("&OK"), QStringLiteral("cmdOk"), [this] { cmdOk_Click(); });
+  cmdCancelar = botão(QStringLiteral("&Cancelar"), QStringLiteral("cmdCancelar"), [this] { cmdCancelar_Click(); });
+  cmdSair = botão(QStringLiteral("&Sair"), QStringLiteral("cmdSair"), [this] { cmdSair_Click(); });
+}
+
+void Janela_Cadastro::Abre_Cadastro(bool verifica_permissão) {
+  var_Rotina_Atual = Name();
+  desktop::SetCausesValidation(cmdCancelar, false);
+  setWindowTitle(QStringLiteral(" "));
+  cmdOk->setEnabled(false);
+  cmdCancelar->setEnabled(false);
+  var_Exibe_Duplicidade = true;
+  var_Instrução_SQL.clear();
+  if (verifica_permissão) Verifica_Permissão_De_Acesso();
+  Finaliza_Transação();
+  Fecha_Pesquisa_Ativa();
+  var_Existe_Registro = true;
+  Abre_Tabelas();
+  Exibir_Campos();
+}
+
+bool Janela_Cadastro::Inicia_Exibição() {
+  Finaliza_Transação();
+  var_Operação_Atual = QStringLiteral("Consulta");
+  Limpar_Campos(*this);
+  if (!var_Existe_Registro) return false;
+  // On the search result's row, or the table's own; a row another copy deleted is passed over.
+  Posiciona_Registro_Exibido();
+  return true;
+}
+
+bool Janela_Cadastro::Sem_Registro_Atual() {
+  const ado::RecordsetPtr& tabela = var_Tabela_Principal;
+  return tabela->State() != ado::adStateOpen || tabela->EOF_() || tabela->BOF();
+}
+
+bool Janela_Cadastro::Exibe_Sem_Registro() {
+  if (!Sem_Registro_Atual()) return false;
+  Auxílio_Novo_Cadastro(*this, entidade_, masculino_ ? 1 : 0);
+  return true;
+}
+
+void Janela_Cadastro::Mostra_Título(const QString& título) {
+  if (!Pesquisa_Ativa()) {
+    setWindowTitle(título);
+    return;
+  }
+  setWindowTitle(título + QStringLiteral(" | Mostrando apenas ") +
+                 vb::Mid(var_Instrução_SQL, vb::InStr(var_Instrução_SQL, QStringLiteral("Where")) + 6, 50));
+}
+
+void Janela_Cadastro::cmdMovimenta_Registro_Click(int Index) {
+  try {
+    if (Navegação_Exige_Consulta && !var_Permite_Consulta) {
+      Mensagem(4);
+      return;
+    }
+    const auto direção = static_cast<std::int16_t>(Index);
+    if (!var_Existe_Registro || !Pesquisa_Ativa()) Movimenta_Registro(var_Tabela_Principal, direção);
+    else Movimenta_Registro(var_Tabela_Dynaset, direção);
+    Exibir_Campos();
+  } catch (const vb::Error& e) {
+    Trata_Erro(e.number, e.description, __LINE__, Name(), QStringLiteral("cmdMovimenta_Registro_Click"));
+  }
+}
+
+void Janela_Cadastro::cmdLocaliza_Click() {
+  try {
+    if (Pesquisa_Exige_Consulta && !var_Permite_Consulta) {
+      Mensagem(4);
+      return;
+    }
+    Abre_Tabela_Pesquisa(var_Tabela_Principal->Source());
+    Mostra_Localiza();
+    Exibir_Campos();
+  } catch (const vb::Error& e) {
+    Trata_Erro(e.number, e.description, __LINE__, Name(), QStringLiteral("cmdLocaliza_Click"));
+  }
+}
+
+void Janela_Cadastro::Mostra_Localiza() { Mostra_Localizar(this); }
+
+void Janela_Cadastro::cmdSair_Click() { Unload(); }
+
+void Janela_Cadastro::Form_Unload(bool&) { var_Exibe_Duplicidade = false; }

@@ -1,0 +1,262 @@
+#include "updater/frmRenovex.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+#include "platform/ado/sqlite_opener.h"
+#include "platform/desktop/app.h"
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/drives.h"
+#include "platform/error.h"
+#include "platform/text/vb.h"
+#include "comum/conexão.h"
+#include "comum/descompacta_zip.h"
+#include "updater/arquivos_renovex.h"
+#include "updater/funções_sistema_renovex.h"
+#include "updater/regras_renovex.h"
+
+using namespace Funções_Sistema_Renovex;
+namespace arq = Arquivos_Renovex;
+
+namespace {
+
+const QString Nome_Citação = QStringLiteral("Citação.Mdb");
+const QString Nome_Temp = QStringLiteral("Temp.Mdb");
+
+// The maker's marker on the drive that holds the program folder; "" when no drive of the drive
+// model holds it.
+QString Marca_do_Fabricante() {
+  const QString pasta = QDir::cleanPath(QFileInfo(App::Path()).absoluteFilePath());
+  QString unidade;
+  for (const QString& raiz : desktop::DriveRoots()) {
+    const QString limpa = QDir::cleanPath(QFileInfo(raiz).absoluteFilePath());
+    const bool contém = pasta == limpa || pasta.startsWith(limpa.endsWith(u'/') ? limpa : limpa + u'/');
+    if (contém && limpa.size() > unidade.size()) unidade = limpa;
+  }
+  if (unidade.isEmpty()) return QString();
+  return desktop::OnDrive(unidade, QStringLiteral("\\Instala\\Utilitários\\Norvale2.Jpg"));
+}
+
+// A database file opened read-only through the programs' functions, closed on every way out.
+struct Somente_Leitura {
+  explicit Somente_Leitura(const QString& caminho) {
+    código = sqlite3_open_v2(QFile::encodeName(caminho).constData(), &banco, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (código == SQLITE_OK) ado::installJetFunctions(banco);
+  }
+  ~Somente_Leitura() { sqlite3_close(banco); }
+  QString mensagem() const { return banco ? QString::fromUtf8(sqlite3_errmsg(banco)) : QStringLiteral("out of memory"); }
+  // Prepares and steps the statement once: false, with the message kept, when it fails.
+  bool executa(const QString& sql, qint64* valor = nullptr) {
+    sqlite3_stmt* instrução = nullptr;
+    código = sqlite3_prepare_v2(banco, sql.toUtf8().constData(), -1, &instrução, nullptr);
+    if (código == SQLITE_OK) {
+      código = sqlite3_step(instrução);
+      if (código == SQLITE_ROW && valor) *valor = sqlite3_column_int64(instrução, 0);
+      if (código == SQLITE_ROW || código == SQLITE_DONE) código = SQLITE_OK;
+    }
+    if (código != SQLITE_OK) erro = mensagem();
+    sqlite3_finalize(instrução);
+    return código == SQLITE_OK;
+  }
+  sqlite3* banco = nullptr;
+  int código = SQLITE_OK;
+  QString erro;
+};
+
+const std::int32_t Erro_Banco = vb::hresult(0x80004005);
+
+// What Quiribo's start-up import needs of a delivered file: a database that opens and holds
+// tblRevelação with its three columns.
+void Confere_Citação(const QString& caminho) {
+  Somente_Leitura banco(caminho);
+  if (banco.código != SQLITE_OK)
+    throw vb::Error(Erro_Banco, Nome_Citação + QStringLiteral(": ") + banco.mensagem());
+  if (!banco.executa(QStringLiteral(
+          "SELECT Palavra_Chave, Código_Revelação_de_Deus, Quantidade_Linhas FROM tblRevelação LIMIT 1")))
+    throw vb::Error(Erro_Banco, Nome_Citação + QStringLiteral(": ") + banco.erro);
+}
+
+// A Temp.Mdb that holds exported adaptation requests or dynamics waits for the maker.
+bool Guarda_Exportação(const QString& caminho) {
+  Somente_Leitura banco(caminho);
+  if (banco.código != SQLITE_OK) return false;
+  for (const char* tabela : {"tblAdaptação", "tblDinâmica"}) {
+    qint64 há = 0;
+    if (banco.executa(QStringLiteral("SELECT EXISTS (SELECT 1 FROM \"%1\")").arg(QString::fromUtf8(tabela)), &há) &&
+        há)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+QString frmRenovex::Caption() const { return var_Título_Janela; }
+void frmRenovex::setCaption(const QString& caption) { var_Título_Janela = caption; }
+
+QStringList frmRenovex::Arquivos_Protegidos_Ajuda() {
+  QStringList nomes = {QStringLiteral("Citacao.Zip"), QStringLiteral("Citacao.Tmp"), QStringLiteral("Citando.Txt")};
+  for (const char* resto : {"-journal", "-wal", "-shm"}) nomes << Nome_Citação + QString::fromLatin1(resto);
+  nomes << QStringLiteral("Citação.ldb");
+  return nomes;
+}
+
+void frmRenovex::Form_Load() {
+  const QString ajuda = App::File(QStringLiteral("Ajuda"));
+  const QString dados = App::File(QStringLiteral("Dados"));
+  const QString marcador = ajuda + QStringLiteral("/Citando.Txt");
+  const QString versão = ajuda + QStringLiteral("/Citacao.Tmp");
+  const QString arquivo = ajuda + QStringLiteral("/Citacao.Zip");
+  const auto linha_marcador = [](const char* recurso) {
+    return QStringLiteral("Processo de baixa do arquivo ") + QString::fromLatin1(recurso) +
+           QStringLiteral(" hospedado no site iniciado às ") + vb::FormatTime(desktop::Time()) + QStringLiteral(" hs...");
+  };
+
+  std::int32_t linha = 10;
+  try {
+    setCaption(QStringLiteral("Renovex"));
+
+    linha = 20;
+    const std::int32_t conectado = Estado_Conexão();
+
+    linha = 30;
+    const QString marca = Marca_do_Fabricante();
+    const bool fabricante = !marca.isEmpty() && arq::Existe(marca);
+    linha = 40;
+    if (conectado != 1 || fabricante) return;
+
+    linha = 60;
+    if (arq::Existe(marcador)) {
+      linha = 70;
+      const QDateTime escrito = arq::Data_Modificação(marcador);
+      linha = 100;
+      const QDateTime agora = desktop::Now();
+      linha = 120;
+      if (Regras_Renovex::Marcador_Vencido(escrito, agora)) {
+        linha = 130;
+        arq::Apaga(marcador);
+      }
+    }
+
+    linha = 170;
+    if (arq::Existe(marcador) && !arq::Existe(versão)) {
+      linha = 180;
+      arq::Apaga(marcador);
+    }
+
+    linha = 200;
+    if (arq::Existe(marcador)) return;  // another run is fetching
+
+    linha = 230;
+    if (!var_Conexão_Principal->ConnectionString().isEmpty()) {
+      linha = 240;
+      if (var_Conexão_Principal->State() == ado::adStateOpen) var_Conexão_Principal->Close();
+    }
+    linha = 260;
+    // The opener never makes a missing file: a folder without Dados.Mdb stays without it.
+    var_Conexão_Principal->Open(Conexão_Dados(QStringLiteral("Dados.Mdb")));
+    linha = 270;
+    if (var_Tabela_Principal->State() == ado::adStateOpen) var_Tabela_Principal->Close();
+    var_Tabela_Principal = ado::make_recordset();
+    linha = 280;
+    Abre_Tabela(QStringLiteral("tblConfigur"));
+    linha = 290;
+    if (Lastrec(var_Tabela_Principal->Source(), var_Conexão_Principal) != 0) {
+      linha = 300;
+      var_Tabela_Principal->MoveFirst();
+    }
+    linha = 320;
+    const QVariant valor_local = var_Tabela_Principal->Fields("Versão_Revelações_de_Deus").Value();
+    if (!valor_local.isValid()) throw vb::Error(94, QStringLiteral("Invalid use of Null"));
+    const QString versão_local = QString::number(valor_local.toInt());
+
+    linha = 330;
+    // Created only where none stands: a run that started meanwhile keeps the field.
+    if (!arq::Cria_Exclusivo(marcador, linha_marcador("CITACAO.TMP"))) return;
+
+    linha = 360;
+    Baixa_Nova_Versão(versão, Endereço_Recurso(QStringLiteral("norvale_citacao/citacao.tmp")), Limite_Arquivo_Versão);
+
+    linha = 370;
+    if (arq::Existe(marcador)) {
+      linha = 380;
+      arq::Apaga(marcador);
+    }
+
+    linha = 400;
+    if (!arq::Existe(versão)) return;
+
+    linha = 410;
+    const QString primeira = arq::Primeira_Linha(versão);
+    linha = 470;
+    if (primeira.isEmpty()) {
+      linha = 480;
+      arq::Apaga(versão);
+      return;
+    }
+
+    linha = 510;
+    const QString versão_site = Regras_Renovex::Versão_do_Site(primeira);
+
+    linha = 520;
+    if (Regras_Renovex::Site_Mais_Nova(versão_site, versão_local)) {
+      linha = 530;
+      if (arq::Existe(marcador)) return;  // another run started meanwhile
+
+      linha = 560;
+      if (!arq::Cria_Exclusivo(marcador, linha_marcador("CITACAO.ZIP"))) return;
+
+      linha = 590;
+      Baixa_Nova_Versão(arquivo, Endereço_Recurso(QStringLiteral("norvale_citacao/citacao.zip")),
+                        Limite_Arquivo_Citações);
+
+      linha = 600;
+      if (arq::Tamanho(arquivo) / 1024 < 20) {
+        linha = 610;
+        arq::Apaga(arquivo);
+      } else {
+        linha = 630;
+        // A Citação.Mdb an earlier run left behind must never pass for the one in this archive.
+        for (QString antigo = arq::Localiza(ajuda, Nome_Citação); !antigo.isEmpty();
+             antigo = arq::Localiza(ajuda, Nome_Citação))
+          arq::Apaga(ajuda + u'/' + antigo);
+        const zipkit::Status situação = Descompacta_Zip(arquivo, QStringLiteral("*.*"), ajuda, 0,
+                                                        Arquivos_Protegidos_Ajuda(), Limite_Descompactação);
+        if (situação != zipkit::Ok && situação != zipkit::MembersRefused && situação != zipkit::NothingMatched)
+          throw vb::Error(situação, situação == zipkit::TooLarge
+                                        ? QStringLiteral("The archive unpacks to more than %1 bytes").arg(Limite_Descompactação)
+                                        : QStringLiteral("The archive could not be unpacked"));
+
+        linha = 640;
+        const QString nome = arq::Localiza(ajuda, Nome_Citação);
+        if (nome.isEmpty()) throw vb::Error(53, QStringLiteral("File not found"));
+        const QString citação = ajuda + u'/' + nome;
+        Confere_Citação(citação);
+        QString nome_temp = arq::Localiza(dados, Nome_Temp);
+        if (nome_temp.isEmpty()) nome_temp = Nome_Temp;
+        // An export waiting for the maker is left where it is; the quotations come another time.
+        if (!Guarda_Exportação(dados + u'/' + nome_temp))
+          arq::Copia_Substituindo(citação, dados + u'/' + nome_temp, dados + QStringLiteral("/Temp.Mdb.parcial"));
+
+        linha = 650;
+        arq::Apaga(citação);
+        linha = 660;
+        arq::Apaga(arquivo);
+      }
+
+      linha = 680;
+      if (arq::Existe(marcador)) {
+        linha = 690;
+        arq::Apaga(marcador);
+      }
+    }
+
+    linha = 720;
+    arq::Apaga(versão);
+    linha = 740;
+  } catch (const vb::Error& erro) {
+    Registra_Ocorrência(erro.number, erro.description, linha, Name(), QStringLiteral("Form_Load"));
+  }
+}

@@ -1,0 +1,290 @@
+// The backup and the restore, driven without the window, on real databases and real archives.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "backup/cofrelo_fixture.h"
+#include "backup/funções_sistema.h"
+#include "platform/desktop/settings.h"
+#include "platform/text/cp1252.h"
+#include "platform/zip/zip_fixture.h"
+#include "platform/zip/zipkit.h"
+#include "support/banco_instalado.h"
+
+using namespace cofrelotest;
+
+namespace {
+
+QString Golden(const char* nome, const QString& destino = QString()) {
+  QFile arquivo(QStringLiteral(QUIRIBO_SOURCE_DIR "/tests/backup/golden/") + QString::fromUtf8(nome));
+  EXPECT_TRUE(arquivo.open(QIODevice::ReadOnly));
+  return QString::fromUtf8(arquivo.readAll()).replace(QStringLiteral("{destino}"), destino);
+}
+
+// Unpacks an archive into a new folder and gives the member's path there.
+QString Desempacota(const QString& arquivo, const QString& pasta, const QString& membro = QStringLiteral("Dados.Mdb")) {
+  zipkit::UnzipSettings opções;
+  opções.archive = arquivo;
+  opções.extractTo = pasta;
+  EXPECT_EQ(zipkit::unzip(opções).status, zipkit::Ok);
+  return pasta + u'/' + membro;
+}
+
+const QStringList Status_Backup = {
+    QStringLiteral("Executando 1º processo de compactação do Banco de Dados \"Dados.MDB\"; aguarde..."),
+    QStringLiteral("1º processo de compactação do Banco de Dados \"Dados.MDB\" realizado com sucesso!!!"),
+    QStringLiteral("Eliminando antiga cópia do Banco de Dados do sistema; aguarde..."),
+    QStringLiteral("Copiando Banco de Dados \"Dados.MDB\"; aguarde..."),
+    QStringLiteral("Compactando para formato .ZIP cópia do Banco de Dados; aguarde..."),
+    QStringLiteral("Cópia do Banco de Dados do sistema foi criada com sucesso!!!"),
+};
+
+QString Cópia(const QString& pasta) { return pasta + QStringLiteral("/Dados/Cópia do Banco de Dados.Zip"); }
+QString Banco(const QString& pasta) { return pasta + QStringLiteral("/Dados/Dados.Mdb"); }
+
+}  // namespace
+
+// ---- Backup on the database the start-up run installs ---------------------------------------
+
+class CofreloInstaladoTest : public testsupport::BancoInstaladoTest {
+ protected:
+  void SetUp() override {
+    BancoInstaladoTest::SetUp();
+    // Cofrelo is a program of its own: Quiribo's handles are not part of its run.
+    testsupport::Fecha_Conexões();
+  }
+};
+
+TEST_F(CofreloInstaladoTest, BackupPacksOneCheckedCompactedCopyAndRecordsTheDestinationAsTyped) {
+  const QString dados = file(QStringLiteral("Dados/Dados.Mdb"));
+  const QString arquivo = file(QStringLiteral("Dados/Cópia do Banco de Dados.Zip"));
+  // Rows added and a quarter of them deleted, so the compaction has pages to give back.
+  Cria_Tabela(dados, QStringLiteral("tblPergunta_Extra"), 3000, QStringLiteral("extra"), true);
+  const QStringList antes = Contagens(dados);
+  QStringList arquivos = QDir(file(QStringLiteral("Dados"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  arquivos << QStringLiteral("Cópia do Banco de Dados.Zip");
+  arquivos.sort();
+  const qint64 tamanho_antes = QFileInfo(dados).size();
+
+  Cofrelo::Opções opções;
+  opções.destino = arquivo;
+  const Resultado r = Executa(opções);
+
+  ASSERT_TRUE(r.completo);
+  EXPECT_EQ(r.status, Status_Backup);
+  EXPECT_EQ(zipfixture::memberNames(arquivo), QStringList{QStringLiteral("Dados.Mdb")});
+  QTemporaryDir fora;
+  const QString copiado = Desempacota(arquivo, fora.path());
+  EXPECT_EQ(Contagens(copiado), antes);
+  EXPECT_EQ(Contagens(dados), antes);
+  EXPECT_EQ(Integridade(dados), QStringLiteral("ok"));
+  EXPECT_LE(QFileInfo(dados).size(), tamanho_antes);
+  EXPECT_EQ(QDir(file(QStringLiteral("Dados"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+            arquivos);
+  const QString esperado = Golden("backup.log", arquivo);
+  EXPECT_EQ(text::fromCp1252(readFile(QStringLiteral("Log de Ocorrências.Log"))), esperado);
+  EXPECT_EQ(readFile(QStringLiteral("Log de Ocorrências.Log")), text::toCp1252(esperado));
+  EXPECT_TRUE(fake.boxes.empty());
+}
+
+// ---- Backup and restore on databases of the test's own -----------------------------------------
+
+TEST_F(CofreloTest, BackupToAnotherFolderIsRecordedThereWhileTheRestoreStillReadsTheDefaultArchive) {
+  Cria_Banco(dados(), 200, QStringLiteral("primeiro"));
+  ASSERT_TRUE(Executa(backup()).completo);
+  const QByteArray padrão = zipfixture::readBytes(cópia());
+
+  Cria_Banco(dados(), 300, QStringLiteral("segundo"));
+  QTemporaryDir outra;
+  Cofrelo::Opções opções = backup();
+  opções.destino = outra.path() + QStringLiteral("/sub/../Cópia do Banco de Dados.Zip");
+  QDir(outra.path()).mkdir(QStringLiteral("sub"));
+  ASSERT_TRUE(Executa(opções).completo);
+  EXPECT_TRUE(QFileInfo::exists(outra.path() + QStringLiteral("/Cópia do Banco de Dados.Zip")));
+  EXPECT_EQ(zipfixture::readBytes(cópia()), padrão);
+  EXPECT_TRUE(log().endsWith(Golden("backup.log", opções.destino)));
+
+  fake.boxes.clear();
+  const Resultado r = Executa(restauração());
+  ASSERT_TRUE(r.completo);
+  EXPECT_EQ(Consulta(dados(), QStringLiteral("SELECT count(*) FROM tblPergunta WHERE Resposta_Correta LIKE 'primeiro%'")),
+            QStringLiteral("200"));
+  EXPECT_EQ(Contagens(dados()), (QStringList{QStringLiteral("tblConfigur=1"), QStringLiteral("tblPergunta=200")}));
+}
+
+TEST_F(CofreloTest, RestoreBringsBackTheArchivedRowsAndNeverPlantsJournalsLocksOrTheAuditDatabase) {
+  Cria_Banco(file(QStringLiteral("Arquivado.Mdb")), 150, QStringLiteral("novo"));
+  Cria_Banco(dados(), 90, QStringLiteral("velho"));
+  writeFile(QStringLiteral("Dados/Manutenção.Mdb"), "auditoria intacta");
+  zipfixture::makeZip(cópia(), {{"Dados.Mdb", zipfixture::readBytes(file(QStringLiteral("Arquivado.Mdb")))},
+                                {"Dados.Mdb-journal", QByteArray(4096, '\x7f')},
+                                {"DADOS.LDB", "travas"},
+                                {"Manutenção.Mdb", "auditoria plantada"},
+                                {"../x", "fora"},
+                                {"Leia-me.Txt", "junto"}});
+
+  const Resultado r = Executa(restauração());
+
+  ASSERT_TRUE(r.completo);
+  EXPECT_EQ(r.status, (QStringList{QStringLiteral("Eliminando atual banco de dados \"Dados.MDB\"; aguarde..."),
+                                   QStringLiteral("Descompactando a cópia do banco de dados do sistema; aguarde..."),
+                                   QStringLiteral("Restauração do Cofrelo realizada com sucesso!!!")}));
+  EXPECT_EQ(Consulta(dados(), QStringLiteral("SELECT count(*) FROM tblPergunta WHERE Tipo = 'B' AND Resposta_Correta LIKE 'novo%'")),
+            QStringLiteral("150"));
+  EXPECT_EQ(Integridade(dados()), QStringLiteral("ok"));
+  EXPECT_EQ(readFile(QStringLiteral("Dados/Manutenção.Mdb")), QByteArray("auditoria intacta"));
+  // Flattened to its base name inside Dados; nothing beside the program folder.
+  EXPECT_EQ(conteúdo(QStringLiteral("Dados")),
+            (QStringList{QStringLiteral("Cópia do Banco de Dados.Zip"), QStringLiteral("Dados.Mdb"),
+                         QStringLiteral("Leia-me.Txt"), QStringLiteral("Manutenção.Mdb"), QStringLiteral("x")}));
+  EXPECT_FALSE(QFileInfo::exists(QFileInfo(dir_.path()).path() + QStringLiteral("/x")));
+  EXPECT_EQ(log(), Golden("restauracao.log"));
+}
+
+TEST_F(CofreloTest, RestoreWithoutALiveDatabaseCreatesIt) {
+  Cria_Banco(dados(), 40);
+  ASSERT_TRUE(Executa(backup()).completo);
+  QFile::remove(dados());
+  ASSERT_TRUE(Executa(restauração()).completo);
+  EXPECT_EQ(Consulta(dados(), QStringLiteral("SELECT count(*) FROM tblPergunta")), QStringLiteral("40"));
+  EXPECT_EQ(conteúdo(QStringLiteral("Dados")),
+            (QStringList{QStringLiteral("Cópia do Banco de Dados.Zip"), QStringLiteral("Dados.Mdb")}));
+}
+
+TEST_F(CofreloTest, TheManutençãoAndPackageDatabasesAreCompactedOnlyWhenAskedAndPresent) {
+  QTemporaryDir pacote;
+  QDir(pacote.path()).mkdir(QStringLiteral("Dados"));
+  Funções_Sistema::var_Pasta_Programas = pacote.path();
+  const QString dlls = pacote.path() + QStringLiteral("/Dados/Dll´s da Norvale Ruverovozod.Mdb");
+  Cria_Banco(dados(), 100);
+  Cria_Banco(file(QStringLiteral("Dados/Manutenção.Mdb")), 2000, QStringLiteral("auditoria"), true);
+  Cria_Banco(dlls, 2000, QStringLiteral("pacote"), true);
+  zipfixture::writeBytes(pacote.path() + QStringLiteral("/Dados/Compactando.Txt"), "aviso\r\n");
+  const qint64 manutenção = QFileInfo(file(QStringLiteral("Dados/Manutenção.Mdb"))).size();
+  const qint64 pacote_antes = QFileInfo(dlls).size();
+
+  Cofrelo::Opções opções = backup();
+  opções.compactar_manutenção = true;
+  opções.compactar_dlls = true;
+  const Resultado r = Executa(opções);
+
+  ASSERT_TRUE(r.completo);
+  EXPECT_EQ(r.status.mid(6),
+            (QStringList{
+                QStringLiteral("Compactando o controle de Manutenções efetuadas no Banco de Dados; aguarde..."),
+                QStringLiteral("Compactação do controle de Manutenções efetuadas no Banco de Dados realizada com sucesso!!!"),
+                QStringLiteral("Compactando banco de dados das DLL´s da Norvale Ruverovozod; aguarde..."),
+                QStringLiteral("Compactação do banco de dados das DLL´s da Norvale Ruverovozod realizada com sucesso!!!")}));
+  EXPECT_LT(QFileInfo(file(QStringLiteral("Dados/Manutenção.Mdb"))).size(), manutenção);
+  EXPECT_LT(QFileInfo(dlls).size(), pacote_antes);
+  EXPECT_EQ(Consulta(dlls, QStringLiteral("SELECT count(*) FROM tblPergunta")), QStringLiteral("1500"));
+  EXPECT_EQ(QDir(pacote.path() + QStringLiteral("/Dados")).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("Dll´s da Norvale Ruverovozod.Mdb")});
+
+  // Without the package's database only the box is ticked: nothing is compacted, nothing fails.
+  QFile::remove(dlls);
+  Funções_Sistema::var_Pasta_Programas.clear();
+  const Resultado sem_pacote = Executa(opções);
+  ASSERT_TRUE(sem_pacote.completo);
+  EXPECT_EQ(sem_pacote.status.size(), 8);
+}
+
+TEST_F(CofreloTest, LeftoversOfAKilledRunAreRemovedWhenTheNextRunStarts) {
+  Cria_Banco(dados(), 50);
+  writeFile(QStringLiteral("Dados/Compactado.Mdb"), "meio copiado");
+  writeFile(QStringLiteral("Dados/Cofrelo.Tmp/Dados.Mdb"), "meio desempacotado");
+  writeFile(QStringLiteral("Dados/Cópia do Banco de Dados.Zip.Tmp"), "meio empacotado");
+  writeFile(QStringLiteral("Dados/Cópia do Banco de Dados.Zip.Tmp.aB3xYz"), "meio empacotado");
+  ASSERT_TRUE(Executa(backup()).completo);
+  EXPECT_EQ(conteúdo(QStringLiteral("Dados")),
+            (QStringList{QStringLiteral("Cópia do Banco de Dados.Zip"), QStringLiteral("Dados.Mdb")}));
+}
+
+// ---- Failures: told, recorded, the program ended, nothing changed -------------------------------
+
+struct Falha {
+  const char* nome;
+  bool cofrelo;
+  std::int32_t número;  // the number recorded; 0: nothing can be recorded
+  std::function<void(const QString& pasta, Cofrelo::Opções&)> prepara;
+};
+
+class FalhaTest : public CofreloTest, public ::testing::WithParamInterface<Falha> {};
+
+TEST_P(FalhaTest, IsToldAndLeavesTheDatabaseAndTheOldArchiveAsTheyWere) {
+  Cria_Banco(file(QStringLiteral("Arquivado.Mdb")), 70, QStringLiteral("arquivado"));
+  zipfixture::makeZip(cópia(), {{"Dados.Mdb", zipfixture::readBytes(file(QStringLiteral("Arquivado.Mdb")))}});
+  Cria_Banco(dados(), 120, QStringLiteral("vivo"), true);
+  Cofrelo::Opções opções = GetParam().cofrelo ? backup() : restauração();
+  GetParam().prepara(dir_.path(), opções);
+  const QByteArray banco = zipfixture::readBytes(dados());
+  const QByteArray arquivo = zipfixture::readBytes(opções.destino);
+  const QString log_antes = log();
+
+  const Resultado r = Executa(opções);
+
+  EXPECT_FALSE(r.completo);
+  EXPECT_TRUE(r.encerrou);
+  EXPECT_EQ(fake.ends, std::vector<int>{1});
+  ASSERT_FALSE(fake.boxes.empty());
+  EXPECT_EQ(fake.boxes.back().style, desktop::vbCritical);
+  EXPECT_TRUE(fake.boxes.back().prompt.contains(QStringLiteral("Contacte o suporte técnico")));
+  EXPECT_EQ(zipfixture::readBytes(dados()), banco);
+  EXPECT_EQ(zipfixture::readBytes(opções.destino), arquivo);
+  EXPECT_FALSE(log().contains(QStringLiteral("Cofrelo realizado em")));
+  EXPECT_FALSE(log().contains(QStringLiteral("Restauração do Cofrelo foi efetuado em")));
+  if (GetParam().número != 0) {
+    EXPECT_TRUE(log().contains(QStringLiteral("   Código: %1   ").arg(GetParam().número))) << log().toStdString();
+    EXPECT_TRUE(fake.boxes.back().prompt.contains(QStringLiteral("(Código %1)").arg(GetParam().número)));
+  } else {
+    EXPECT_EQ(log(), log_antes);
+  }
+  EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("Dados/Compactado.Mdb"))));
+  EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("Dados/Cofrelo.Tmp"))));
+  EXPECT_FALSE(QFileInfo::exists(opções.destino + QStringLiteral(".Tmp")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cofrelo, FalhaTest,
+    ::testing::Values(
+        Falha{"NoArchive", false, 53, [](const QString& p, Cofrelo::Opções&) { QFile::remove(Cópia(p)); }},
+        Falha{"TruncatedArchive", false, 321,
+              [](const QString& p, Cofrelo::Opções&) {
+                QFile f(Cópia(p));
+                f.resize(f.size() / 2);
+              }},
+        Falha{"FlippedByte", false, 321,
+              [](const QString& p, Cofrelo::Opções&) {
+                QByteArray bytes = zipfixture::readBytes(Cópia(p));
+                bytes[bytes.size() / 3] = static_cast<char>(bytes[bytes.size() / 3] ^ 0x20);
+                zipfixture::writeBytes(Cópia(p), bytes);
+              }},
+        Falha{"NotAZip", false, 321,
+              [](const QString& p, Cofrelo::Opções&) { zipfixture::writeBytes(Cópia(p), QByteArray(4000, 'z')); }},
+        Falha{"NoDadosMdb", false, 321,
+              [](const QString& p, Cofrelo::Opções&) { zipfixture::makeZip(Cópia(p), {{"Outro.Mdb", "x"}}); }},
+        Falha{"MemberIsNoDatabase", false, 321,
+              [](const QString& p, Cofrelo::Opções&) {
+                zipfixture::makeZip(Cópia(p), {{"DADOS.MDB", QByteArray(8192, 'q')}});
+              }},
+        Falha{"FolderInTheDestinationsPlace", true, 75,
+              [](const QString& p, Cofrelo::Opções& o) {
+                o.destino = (p + u'/' + QStringLiteral("Pasta.Zip"));
+                QDir().mkpath(o.destino + QStringLiteral("/dentro"));
+              }},
+        Falha{"NoSuchFolder", true, 76,
+              [](const QString& p, Cofrelo::Opções& o) { o.destino = (p + u'/' + QStringLiteral("Não/Há/Cópia.Zip")); }},
+        Falha{"NoDadosMdbAtABackup", true, 53, [](const QString& p, Cofrelo::Opções&) { QFile::remove(Banco(p)); }},
+        Falha{"DamagedDatabase", true, 321,
+              [](const QString& p, Cofrelo::Opções&) {
+                // An index that no longer matches its table: the integrity check fails, while a
+                // compaction would quietly rebuild it from the broken definition.
+                Corrompe_Índice(Banco(p));
+              }},
+        Falha{"LogCannotBeWritten", true, 0,
+              [](const QString& p, Cofrelo::Opções&) { QDir().mkpath((p + u'/' + QStringLiteral("Log de Ocorrências.Log"))); }},
+        Falha{"LogCannotBeWrittenAtARestore", false, 0,
+              [](const QString& p, Cofrelo::Opções&) { QDir().mkpath((p + u'/' + QStringLiteral("Log de Ocorrências.Log"))); }}),
+    [](const ::testing::TestParamInfo<Falha>& info) { return std::string(info.param.nome); });

@@ -1,0 +1,143 @@
+// Every window as a person sees it, in the fonts of this machine: its caption, labels, buttons and
+// boxes whole, no control over another.
+#define QTEST_QPA_MOUSE_HANDLING
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLabel>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "database/frmAtualiza_Versão.h"
+#include "shared/frmAutentica_Senha.h"
+#include "main/frmConfiguração.h"
+#include "main/frmLogin.h"
+#include "main/frmPrincipal.h"
+#include "main/frmSair.h"
+#include "main/frmSobre.h"
+#include "main/frmUsuário.h"
+#include "main/usuario_fixture.h"
+#include "platform/desktop/app.h"
+#include "quiz/frmHall.h"
+#include "quiz/frmInício_Jogo.h"
+#include "quiz/frmJogo.h"
+#include "search/frmLocaliza_Roziraação.h"
+#include "shared/estado.h"
+#include "shared/frmImpressão.h"
+#include "shared/tabelas.h"
+#include "support/janelas_modais.h"
+#include "support/layout_check.h"
+
+namespace {
+
+using namespace Funções_Públicas;
+
+class JanelasLayout : public usuariotest::UsuarioTest {
+ protected:
+  // Shown as the program shows it (loaded, at the size it takes), and checked.
+  void verifica(QWidget& janela, const testsupport::Sobreposições_Permitidas& permitidas = {}) {
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    QApplication::processEvents();
+    EXPECT_EQ(testsupport::Problemas_de_Layout(janela, permitidas).join(u'\n'), QString()) << janela.objectName().toStdString();
+  }
+  template <class Janela>
+  void carregaEVerifica(const testsupport::Sobreposições_Permitidas& permitidas = {}) {
+    SCOPED_TRACE(typeid(Janela).name());
+    Janela janela;
+    janela.Load();
+    verifica(janela, permitidas);
+    janela.hide();
+  }
+  void insereLongos() {
+    // The longest texts the windows show: a 50-character name in the hall, a question.
+    const QString nome = QStringLiteral("12/12/2026 ") + QString(39, u'W');
+    insere(QStringLiteral("tblPontuação"), {{"Jogador", nome}, {"Pontuação", 123456789}});
+    insere(QStringLiteral("tblPergunta"),
+           {{"Pergunta", QStringLiteral("Quem foi o primeiro rei de Israel?")},
+            {"Resposta_Correta", QStringLiteral("Saul")},
+            {"Resposta_Incorreta_1", QStringLiteral("Davi")},
+            {"Resposta_Incorreta_2", QStringLiteral("Salomão")},
+            {"Resposta_Incorreta_3", QStringLiteral("Roboão")},
+            {"Tipo", QStringLiteral("B")}});
+  }
+};
+
+TEST_F(JanelasLayout, TheLoginAndTheSmallScreensShowEverythingWhole) {
+  entra(QStringLiteral("Supervisor"));
+  carregaEVerifica<frmAutentica_Senha>();
+  carregaEVerifica<frmSobre>();
+  carregaEVerifica<frmSair>();
+  carregaEVerifica<frmInício_Jogo>();
+}
+
+TEST_F(JanelasLayout, TheRegistersShowEverythingWhole) {
+  entra(QStringLiteral("Supervisor"));
+  {
+    frmConfiguração janela;
+    janela.Load();
+    verifica(janela);
+    janela.Unload();
+  }
+  {
+    frmUsuário janela;
+    janela.Load();
+    verifica(janela);
+    janela.Unload();
+  }
+  Finaliza_Transação();
+}
+
+TEST_F(JanelasLayout, TheGameWindowsShowEverythingWhole) {
+  entra(QStringLiteral("Supervisor"));
+  insereLongos();
+  carregaEVerifica<frmJogo>();
+  carregaEVerifica<frmHall>();
+}
+
+TEST_F(JanelasLayout, TheSharedDialogsShowEverythingWhole) {
+  {
+    frmImpressão janela;  // loads itself
+    verifica(janela);
+  }
+  // The search dialog as a lookup opens it, on its table, with fourteen candidates.
+  for (int vaga = 1; vaga <= 14; ++vaga) {
+    var_Descrições_Encontradas[vaga] = QString(20, u'W');
+    var_Códigos_Encontrados[vaga] = 100000 + vaga;
+  }
+  Abre_Tabela_Pesquisa(QStringLiteral("tblPergunta"));
+  var_Instrução_SQL = QStringLiteral("Select * From tblPergunta Where Pergunta >= 'W'");
+  var_Modo_Seleção = true;
+  carregaEVerifica<frmLocaliza_Roziraação>();
+  var_Modo_Seleção = false;
+  {
+    // The database window as its run shows it, without the run.
+    frmAtualiza_Versão janela;
+    janela.setWindowTitle(QStringLiteral(" "));
+    janela.Label1->setText(App::Title());
+    janela.Label2->setText(QStringLiteral("versão ") + App::Version());
+    verifica(janela);
+  }
+}
+
+TEST_F(JanelasLayout, TheMainWindowAndItsLoginShowEverythingWhole) {
+  testsupport::Fecha_Conexões();
+  frmPrincipal janela;
+  janela.Load();
+  testsupport::Com_Janelas([&] { janela.show(); },
+                           {[&](QWidget& login) {
+                              verifica(login);
+                              auto& l = dynamic_cast<frmLogin&>(login);
+                              l.cboUsuário->setEditText(QStringLiteral("Supervisor"));
+                              bool cancela = false;
+                              l.cboUsuário_Validate(cancela);
+                              l.txtSenha->setText(QStringLiteral("pravo"));
+                              l.cmdOk_Click();
+                            }});
+  // Sair stands on the background picture.
+  verifica(janela, {{QStringLiteral("cmdSair"), QStringLiteral("imgFundo")}});
+  janela.hide();
+}
+
+}  // namespace

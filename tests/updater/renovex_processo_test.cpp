@@ -1,0 +1,470 @@
+// The built Renovex run as a process in a program folder whose Dados.Mdb the start-up run
+// installed, against a real HTTP server on 127.0.0.1.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "platform/desktop/app.h"
+#include "platform/text/cp1252.h"
+#include "shared/estado.h"
+#include "shared/tabelas.h"
+#include "support/banco_instalado.h"
+#include "updater/renovex_fixture.h"
+#include "updater/servidor_http.h"
+
+using namespace Funções_Públicas;
+using renovextest::Falha;
+using zipfixture::Member;
+
+namespace {
+
+const QString Caminho_Versão = QStringLiteral("/norvale_citacao/citacao.tmp");
+const QString Caminho_Arquivo = QStringLiteral("/norvale_citacao/citacao.zip");
+const QStringList Arquivos_de_Trabalho = {QStringLiteral("Ajuda/Citando.Txt"), QStringLiteral("Ajuda/Citacao.Tmp"),
+                                          QStringLiteral("Ajuda/Citacao.Zip"), QStringLiteral("Ajuda/Citação.Mdb")};
+
+class RenovexProcessoTest : public testsupport::BancoInstaladoTest {
+ protected:
+  void SetUp() override {
+    BancoInstaladoTest::SetUp();
+    ASSERT_TRUE(servidos_.isValid());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUIRIBO_PROGRAM_DIR "/Renovex"), file("Renovex")));
+    servidor_ = std::make_unique<renovextest::ServidorHttp>(servidos_.path());
+    versãoLocal(123);
+  }
+
+  void versãoLocal(int versão) {
+    var_Conexão_Principal->Execute(QStringLiteral("Update tblConfigur Set Versão_Revelações_de_Deus = %1").arg(versão));
+  }
+
+  void serve(const QString& caminho, const QByteArray& bytes) {
+    zipfixture::writeBytes(servidos_.path() + caminho, bytes);
+  }
+
+  QByteArray citação() {
+    return renovextest::Citação_Mdb(servidos_.path(), {{"luz, paz", 7, 12}, {"fé", 8, 40}, {"perdão", 9, 3}});
+  }
+  // An archive above the 20 KiB threshold with Citação.Mdb and a quotation text.
+  void serveArquivo(const QByteArray& mdb, std::vector<Member> outros = {}, qint64 tamanho = 24 * 1024) {
+    outros.insert(outros.begin(), renovextest::Membro_Citação(mdb));
+    outros.push_back({"cit_0007.txt", "Deus é luz."});
+    serve(Caminho_Arquivo, renovextest::Arquivo_Zip(servidos_.path(), outros, tamanho));
+  }
+
+  struct Execução {
+    bool terminou = false;
+    int código = -1;
+  };
+  Execução executa(const QMap<QString, QString>& variáveis = {}) {
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    for (const char* nome : {"QUIRIBO_UNIDADES", "RENOVEX_SITE", "RENOVEX_TEMPO_LIMITE", "http_proxy", "HTTP_PROXY"})
+      ambiente.remove(QString::fromLatin1(nome));
+    ambiente.insert(QStringLiteral("RENOVEX_SITE"), servidor_->endereço() + u'/');
+    for (auto it = variáveis.begin(); it != variáveis.end(); ++it) ambiente.insert(it.key(), it.value());
+    QProcess processo;
+    processo.setProcessEnvironment(ambiente);
+    processo.setWorkingDirectory(servidos_.path());
+    processo.start(file("Renovex"), {});
+    Execução execução;
+    execução.terminou = processo.waitForFinished(60000);
+    if (!execução.terminou) processo.kill(), processo.waitForFinished();
+    execução.código = processo.exitStatus() == QProcess::NormalExit ? processo.exitCode() : -1;
+    return execução;
+  }
+
+  // The log as its lines, after checking that it is cp1252 with CR LF line ends.
+  QStringList registro() {
+    const QByteArray bytes = readFile("Log de Ocorrências.Log");
+    const QString texto = text::fromCp1252(bytes);
+    EXPECT_EQ(text::toCp1252(texto), bytes);
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    EXPECT_FALSE(QString(texto).remove(QStringLiteral("\r\n")).contains(u'\n'));
+    QStringList linhas = texto.split(QStringLiteral("\r\n"));
+    if (!linhas.isEmpty() && linhas.last().isEmpty()) linhas.removeLast();
+    return linhas;
+  }
+
+  void esperaRegistro(const QString& procedimento, int linha, const QString& número = QString(),
+                      const QString& descrição = QString()) {
+    const QStringList linhas = registro();
+    ASSERT_EQ(linhas.size(), 6) << linhas.join(u'\n').toStdString();
+    if (!descrição.isNull()) EXPECT_EQ(linhas[0], QStringLiteral("Descrição do erro: ") + descrição + u'.');
+    EXPECT_TRUE(linhas[0].startsWith(QStringLiteral("Descrição do erro: ")) && linhas[0].endsWith(u'.'));
+    const QString módulo = procedimento == u"Form_Load" ? QStringLiteral("frmRenovex")
+                                                        : QStringLiteral("Funções_Sistema_Renovex");
+    EXPECT_EQ(linhas[1], QStringLiteral("Código-Fonte: %1   Sub-Rotina: %2()   Nº. da Linha: %3")
+                             .arg(módulo, procedimento)
+                             .arg(linha));
+    const QRegularExpression terceira(QStringLiteral(
+        "^Código: (-?\\d+)   Data: \\d\\d/\\d\\d/\\d{4}   Hora: \\d\\d:\\d\\d:\\d\\d hs   Versão: 1\\.8$"));
+    const QRegularExpressionMatch achado = terceira.match(linhas[2]);
+    EXPECT_TRUE(achado.hasMatch()) << linhas[2].toStdString();
+    if (!número.isNull()) EXPECT_EQ(achado.captured(1), número);
+    EXPECT_EQ(linhas[3], dir_.path() + QStringLiteral(" - Renovex"));
+    EXPECT_EQ(linhas[4], QString(135, u'_'));
+    EXPECT_EQ(linhas[5], QString());
+  }
+
+  QStringList restantes(const QStringList& nomes) {
+    QStringList existem;
+    for (const QString& nome : nomes)
+      if (QFileInfo::exists(file(nome))) existem << nome;
+    return existem;
+  }
+
+  QTemporaryDir servidos_;
+  std::unique_ptr<renovextest::ServidorHttp> servidor_;
+};
+
+// --- The update and the runs that fetch nothing -----------------------------------------------------
+
+TEST_F(RenovexProcessoTest, ANewerVersionIsFetchedUnpackedAndHandedOverThenImportedAtTheNextStart) {
+  serve(Caminho_Versão, " 0124 \r\nresto ignorado\r\n");
+  const QByteArray mdb = citação();
+  serveArquivo(mdb);
+  writeFile("Dados/Temp.Mdb", renovextest::Citação_Mdb(servidos_.path(), {{"antiga", 1, 1}}));
+  const QByteArray dados = readFile("Dados/Dados.Mdb");
+
+  const auto execução = executa();
+  ASSERT_TRUE(execução.terminou);
+  EXPECT_EQ(execução.código, 0);
+  EXPECT_EQ(servidor_->pedidos(), QStringList({Caminho_Versão, Caminho_Arquivo}));
+  EXPECT_EQ(readFile("Dados/Temp.Mdb"), mdb);
+  EXPECT_EQ(readFile("Ajuda/cit_0007.txt"), "Deus é luz.");
+  EXPECT_EQ(restantes(Arquivos_de_Trabalho), QStringList());
+  EXPECT_FALSE(QFileInfo::exists(file("Dados/Temp.Mdb.parcial")));
+  EXPECT_FALSE(QFileInfo::exists(file("Log de Ocorrências.Log")));
+  EXPECT_EQ(readFile("Dados/Dados.Mdb"), dados);
+
+  testsupport::Fecha_Conexões();
+  ASSERT_FALSE(testsupport::Executa_Início().encerrou);
+  EXPECT_FALSE(QFileInfo::exists(file("Dados/Temp.Mdb")));
+  auto tabela = var_Conexão_Principal->Execute(QStringLiteral(
+      "Select Palavra_Chave, Código_Revelação_de_Deus, Quantidade_Linhas From tblRevelação Order By Código_Revelação"));
+  QStringList linhas;
+  for (; !tabela->EOF_(); tabela->MoveNext())
+    linhas << tabela->Fields(0).Value().toString() + u'|' + tabela->Fields(1).Value().toString() + u'|' +
+                  tabela->Fields(2).Value().toString();
+  EXPECT_EQ(linhas, QStringList({"luz, paz|7|12", "fé|8|40", "perdão|9|3"}));
+}
+
+struct CasoVersão {
+  const char* nome;
+  int local;
+  QByteArray site;
+  bool atualiza;
+};
+
+TEST_F(RenovexProcessoTest, TheSiteVersionDecidesWhetherTheArchiveIsFetched) {
+  const QByteArray mdb = citação();
+  serveArquivo(mdb);
+  const std::vector<CasoVersão> casos = {
+      {"the same version", 123, "123", false},
+      {"not a number", 123, "abc", false},
+      {"an empty file", 123, "", false},
+      {"an empty first line", 1, "\r\n500", false},
+      {"older", 123, "122\r\n", false},
+      {"past a digit boundary", 999, "1000", true},
+      {"ten against nine", 9, "10\r\n", true},
+  };
+  for (const CasoVersão& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    versãoLocal(caso.local);
+    QFile::remove(file("Dados/Temp.Mdb"));
+    serve(Caminho_Versão, caso.site);
+    const int antes = servidor_->pedidos().size();
+
+    const auto execução = executa();
+    ASSERT_TRUE(execução.terminou);
+    EXPECT_EQ(execução.código, 0);
+    const QStringList esperados = caso.atualiza ? QStringList{Caminho_Versão, Caminho_Arquivo} : QStringList{Caminho_Versão};
+    EXPECT_EQ(servidor_->pedidos().mid(antes), esperados);
+    EXPECT_EQ(QFileInfo::exists(file("Dados/Temp.Mdb")), caso.atualiza);
+    EXPECT_EQ(restantes(Arquivos_de_Trabalho), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(file("Log de Ocorrências.Log")));
+  }
+}
+
+TEST_F(RenovexProcessoTest, AnArchiveBelowTwentyKibibytesIsDeletedAndOneOfExactlyThatSizeUnpacked) {
+  serve(Caminho_Versão, "124");
+  const QByteArray mdb = citação();
+  for (const qint64 tamanho : {20 * 1024 - 1, 20 * 1024}) {
+    SCOPED_TRACE(tamanho);
+    serveArquivo(mdb, {}, tamanho);
+    const auto execução = executa();
+    ASSERT_TRUE(execução.terminou);
+    EXPECT_EQ(execução.código, 0);
+    EXPECT_EQ(restantes(Arquivos_de_Trabalho), QStringList());
+    EXPECT_EQ(QFileInfo::exists(file("Ajuda/cit_0007.txt")), tamanho == 20 * 1024);
+    EXPECT_EQ(QFileInfo::exists(file("Dados/Temp.Mdb")), tamanho == 20 * 1024);
+  }
+  EXPECT_EQ(readFile("Dados/Temp.Mdb"), mdb);
+}
+
+// --- What the archive holds -------------------------------------------------------------------------
+
+TEST_F(RenovexProcessoTest, WithoutAUsableCitaçãoMdbNothingIsHandedOver) {
+  serve(Caminho_Versão, "124");
+  struct Caso {
+    const char* nome;
+    std::function<void()> prepara;
+  };
+  const QByteArray sem_índice = renovextest::Citação_Mdb(servidos_.path(), {});
+  const std::vector<Caso> casos = {
+      {"no Citação.Mdb", [&] { serve(Caminho_Arquivo, renovextest::Arquivo_Zip(servidos_.path(), {{"cit_0007.txt", "x"}}, 24 * 1024)); }},
+      {"a stale Citação.Mdb in Ajuda and none in the archive",
+       [&] {
+         writeFile("Ajuda/CITAÇÃO.MDB", citação());
+         serve(Caminho_Arquivo, renovextest::Arquivo_Zip(servidos_.path(), {{"cit_0007.txt", "x"}}, 24 * 1024));
+       }},
+      {"not a database", [&] { serveArquivo(QByteArray(30000, 'x')); }},
+      {"a database without tblRevelação",
+       [&] {
+         QByteArray vazio;
+         {
+           QTemporaryDir pasta;
+           sqlite3* banco = nullptr;
+           const QByteArray caminho = QFile::encodeName(pasta.filePath("x.mdb"));
+           sqlite3_open(caminho.constData(), &banco);
+           sqlite3_exec(banco, "CREATE TABLE tblOutra (a INTEGER)", nullptr, nullptr, nullptr);
+           sqlite3_close(banco);
+           vazio = zipfixture::readBytes(pasta.filePath("x.mdb"));
+         }
+         serveArquivo(vazio);
+       }},
+      {"tblRevelação without its columns", [&] {
+         QTemporaryDir pasta;
+         sqlite3* banco = nullptr;
+         sqlite3_open(QFile::encodeName(pasta.filePath("x.mdb")).constData(), &banco);
+         sqlite3_exec(banco, "CREATE TABLE \"tblRevelação\" (Palavra_Chave TEXT)", nullptr, nullptr, nullptr);
+         sqlite3_close(banco);
+         serveArquivo(zipfixture::readBytes(pasta.filePath("x.mdb")));
+       }},
+  };
+  (void)sem_índice;
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    for (const QString& nome : restantes(Arquivos_de_Trabalho + QStringList{"Log de Ocorrências.Log", "Ajuda/CITAÇÃO.MDB"}))
+      QFile::remove(file(nome));
+    caso.prepara();
+    const auto execução = executa();
+    ASSERT_TRUE(execução.terminou);
+    EXPECT_NE(execução.código, 0);
+    esperaRegistro(QStringLiteral("Form_Load"), 640);
+    EXPECT_FALSE(QFileInfo::exists(file("Dados/Temp.Mdb")));
+    EXPECT_FALSE(QFileInfo::exists(file("Ajuda/CITAÇÃO.MDB")));
+  }
+}
+
+TEST_F(RenovexProcessoTest, ATempMdbHoldingAnExportIsLeftForTheMaker) {
+  serve(Caminho_Versão, "124");
+  serveArquivo(citação());
+  for (const char* tabela : {"tblAdaptação", "tblDinâmica"}) {
+    SCOPED_TRACE(tabela);
+    QFile::remove(file("Dados/Temp.Mdb"));
+    sqlite3* banco = nullptr;
+    sqlite3_open(QFile::encodeName(file("Dados/Temp.Mdb")).constData(), &banco);
+    const QByteArray sql = QByteArray("CREATE TABLE \"") + tabela + "\" (Texto TEXT); INSERT INTO \"" + tabela +
+                           "\" VALUES ('pedido');";
+    sqlite3_exec(banco, sql.constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(banco);
+    const QByteArray exportação = readFile("Dados/Temp.Mdb");
+
+    const auto execução = executa();
+    ASSERT_TRUE(execução.terminou);
+    EXPECT_EQ(execução.código, 0);
+    EXPECT_EQ(readFile("Dados/Temp.Mdb"), exportação);
+    EXPECT_EQ(restantes(Arquivos_de_Trabalho), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(file("Log de Ocorrências.Log")));
+  }
+}
+
+TEST_F(RenovexProcessoTest, AHostileArchiveWritesOnlyBaseNamesIntoAjuda) {
+  serve(Caminho_Versão, "124");
+  const QByteArray mdb = citação();
+  serveArquivo(mdb, {{"../y.txt", "y"},
+                     {"/abs/z.txt", "z"},
+                     {"sub/x.txt", "x"},
+                     {"ligação", "/etc/passwd", Member::Link},
+                     {"Citacao.Tmp", "999999"},
+                     {"citando.txt", "marcador"}});
+  const QStringList antes = zipfixture::tree(dir_.path());
+
+  const auto execução = executa();
+  ASSERT_TRUE(execução.terminou);
+  EXPECT_EQ(execução.código, 0);
+  EXPECT_EQ(readFile("Ajuda/y.txt"), "y");
+  EXPECT_EQ(readFile("Ajuda/z.txt"), "z");
+  EXPECT_EQ(readFile("Ajuda/x.txt"), "x");
+  EXPECT_EQ(readFile("Dados/Temp.Mdb"), mdb);
+  EXPECT_EQ(restantes(Arquivos_de_Trabalho + QStringList{"Ajuda/citando.txt", "Ajuda/ligação"}), QStringList());
+  QStringList novos = zipfixture::tree(dir_.path());
+  for (const QString& nome : antes) novos.removeOne(nome);
+  novos.sort();
+  EXPECT_EQ(novos, QStringList({"Ajuda/cit_0007.txt", "Ajuda/cit_9999.txt", "Ajuda/x.txt", "Ajuda/y.txt",
+                                "Ajuda/z.txt", "Dados/Temp.Mdb"}));
+}
+
+// --- The run marker and the maker's computer --------------------------------------------------------
+
+TEST_F(RenovexProcessoTest, TheRunMarkerAndTheMakersMarkerDecideWhetherTheRunGoesOn) {
+  serve(Caminho_Versão, "123");
+  QTemporaryDir outra_unidade;
+  struct Caso {
+    const char* nome;
+    std::function<void()> prepara;
+    QMap<QString, QString> ambiente;
+    bool pede;
+    QStringList ficam;
+  };
+  const auto marcador = [&](qint64 horas_atrás, bool com_versão) {
+    writeFile("Ajuda/Citando.Txt", "Processo de baixa\r\n");
+    QFile f(file("Ajuda/Citando.Txt"));
+    f.open(QIODevice::ReadWrite);
+    f.setFileTime(QDateTime::currentDateTime().addSecs(-horas_atrás * 3600), QFileDevice::FileModificationTime);
+    if (com_versão) writeFile("Ajuda/Citacao.Tmp", "");
+  };
+  const auto marca = [](const QString& raiz) {
+    QDir().mkpath(raiz + QStringLiteral("/Instala/Utilitários"));
+    zipfixture::writeBytes(raiz + QStringLiteral("/Instala/Utilitários/Norvale2.Jpg"), "jpg");
+  };
+  const QStringList marcadores = {"Ajuda/Citando.Txt", "Ajuda/Citacao.Tmp"};
+  const std::vector<Caso> casos = {
+      {"a fresh marker with its version file", [&] { marcador(0, true); }, {}, false, marcadores},
+      {"a marker written 25 hours ago", [&] { marcador(25, true); }, {}, true, {}},
+      {"a marker without its version file", [&] { marcador(0, false); }, {}, true, {}},
+      {"the maker's marker on the program's drive", [&] { marca(dir_.path()); },
+       {{"QUIRIBO_UNIDADES", outra_unidade.path() + u':' + dir_.path()}}, false, {}},
+      {"the maker's marker on another drive", [&] { marca(outra_unidade.path()); },
+       {{"QUIRIBO_UNIDADES", outra_unidade.path() + u':' + dir_.path()}}, true, {}},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    QDir(file("Instala")).removeRecursively();
+    QDir(outra_unidade.filePath("Instala")).removeRecursively();
+    caso.prepara();
+    const QStringList ajuda_antes = zipfixture::tree(file("Ajuda"));
+    const int antes = servidor_->pedidos().size();
+
+    const auto execução = executa(caso.ambiente);
+    ASSERT_TRUE(execução.terminou);
+    EXPECT_EQ(execução.código, 0);
+    EXPECT_EQ(servidor_->pedidos().mid(antes), caso.pede ? QStringList{Caminho_Versão} : QStringList{});
+    EXPECT_EQ(restantes(Arquivos_de_Trabalho), caso.ficam);
+    if (!caso.pede) EXPECT_EQ(zipfixture::tree(file("Ajuda")), ajuda_antes);
+    for (const QString& nome : caso.ficam) QFile::remove(file(nome));
+  }
+}
+
+// --- Faults of the server and of the installation ---------------------------------------------------
+
+TEST_F(RenovexProcessoTest, AFailedFetchIsRecordedAndLeavesNoTempMdb) {
+  serve(Caminho_Versão, "124");
+  serveArquivo(citação());
+  serve(QStringLiteral("/outro/citacao.tmp"), "124");
+  struct Caso {
+    const char* nome;
+    QString caminho;  // where the fault is served; "" for none
+    Falha falha;
+    QMap<QString, QString> ambiente;
+    QString número, descrição;
+    QStringList ficam;
+  };
+  const QString fechado = QStringLiteral("http://127.0.0.1:%1").arg(renovextest::Porta_Fechada());
+  const QStringList da_versão = {"Ajuda/Citando.Txt", "Ajuda/Citacao.Tmp"};
+  const QStringList do_arquivo = {"Ajuda/Citando.Txt", "Ajuda/Citacao.Tmp", "Ajuda/Citacao.Zip"};
+  const std::vector<Caso> casos = {
+      {"404 for the version file", Caminho_Versão, {Falha::Estado, 404}, {}, "404", "Not Found", da_versão},
+      {"500 for the archive", Caminho_Arquivo, {Falha::Estado, 500}, {}, "500", "Internal Server Error", do_arquivo},
+      {"a refused connection", "", {}, {{"RENOVEX_SITE", fechado}}, {}, {}, da_versão},
+      {"a server that never answers", Caminho_Versão, {Falha::Silêncio}, {{"RENOVEX_TEMPO_LIMITE", "2"}}, {}, {}, da_versão},
+      {"a body cut short", Caminho_Arquivo, {Falha::Corpo_Cortado}, {}, {}, {}, do_arquivo},
+      {"a version file over its cap", Caminho_Versão, {Falha::Corpo_Excessivo, 0, 70 * 1024}, {}, {}, {}, da_versão},
+      {"a redirect loop", Caminho_Versão, {Falha::Redirecionamento_Circular}, {}, {}, {}, da_versão},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    for (const QString& nome : restantes(Arquivos_de_Trabalho + QStringList{"Log de Ocorrências.Log"}))
+      QFile::remove(file(nome));
+    servidor_->falha(Caminho_Versão, {});
+    servidor_->falha(Caminho_Arquivo, {});
+    if (!caso.caminho.isEmpty()) servidor_->falha(caso.caminho, caso.falha);
+    const QByteArray dados = readFile("Dados/Dados.Mdb");
+
+    const auto execução = executa(caso.ambiente);
+    ASSERT_TRUE(execução.terminou);
+    EXPECT_NE(execução.código, 0);
+    esperaRegistro(QStringLiteral("Baixa_Nova_Versão"), 20, caso.número, caso.descrição);
+    EXPECT_FALSE(QFileInfo::exists(file("Dados/Temp.Mdb")));
+    EXPECT_EQ(readFile("Dados/Dados.Mdb"), dados);
+    EXPECT_EQ(restantes(Arquivos_de_Trabalho), caso.ficam);
+    // What was fetched before the failure was never taken for a good file.
+    EXPECT_EQ(readFile(caso.ficam.last()), QByteArray());
+  }
+}
+
+TEST_F(RenovexProcessoTest, AMissingDadosMdbOrAnEmptyConfigurationIsRecordedAtItsStatement) {
+  serve(Caminho_Versão, "124");
+  var_Conexão_Principal->Execute(QStringLiteral("Delete From tblConfigur"));
+  auto execução = executa();
+  ASSERT_TRUE(execução.terminou);
+  EXPECT_NE(execução.código, 0);
+  esperaRegistro(QStringLiteral("Form_Load"), 320);
+
+  QFile::remove(file("Log de Ocorrências.Log"));
+  testsupport::Fecha_Conexões();
+  ASSERT_TRUE(QFile::remove(file("Dados/Dados.Mdb")));
+  execução = executa();
+  ASSERT_TRUE(execução.terminou);
+  EXPECT_NE(execução.código, 0);
+  esperaRegistro(QStringLiteral("Form_Load"), 260);
+  EXPECT_FALSE(QFileInfo::exists(file("Dados/Dados.Mdb")));
+  EXPECT_EQ(servidor_->pedidos(), QStringList());
+}
+
+// Killed at any moment, the run leaves Dados.Mdb as it was and Temp.Mdb absent, old or whole.
+TEST_F(RenovexProcessoTest, AKilledRunNeverLeavesAHalfCopiedTempMdb) {
+  serve(Caminho_Versão, "124");
+  QByteArray grande;
+  {
+    zipfixture::writeBytes(servidos_.filePath("grande.mdb"), citação());
+    sqlite3* banco = nullptr;
+    sqlite3_open(QFile::encodeName(servidos_.filePath("grande.mdb")).constData(), &banco);
+    sqlite3_exec(banco, "CREATE TABLE tblEnchimento (b BLOB); INSERT INTO tblEnchimento VALUES (zeroblob(24000000));",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(banco);
+    grande = zipfixture::readBytes(servidos_.filePath("grande.mdb"));
+  }
+  serveArquivo(grande, {}, 0);
+  const QByteArray antiga = renovextest::Citação_Mdb(servidos_.path(), {{"antiga", 1, 1}});
+  const QByteArray dados = readFile("Dados/Dados.Mdb");
+
+  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+  ambiente.remove(QStringLiteral("QUIRIBO_UNIDADES"));
+  ambiente.insert(QStringLiteral("RENOVEX_SITE"), servidor_->endereço());
+  for (int espera = 0; espera <= 400; espera += 50) {
+    SCOPED_TRACE(espera);
+    for (const QString& nome : restantes(Arquivos_de_Trabalho)) QFile::remove(file(nome));
+    writeFile("Dados/Temp.Mdb", antiga);
+    QProcess processo;
+    processo.setProcessEnvironment(ambiente);
+    processo.start(file("Renovex"), {});
+    ASSERT_TRUE(processo.waitForStarted());
+    QThread::msleep(espera);
+    processo.kill();  // SIGKILL
+    processo.waitForFinished(30000);
+
+    const QByteArray temp = readFile("Dados/Temp.Mdb");
+    EXPECT_TRUE(temp == antiga || temp == grande) << "Temp.Mdb of " << temp.size() << " bytes";
+    EXPECT_EQ(readFile("Dados/Dados.Mdb"), dados);
+  }
+}
+
+}  // namespace
