@@ -250,7 +250,7 @@ void frmLocaliza_Roziraação::Form_Load() {
 
     Limpa_Grade();
     Cabeçalho_Padrão();
-    Monta_Flex_Grid(*flxLocaliza);
+    Sombreia();
 
     var_Carregando = true;
 
@@ -557,7 +557,7 @@ void frmLocaliza_Roziraação::cmdOk_Click() {
       cmdÚltimos_14->setEnabled(false);
       cmdPróximos_14->setEnabled(false);
     }
-    Monta_Flex_Grid(*flxLocaliza);
+    Sombreia();
 
     if (var_Contador_Registros == 1) {
       const QString entidade = vb::Mid(tabela, 4);
@@ -660,6 +660,8 @@ void frmLocaliza_Roziraação::Mostra_Linha(int linha_grade, const Linha& linha)
 void frmLocaliza_Roziraação::Aplica_Formato(const QString& formato) {
   if (formato == Formato_Aplicado) return;
   flxLocaliza->setFormatString(formato);
+  // The code's column has no header of its own.
+  flxLocaliza->setTextMatrix(0, 3, QString());
   flxLocaliza->setColWidth(3, Largura_Código);
   Formato_Aplicado = formato;
 }
@@ -667,6 +669,13 @@ void frmLocaliza_Roziraação::Aplica_Formato(const QString& formato) {
 void frmLocaliza_Roziraação::Limpa_Grade() {
   flxLocaliza->Clear();
   Formato_Aplicado.clear();
+}
+
+void frmLocaliza_Roziraação::Sombreia() {
+  Monta_Flex_Grid(*flxLocaliza);
+  // The shading leaves the selection over the whole page: back on the first cell.
+  flxLocaliza->setRow(1);
+  flxLocaliza->setCol(0);
 }
 
 // ---- Paging ----
@@ -685,7 +694,7 @@ void frmLocaliza_Roziraação::cmdPróximos_14_Click() {
         for (const Linha& linha : página) Mostra_Linha(++var_Contador_Registros, linha);
         Primeira_Posição = página.front().posição;
         Última_Posição = página.back().posição;
-        Monta_Flex_Grid(*flxLocaliza);
+        Sombreia();
       }
       mais = Há_Linha_Além(Última_Posição, +1);
       if (mais) var_Tabela_Dynaset->setAbsolutePosition(Última_Posição);
@@ -717,7 +726,7 @@ void frmLocaliza_Roziraação::cmdÚltimos_14_Click() {
         }
         Primeira_Posição = página.back().posição;
         Última_Posição = página.front().posição;
-        Monta_Flex_Grid(*flxLocaliza);
+        Sombreia();
       }
       mais = Há_Linha_Além(Primeira_Posição, -1);
       // The result stands before the first row shown.

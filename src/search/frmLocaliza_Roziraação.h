@@ -103,6 +103,8 @@ class frmLocaliza_Roziraação : public desktop::Form {
   // The grid's header and column layout, set only when it changes.
   void Aplica_Formato(const QString& formato);
   void Limpa_Grade();
+  // Every second row shaded, the selection on the first cell.
+  void Sombreia();
 
   // The place in the result of each grid row (0: none), and of the first and last row shown.
   std::array<long, 15> Posição_Linha{};
