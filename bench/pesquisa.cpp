@@ -234,6 +234,8 @@ int main(int argc, char** argv) {
         grade.setTextMatrix(linha, 3, código);
       }
       Monta_Flex_Grid(grade);
+      grade.setRow(1);
+      grade.setCol(0);
     }
     só_grade = std::min(só_grade, relógio.nsecsElapsed() / 1e9);
   }

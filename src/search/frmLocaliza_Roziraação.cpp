@@ -62,6 +62,10 @@ QString Número_SQL(double valor) { return QString::number(valor, 'g', 15); }
 QString Texto_Valor(const QVariant& valor) {
   if (!valor.isValid() || valor.isNull()) return QString();
   switch (valor.typeId()) {
+    case QMetaType::QString:
+      return valor.toString();
+    case QMetaType::Int:
+      return QString::number(valor.toInt());
     case QMetaType::Bool:
       return valor.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::Double:
@@ -590,6 +594,8 @@ void frmLocaliza_Roziraação::Prepara_Leitura() {
       if (campos.Item(i).Name() == nome) Campo_Lido[k] = i;
   }
   Pesquisa_SimNão = Campo_Lido[0] >= 0 && campos.Item(Campo_Lido[0]).Type() == ado::adBoolean;
+  Formato_Linhas = u'<' + Ajusta(var_Campo_de_Pesquisa, 48) + QStringLiteral("|<") + Ajusta(var_Campo_a_Ser_Mostrado, 29) +
+                   QStringLiteral("|<") + Ajusta(var_Campo_a_Ser_Mostrado_2, 28);
 }
 
 bool frmLocaliza_Roziraação::Lê_Linha(long posição, Linha& linha) {
@@ -652,8 +658,7 @@ void frmLocaliza_Roziraação::Esvazia_Linhas() {
 
 void frmLocaliza_Roziraação::Mostra_Linha(int linha_grade, const Linha& linha) {
   for (int coluna = 0; coluna < 4; ++coluna) flxLocaliza->setTextMatrix(linha_grade, coluna, linha.texto[coluna]);
-  Aplica_Formato(u'<' + Ajusta(var_Campo_de_Pesquisa, 48) + QStringLiteral("|<") + Ajusta(var_Campo_a_Ser_Mostrado, 29) +
-                 QStringLiteral("|<") + Ajusta(var_Campo_a_Ser_Mostrado_2, 28));
+  Aplica_Formato(Formato_Linhas);
   Posição_Linha[linha_grade] = linha.posição;
 }
 
@@ -661,7 +666,7 @@ void frmLocaliza_Roziraação::Aplica_Formato(const QString& formato) {
   if (formato == Formato_Aplicado) return;
   flxLocaliza->setFormatString(formato);
   // The code's column has no header of its own.
-  flxLocaliza->setTextMatrix(0, 3, QString());
+  flxLocaliza->setTextMatrix(0, 3, QStringLiteral(" "));
   flxLocaliza->setColWidth(3, Largura_Código);
   Formato_Aplicado = formato;
 }

@@ -113,4 +113,5 @@ class frmLocaliza_Roziraação : public desktop::Form {
   int Campo_Lido[3] = {-1, -1, -1};
   bool Pesquisa_SimNão = false;
   QString Formato_Aplicado;
+  QString Formato_Linhas;  // the header once a row is shown
 };
