@@ -1,5 +1,6 @@
 #include "comum/conexão.h"
 
+#include "platform/ado/connection.h"
 #include "platform/desktop/app.h"
 
 namespace {
@@ -9,7 +10,8 @@ const QString Senha = QStringLiteral(";Jet OLEDB:Database Password=pravo");
 
 QString Na_Pasta_Dados(const QString& arquivo) { return App::Path() + QStringLiteral("\\Dados\\") + arquivo; }
 
-QString Origem(const QString& caminho) { return QStringLiteral("Data Source=") + caminho; }
+// Quoted, so that a ";" or a quote in the program folder's path stays part of the path.
+QString Origem(const QString& caminho) { return QStringLiteral("Data Source=") + ado::quoteConnectionValue(caminho); }
 
 }  // namespace
 

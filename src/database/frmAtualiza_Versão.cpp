@@ -36,7 +36,7 @@ const QString CR = QStringLiteral("\r");
 QString Conexão_Dbf() {
   QString raiz = desktop::MountOf(App::Path()).point;
   if (!raiz.endsWith(u'/')) raiz += u'/';
-  return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + raiz + QStringLiteral(";") +
+  return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + ado::quoteConnectionValue(raiz) + QStringLiteral(";") +
          QStringLiteral("Extended Properties=Dbase IV;");
 }
 

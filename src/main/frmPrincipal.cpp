@@ -15,12 +15,14 @@
 
 #include "content/frmRevelações_De_Deus.h"
 #include "database/frmAtualiza_Versão.h"
+#include "logs/frmImpressão_Log_De_Ocorrências.h"
 #include "main/frmConfiguração.h"
 #include "main/frmLogin.h"
 #include "shared/janela_cadastro.h"
 #include "main/frmSair.h"
 #include "main/frmSobre.h"
 #include "main/frmUsuário.h"
+#include "quiz/frmPergunta.h"
 #include "comum/conexão.h"
 #include "platform/desktop/app.h"
 #include "platform/desktop/controls.h"
@@ -187,9 +189,9 @@ void frmPrincipal::Monta_Menu() {
   // Items whose windows are not in the program yet stay disabled; each is enabled here when its
   // handler below shows its window.
   for (QAction* ausente :
-       {mnuVerifica_Pergunta, mnuDinâmica, mnuPerguntas, mnuImpressão_Dinâmica, mnuSorteio,
+       {mnuVerifica_Pergunta, mnuDinâmica, mnuImpressão_Dinâmica, mnuSorteio,
         mnuAdaptação, mnuCritério_de_Consulta, mnuManutenção_Banco_de_Dados,
-        mnuImpressão_Log_De_Ocorrências, mnuImpressão_Manutenção_Banco_de_Dados})
+        mnuImpressão_Manutenção_Banco_de_Dados})
     ausente->setEnabled(false);
 }
 
@@ -330,6 +332,15 @@ void frmPrincipal::mnuConfiguração_Click() {
   }
 }
 
+void frmPrincipal::mnuImpressão_Log_De_Ocorrências_Click() {
+  try {
+    frmImpressão_Log_De_Ocorrências janela(this);
+    janela.Show_Modal();
+  } catch (const vb::Error& e) {
+    Erro(e, __LINE__, "mnuImpressão_Log_De_Ocorrências_Click");
+  }
+}
+
 void frmPrincipal::mnuUsuário_Click() {
   try {
     frmUsuário janela(this);
@@ -345,6 +356,15 @@ void frmPrincipal::mnuRevelação_De_Deus_Click() {
     janela.Show_Modal();
   } catch (const vb::Error& e) {
     Erro(e, __LINE__, "mnuRevelação_De_Deus_Click");
+  }
+}
+
+void frmPrincipal::mnuPerguntas_Click() {
+  try {
+    frmPergunta janela(this);
+    janela.Show_Modal();
+  } catch (const vb::Error& e) {
+    Erro(e, __LINE__, "mnuPerguntas_Click");
   }
 }
 
@@ -366,11 +386,9 @@ void frmPrincipal::Reabre_Conexão_Secundária() {
 // Items whose windows are not in the program yet (disabled in Monta_Menu). Each handler shows its
 // window as mnuSobre_Click shows frmSobre.
 void frmPrincipal::mnuDinâmica_Click() {}                             // frmDinâmica
-void frmPrincipal::mnuPerguntas_Click() {}                            // frmPergunta
 void frmPrincipal::mnuImpressão_Dinâmica_Click() {}                   // frmImpressão_Dinâmica
 void frmPrincipal::mnuSorteio_Click() {}                              // frmSorteio
 void frmPrincipal::mnuAdaptação_Click() {}                            // frmAdaptação
 void frmPrincipal::mnuCritério_de_Consulta_Click() {}                 // frmCritério_de_Consulta
 void frmPrincipal::mnuManutenção_Banco_de_Dados_Click() {}            // frmManutenção_Banco_de_Dados
-void frmPrincipal::mnuImpressão_Log_De_Ocorrências_Click() {}         // frmImpressão_Log_De_Ocorrências
 void frmPrincipal::mnuImpressão_Manutenção_Banco_de_Dados_Click() {}  // frmImpressão_Manutenção_Banco_de_Dados

@@ -73,7 +73,7 @@ bool No_Fim(const ado::RecordsetPtr& tabela) { return tabela->BOF() || tabela->E
 
 // Moves on in the direction (1 back, else forward) while the row stood on was deleted meanwhile.
 void Passa_Excluídos(const ado::RecordsetPtr& tabela, int direção) {
-  while (Registro_Excluído(tabela)) {
+  while (!No_Fim(tabela) && !Registro_Legível(tabela)) {
     if (direção == 1) tabela->MovePrevious();
     else tabela->MoveNext();
   }
@@ -81,44 +81,18 @@ void Passa_Excluídos(const ado::RecordsetPtr& tabela, int direção) {
 
 }  // namespace
 
-bool Registro_Excluído(const ado::RecordsetPtr& tabela) {
-  if (tabela->State() != ado::adStateOpen || No_Fim(tabela)) return false;
-  try {
-    tabela->Fields(0).Value();
-    return false;
-  } catch (const vb::Error& e) {
-    if (e.number == ado::adErrNoCurrentRecord) return true;
-    throw;
-  }
-}
-
-bool Passa_Registro_Excluído(const ado::RecordsetPtr& tabela) {
-  if (tabela->State() != ado::adStateOpen) return false;
-  tabela->Resync();
-  if (Registro_Excluído(tabela)) {
-    Passa_Excluídos(tabela, 2);
-    if (tabela->EOF_() && tabela->RecordCount() > 0) {
-      tabela->MoveLast();
-      Passa_Excluídos(tabela, 1);
-    }
-    // None left: past the end, as an empty register stands.
-    if (tabela->BOF() && tabela->RecordCount() > 0) {
-      tabela->MoveLast();
-      if (!tabela->EOF_()) tabela->MoveNext();
-    }
-  }
-  return !No_Fim(tabela);
-}
-
 bool Posiciona_Registro_Exibido() {
+  // Only a row that was there and is gone is passed over; a recordset at either end stays there.
+  auto passa = [](const ado::RecordsetPtr& tabela) {
+    if (tabela->State() != ado::adStateOpen || No_Fim(tabela)) return false;
+    return Passa_Registro_Excluído(tabela);
+  };
   try {
     if (!var_Tabela_Dynaset->Source().isEmpty()) {
-      if (Passa_Registro_Excluído(var_Tabela_Dynaset))
-        var_Código_Localizado = var_Tabela_Dynaset->Fields(1).Value().toInt();
+      if (passa(var_Tabela_Dynaset)) var_Código_Localizado = var_Tabela_Dynaset->Fields(1).Value().toInt();
       Localiza_Registro_Dynaset();
     }
-    if (var_Tabela_Principal->State() != ado::adStateOpen) return false;
-    return Passa_Registro_Excluído(var_Tabela_Principal);
+    return passa(var_Tabela_Principal);
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Módulo, QStringLiteral("Posiciona_Registro_Exibido"));
   }
@@ -239,6 +213,43 @@ void Movimenta_Registro(const ado::RecordsetPtr& tabela, std::int16_t direção)
     Trata_Erro(e.number, e.description, __LINE__, Módulo, QStringLiteral("Movimenta_Registro"));
   }
   var_Movimentando_Registro = false;
+}
+
+bool Registro_Legível(const ado::RecordsetPtr& tabela) {
+  if (tabela->State() != ado::adStateOpen || tabela->EOF_() || tabela->BOF()) return false;
+  try {
+    tabela->Fields(1).Value();
+    return true;
+  } catch (const vb::Error& e) {
+    if (e.number != ado::adErrNoCurrentRecord) throw;
+    return false;
+  }
+}
+
+bool Registro_Existe(const ado::RecordsetPtr& tabela) {
+  if (!Registro_Legível(tabela)) return false;
+  const QString origem = tabela->Source();
+  if (origem.contains(u' ')) return true;  // a search text: its rows are taken as it read them
+  ado::Field& código = tabela->Fields(1);
+  const ado::RecordsetPtr contagem = tabela->ActiveConnection()->Execute(
+      QStringLiteral("Select Count (*) From ") + origem + QStringLiteral(" Where ") + código.Name() +
+      QStringLiteral(" = ") + QString::number(código.Value().toLongLong()));
+  return contagem->Fields(0).Value().toLongLong() > 0;
+}
+
+bool Passa_Registro_Excluído(const ado::RecordsetPtr& tabela) {
+  if (tabela->State() != ado::adStateOpen) return false;
+  tabela->Resync();
+  if (Registro_Existe(tabela)) return true;
+  while (!tabela->EOF_()) {
+    tabela->MoveNext();
+    if (Registro_Existe(tabela)) return true;
+  }
+  while (!tabela->BOF()) {
+    tabela->MovePrevious();
+    if (Registro_Existe(tabela)) return true;
+  }
+  return false;
 }
 
 QString Capitaliza_Texto(const QString& original) {

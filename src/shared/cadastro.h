@@ -35,13 +35,15 @@ void Limpar_Campos(QWidget& janela);
 // out: it is closed and the next step works on the window's table).
 void Movimenta_Registro(const ado::RecordsetPtr& tabela, std::int16_t direção);
 
-// A row another copy of the program deleted after this one read it: True when the recordset stands
-// on such a row (never at either end, nor when it is closed).
-bool Registro_Excluído(const ado::RecordsetPtr& tabela);
-
-// Reads the recordset's rows afresh and, when another copy deleted the current one, puts it on the
-// next row that is still there, else the previous one, else past its end. True when it stands on a
-// row.
+// Whether the recordset's current row can be read: false at either end, and on a row another copy
+// of the program deleted after the recordset was opened.
+bool Registro_Legível(const ado::RecordsetPtr& tabela);
+// Whether the current row of a table (not a search text) is still stored: asked of the database,
+// which another copy of the program may have changed since the recordset read its rows.
+bool Registro_Existe(const ado::RecordsetPtr& tabela);
+// Passes over rows another copy of the program deleted: the rows are read afresh, then from the
+// current row on to the next row that is still stored, else back to the previous one. True when the
+// recordset stands on a row, false when none is left (it then stands before its first row).
 bool Passa_Registro_Excluído(const ado::RecordsetPtr& tabela);
 
 // What a register's Exibir_Campos calls before it reads its fields: inside a search result, the

@@ -1,5 +1,7 @@
 #include "shared/progresso.h"
 
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTime>
 #include <QWidget>
@@ -31,10 +33,39 @@ int Inteiro(double valor) {
   return static_cast<int>(std::floor(valor));
 }
 
+// The screen takes at most about 20 refreshes a second: the next item of the loop last shown,
+// before the last item and within this time of the last refresh, leaves the screen as it is.
+constexpr qint64 Intervalo_Mínimo_ms = 50;
+
+struct Última_Exibição {
+  QPointer<QWidget> janela;
+  std::int32_t início = 0;
+  double total = 0;
+  double atual = 0;
+  QElapsedTimer relógio;
+};
+Última_Exibição última;
+
+bool Pode_Esperar(std::int32_t início, double total, double atual, QWidget& janela) {
+  const bool seguinte = última.janela == &janela && última.início == início && última.total == total &&
+                        atual == última.atual + 1 && atual < total;
+  if (seguinte && última.relógio.isValid() && última.relógio.elapsed() < Intervalo_Mínimo_ms) {
+    última.atual = atual;
+    return true;
+  }
+  última.janela = &janela;
+  última.início = início;
+  última.total = total;
+  última.atual = atual;
+  última.relógio.start();
+  return false;
+}
+
 }  // namespace
 
 void Barra_de_Progresso(std::int32_t início, double total, double atual, QWidget& janela) {
   desktop::BusyPointer ponteiro(QStringLiteral("Ícones\\Processamento.Ico"));
+  if (Pode_Esperar(início, total, atual, janela)) return;
 
   Prossegue(Módulo, Procedimento, __LINE__, [&] {
     auto& barra = desktop::Control<QProgressBar>(&janela, QStringLiteral("pgbBarra_De_Progresso"));

@@ -7,6 +7,9 @@
 
 class QWidget;
 
+// Called for every item, it refreshes the screen at most about 20 times a second: an item that
+// follows the last one shown within 50 ms leaves bar and caption as they are, the last item of the
+// loop (atual at the total) is always shown.
 // The bar runs from `início` to `total` (to início + 1 when the total is 0 or less, or equals
 // início) and stands at `atual` (at most the end). The caption reads, for instance,
 //   Terminará em 0 dias e 00:07:30 hs    Processando 50 de 200    (25,00%)

@@ -84,10 +84,16 @@ QString Texto_Rtf(const QString& texto) {
   QString rtf;
   rtf.reserve(texto.size() + 8);
   for (const QChar c : texto) {
+    const int código = text::cp1252Code(c);
     if (c == u'\\' || c == u'{' || c == u'}') {
       rtf += u'\\';
       rtf += c;
-    } else if (text::cp1252Code(c) < 0) {
+    } else if (código >= 0 && (c.unicode() < 0x20 || c.unicode() == 0x7F ||
+                               (c.unicode() >= 0x80 && c.unicode() <= 0x9F))) {
+      // Control characters (a damaged file's NUL or ESC, the codes the page leaves undefined) go as
+      // their byte, so that the report still opens and keeps them.
+      rtf += QStringLiteral("\\'") + QString::number(código, 16).rightJustified(2, u'0');
+    } else if (código < 0) {
       rtf += QStringLiteral("\\u%1?").arg(static_cast<std::int16_t>(c.unicode()));
     } else {
       rtf += c;

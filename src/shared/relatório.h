@@ -8,7 +8,8 @@
 //
 // Texts are written in Windows-1252 with CR LF after every line. Characters that mean something to
 // RTF are escaped: "\" "{" "}" as "\\" "\{" "\}", and a character outside Windows-1252 as "\uN?"
-// (N its UTF-16 code as a signed number, "?" what a reader without Unicode shows).
+// (N its UTF-16 code as a signed number, "?" what a reader without Unicode shows); a control
+// character (codes below 32, 127, and the codes Windows-1252 leaves undefined) as "\'hh", its byte.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>

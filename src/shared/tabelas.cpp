@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 
+#include "platform/ado/errors.h"
 #include "platform/desktop/app.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/form.h"
@@ -97,11 +98,36 @@ QString Verbo_da_Operação(const QString& operação) {
   return QStringLiteral("Atualizando");
 }
 
+// A refusal that no later attempt clears: the database read-only, the disk full, a value the
+// column does not take. A lock, a busy database and a duplicate key are not among them, nor the
+// errors that the error routine ends the program for.
+bool Recusa_Sem_Cura(const vb::Error& erro) {
+  if (ado::retryMayCure(erro)) return false;
+  if (erro.number == Erro_Múltiplas_Etapas)
+    return Texto_do_Erro(erro.number, erro.description, QStringLiteral("Grava")) != Texto_Duplicidade;
+  return erro.number == Erro_Não_Especificado || erro.number == Erro_Informação_Já_Cadastrada;
+}
+
 // One statement of Grava: an error goes to the error routine, then a second's pause and a pass of
 // the event loop before the next statement. The window stays painted meanwhile and takes nothing
-// typed or clicked, so no input waits to land in whatever it shows next.
-bool Passo_de_Gravação(std::int32_t linha, const std::function<void()>& instrução) {
-  if (Prossegue(Módulo, QStringLiteral("Grava"), linha, instrução)) return true;
+// typed or clicked, so no input waits to land in whatever it shows next. Given `desiste`, a refusal
+// that no attempt clears is told once instead, with the database's own description, and `desiste`
+// is set.
+bool Passo_de_Gravação(std::int32_t linha, const std::function<void()>& instrução, bool* desiste = nullptr) {
+  try {
+    instrução();
+    return true;
+  } catch (const vb::Error& erro) {
+    if (desiste && Recusa_Sem_Cura(erro)) {
+      var_Mensagem_Erro = Texto_do_Erro(erro.number, erro.description, QStringLiteral("Grava"));
+      QString texto = var_Mensagem_Erro + u'.';
+      if (var_Mensagem_Erro != erro.description) texto += CR + CR + erro.description;
+      desktop::MsgBox(texto, desktop::vbCritical, App::Title());
+      *desiste = true;
+      return false;
+    }
+    Trata_Erro(erro.number, erro.description, linha, Módulo, QStringLiteral("Grava"));
+  }
   const desktop::Busy ocupada(desktop::ActiveForm());
   desktop::Sleep(1000);
   desktop::DoEvents();
@@ -324,25 +350,28 @@ void Grava(const ado::RecordsetPtr& tabela, bool excluir) {
   var_Duplicidade_Exibida = false;
 
   bool gravou = false;
+  bool desistiu = false;
   if (excluir) {
-    gravou = Passo_de_Gravação(__LINE__, [&] { tabela->Delete(); });
+    gravou = Passo_de_Gravação(__LINE__, [&] { tabela->Delete(); }, &desistiu);
   } else {
     // Two saves a pass; a refused save makes the error routine fill the message and the loop goes
     // round again, until a duplicate key ends it or the saves have been refused too often.
+    // A refusal that no attempt clears ends the loop at once.
     var_Mensagem_Erro = QStringLiteral("Apenas para controle de saída do Loop abaixo...");
     int recusas = 0;
-    while (!var_Mensagem_Erro.isEmpty() && !var_Duplicidade_Tratada && recusas < Máximo_Tentativas_Gravação) {
+    while (!var_Mensagem_Erro.isEmpty() && !var_Duplicidade_Tratada && !desistiu &&
+           recusas < Máximo_Tentativas_Gravação) {
       var_Mensagem_Erro.clear();
-      if (!Passo_de_Gravação(__LINE__, [&] { tabela->Update(); })) ++recusas;
-      if (!Passo_de_Gravação(__LINE__, [&] { tabela->Update(); })) ++recusas;
+      if (!Passo_de_Gravação(__LINE__, [&] { tabela->Update(); }, &desistiu)) ++recusas;
+      if (!desistiu && !Passo_de_Gravação(__LINE__, [&] { tabela->Update(); }, &desistiu)) ++recusas;
     }
-    gravou = var_Mensagem_Erro.isEmpty() && !var_Duplicidade_Tratada;
+    gravou = var_Mensagem_Erro.isEmpty() && !var_Duplicidade_Tratada && !desistiu;
     if (!gravou) {
       // The refused row is dropped rather than left pending in the recordset.
       Passo_de_Gravação(__LINE__, [&] {
         if (tabela->EditMode() != ado::adEditNone) tabela->CancelUpdate();
       });
-      if (!var_Duplicidade_Tratada)
+      if (!var_Duplicidade_Tratada && !desistiu)
         desktop::MsgBox(QStringLiteral("Não foi possível gravar esta informação, pois o banco de dados a recusou ") +
                             QStringLiteral("em ") + QString::number(recusas) +
                             QStringLiteral(" tentativas seguidas.") + CR + CR + QStringLiteral("Tente refazer ") +
@@ -350,6 +379,9 @@ void Grava(const ado::RecordsetPtr& tabela, bool excluir) {
                         desktop::vbOKOnly + desktop::vbExclamation, App::Title());
     }
   }
+
+  // What was written before the refusal goes with the transaction around the save.
+  if (desistiu) Desfaz_Transação();
 
   // The audit row tells of a save or delete that happened.
   if (gravou && !var_Tabela_Manutenção->Source().isEmpty() && !var_Duplicidade_Exibida && var_Registra_Atividades) {

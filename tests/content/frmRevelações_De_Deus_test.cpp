@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <algorithm>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -303,7 +304,7 @@ TEST_F(RevelacoesJanela, OnTheMakersCopyOnlySupervisorGetsEveryHitAndTheDevelope
   semFalhas();
 }
 
-TEST_F(RevelacoesJanela, TheCaptionShowsTheProgressAtEveryYieldAndKeepsTheLastOne) {
+TEST_F(RevelacoesJanela, TheCaptionShowsTheProgressAtTheYieldsAndKeepsTheLastOne) {
   for (int i = 0; i < 4; ++i) revelação("paz", 13);
   citação(13, Citação_13);
   abre();
@@ -317,7 +318,12 @@ TEST_F(RevelacoesJanela, TheCaptionShowsTheProgressAtEveryYieldAndKeepsTheLastOn
     if (ok_durante++ == 0) QTest::mouseClick(janela->cmdOk, Qt::LeftButton);
   };
   pesquisa(Texto, "vence");
-  EXPECT_EQ(vistos, (QStringList{"1 de 4", "2 de 4", "3 de 4", "4 de 4"}));
+  // One yield an item; the caption is refreshed at most about 20 times a second, so between the
+  // first item and the last one it may still show an earlier item, never a later one.
+  ASSERT_EQ(vistos.size(), 4);
+  EXPECT_EQ(vistos.front(), "1 de 4");
+  EXPECT_EQ(vistos.back(), "4 de 4");
+  EXPECT_TRUE(std::is_sorted(vistos.begin(), vistos.end())) << vistos.join(", ").toStdString();
   EXPECT_EQ(prévias(), QStringList(4, Prévia_13));
   EXPECT_TRUE(janela->Caption().endsWith("Processando 4 de 4    (100,00%)")) << janela->Caption().toStdString();
   EXPECT_EQ(janela->pgbBarra_De_Progresso->value(), 4);

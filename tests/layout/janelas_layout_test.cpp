@@ -17,6 +17,7 @@
 #include "main/frmSair.h"
 #include "main/frmSobre.h"
 #include "main/frmUsuário.h"
+#include "quiz/frmPergunta.h"
 #include "main/usuario_fixture.h"
 #include "platform/desktop/app.h"
 #include "quiz/frmHall.h"
@@ -24,6 +25,7 @@
 #include "quiz/frmJogo.h"
 #include "search/frmLocaliza_Roziraação.h"
 #include "shared/estado.h"
+#include "shared/frmAutentica_Senha.h"
 #include "shared/frmImpressão.h"
 #include "shared/tabelas.h"
 #include "support/janelas_modais.h"
@@ -82,6 +84,12 @@ TEST_F(JanelasLayout, TheRegistersShowEverythingWhole) {
   }
   {
     frmUsuário janela;
+    janela.Load();
+    verifica(janela);
+    janela.Unload();
+  }
+  {
+    frmPergunta janela;
     janela.Load();
     verifica(janela);
     janela.Unload();

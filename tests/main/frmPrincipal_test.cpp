@@ -16,12 +16,14 @@
 #include <memory>
 
 #include "content/frmRevelações_De_Deus.h"
+#include "logs/frmImpressão_Log_De_Ocorrências.h"
 #include "main/frmConfiguração.h"
 #include "main/frmLogin.h"
 #include "main/frmPrincipal.h"
 #include "main/frmSair.h"
 #include "main/frmSobre.h"
 #include "main/frmUsuário.h"
+#include "quiz/frmPergunta.h"
 #include "main/principal_banco_fixture.h"
 #include "platform/desktop/app.h"
 #include "platform/desktop/filelist.h"
@@ -255,8 +257,10 @@ TEST_F(JanelaPrincipalTest, OnlyItemsWhoseWindowsExistAreEnabled) {
     if (!ação->menu() && !ação->isSeparator() && ação->isEnabled() && !ação->objectName().isEmpty())
       habilitados << ação->objectName();
   habilitados.sort();
-  EXPECT_EQ(habilitados, (QStringList{"mnuBackup", "mnuConfiguração", "mnuFundo_Tela", "mnuHall", "mnuManual",
-                                      "mnuNovidades", "mnuNovo_Jogo", "mnuRevelação_De_Deus", "mnuRevelações_De_Deus", "mnuSobre", "mnuSolução",
+  EXPECT_EQ(habilitados, (QStringList{"mnuBackup", "mnuConfiguração", "mnuFundo_Tela", "mnuHall",
+                                      "mnuImpressão_Log_De_Ocorrências", "mnuManual", "mnuNovidades", "mnuNovo_Jogo",
+                                      "mnuPerguntas", "mnuRevelação_De_Deus", "mnuRevelações_De_Deus", "mnuSobre",
+                                      "mnuSolução",
                                       "mnuUsuário"}));
 }
 
@@ -269,10 +273,16 @@ TEST_F(JanelaPrincipalTest, ItemsOpenTheirWindows) {
              {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmConfiguração&>(janela).cmdSair, Qt::LeftButton); }});
   comJanelas([&] { principal->mnuNovo_Jogo->trigger(); },
              {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmInício_Jogo&>(janela).cmdSair, Qt::LeftButton); }});
+  comJanelas([&] { principal->mnuPerguntas->trigger(); },
+             {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmPergunta&>(janela).cmdSair, Qt::LeftButton); }});
   comJanelas([&] { principal->mnuHall->trigger(); },
              {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmHall&>(janela).cmdSair, Qt::LeftButton); }});
   comJanelas([&] { principal->mnuRevelação_De_Deus->trigger(); }, {[](QWidget& janela) {
                QTest::mouseClick(dynamic_cast<frmRevelações_De_Deus&>(janela).cmdSair, Qt::LeftButton);
+               }});
+  comJanelas([&] { principal->mnuImpressão_Log_De_Ocorrências->trigger(); },
+             {[](QWidget& janela) {
+               QTest::mouseClick(dynamic_cast<frmImpressão_Log_De_Ocorrências&>(janela).cmdSair, Qt::LeftButton);
              }});
 }
 

@@ -60,7 +60,7 @@ TEST_F(DescompactaZipTest, AMissingOrDamagedArchiveLeavesEverythingAndRaisesNoth
   EXPECT_EQ(var_Retorno_Zip, zipkit::ArchiveNotFound);
 
   writeFile("Dados/Temp.Mdb", "previous pack");
-  writeFile("Dados/Temp.Zip", QByteArray("PK\x03\x04 a download cut short", 28));
+  writeFile("Dados/Temp.Zip", QByteArray("PK\x03\x04 a download cut short"));
   unpackTempZip();
   EXPECT_EQ(var_Retorno_Zip, zipkit::ArchiveDamaged);
   EXPECT_EQ(readFile("Dados/Temp.Mdb"), "previous pack");

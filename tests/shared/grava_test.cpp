@@ -164,13 +164,42 @@ TEST_F(GravaTest, ADuplicateKeyEndsTheLoopDropsTheRowAndWritesNoAuditRow) {
   EXPECT_EQ(auditoria().size(), 1);
 }
 
-TEST_F(GravaTest, ASaveRefusedOverAndOverIsGivenUpAndTold) {
-  incluiPergunta("");  // an empty text where the column allows none: refused at every save
+TEST_F(GravaTest, ARefusalNoRetryClearsIsToldOnceAndTheTransactionRolledBack) {
+  inserePerguntas({"Um"});
+  Abre_Tabela("tblPergunta");
+  Inicia_Transação();
+  var_Tabela_Principal->Fields("Tipo").setValue("G");  // a write of the transaction before the refusal
+  var_Tabela_Principal->Update();
+  var_Tabela_Principal->AddNew();
+  var_Tabela_Principal->Fields("Pergunta").setValue("");  // an empty text where the column allows none
+  Grava(var_Tabela_Principal, false);
+  Finaliza_Transação();
 
-  EXPECT_TRUE(perguntas().isEmpty());
+  EXPECT_EQ(perguntas(), QStringList({"Um"}));
+  EXPECT_EQ(adotest::column(var_Conexão_Secundária, "Select Tipo From tblPergunta", "Tipo"), QStringList({"B"}));
+  EXPECT_EQ(var_Estado_Transação, "Desfez Transação");
   EXPECT_TRUE(auditoria().isEmpty());
   EXPECT_EQ(var_Tabela_Principal->EditMode(), ado::adEditNone);
   EXPECT_FALSE(var_Mensagem_Erro.isEmpty());
+  EXPECT_EQ(fake.sleptMs, 0);
+  ASSERT_EQ(fake.boxes.size(), 1u);  // one box, with the database's own words in it
+  EXPECT_TRUE(fake.boxes[0].prompt.endsWith("\r\rField 'tblPergunta.Pergunta' cannot be a zero-length string."))
+      << fake.boxes[0].prompt.toStdString();
+  EXPECT_EQ(fake.boxes[0].style, desktop::vbCritical);
+}
+
+TEST_F(GravaTest, ASaveRefusedByALockOverAndOverIsGivenUpAndTold) {
+  inserePerguntas({"Um"});
+  auto outra = ado::make_recordset();
+  outra->Open("tblPergunta", var_Conexão_Secundária, ado::adOpenKeyset, ado::adLockPessimistic, ado::adCmdTableDirect);
+  outra->Fields("Tipo").setValue("G");  // another connection holds the row
+
+  Abre_Tabela("tblPergunta");
+  auto meu = ado::make_recordset();  // an optimistic recordset meets the lock at every save
+  meu->Open("tblPergunta", var_Conexão_Principal, ado::adOpenKeyset, ado::adLockOptimistic, ado::adCmdTableDirect);
+  meu->Fields("Tipo").setValue("F");
+  Grava(meu, false);
+
   EXPECT_EQ(fake.sleptMs, 10 * 1000);
   ASSERT_EQ(fake.boxes.size(), 11u);  // the error routine's box at every refusal, then the notice
   EXPECT_EQ(fake.boxes.back().prompt,
@@ -178,6 +207,8 @@ TEST_F(GravaTest, ASaveRefusedOverAndOverIsGivenUpAndTold) {
             "Tente refazer novamente este processamento dentro de alguns instantes...");
   EXPECT_EQ(fake.boxes.back().style, desktop::vbExclamation);
   EXPECT_EQ(fake.boxes.back().title, App::Title());
+  outra->CancelUpdate();
+  EXPECT_EQ(adotest::column(var_Conexão_Secundária, "Select Tipo From tblPergunta", "Tipo"), QStringList({"B"}));
 }
 
 TEST_F(GravaTest, AFailedDeleteWritesNoAuditRow) {

@@ -77,6 +77,17 @@ TEST_F(Progresso, ALoopAcrossMidnightCountsTheTimeAcrossIt) {
   EXPECT_EQ(var_Tempo_Decorrido, QTime(0, 2));
 }
 
+TEST_F(Progresso, ALoopCalledForEveryItemEndsShowingItsLastExactly) {
+  var_Início_Processamento = QTime(14, 30, 0);
+  for (int item = 1; item <= 5000; ++item) Barra_de_Progresso(1, 5000, item, janela);
+  EXPECT_EQ(janela.windowTitle(), L("Terminará em 0 dias e 00:00:00 hs    Processando 5.000 de 5.000    (100,00%)"));
+  EXPECT_EQ(barra->value(), 5000);
+  // A new loop on the same window shows its first item at once.
+  Barra_de_Progresso(1, 10, 1, janela);
+  EXPECT_EQ(janela.windowTitle(), L("Terminará em 0 dias e 00:00:00 hs    Processando 1 de 10    (10,00%)"));
+  EXPECT_EQ(barra->maximum(), 10);
+}
+
 TEST_F(Progresso, AWindowWithoutTheBarGoesToTheErrorRoutine) {
   delete barra;
   EXPECT_THROW(Barra_de_Progresso(1, 200, 50, janela), desktop::ProgramEnded);

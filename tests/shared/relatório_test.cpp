@@ -56,6 +56,8 @@ TEST_F(Escritor, ImprimeWritesOneLineAtItsColumnAndRefillsTheBuffer) {
       {L("Ω ão €"), 0, false, L("\\u937? ão €\\par")},
       // Codes above 32767 are negative, and a character beyond 16 bits goes as its two halves.
       {L("！😀"), 0, false, L("\\u-255?\\u-10179?\\u-8704?\\par")},
+      // Control characters of a damaged text, and the codes Windows-1252 leaves undefined, go as bytes.
+      {QString::fromLatin1("a\0b\x1b\t\x7f\x81\x9d", 8), 0, false, L("a\\'00b\\'1b\\'09\\'7f\\'81\\'9d\\par")},
   };
   for (const Caso& c : casos) {
     var_Linha_Impressão = L("sujo");

@@ -27,10 +27,20 @@ ConnectionStringParts parseConnectionString(const QString& text) {
     while (j < n && text.at(j).isSpace()) ++j;
     QString value;
     if (j < n && (text.at(j) == QLatin1Char('"') || text.at(j) == QLatin1Char('\''))) {
+      // A quoted value runs to its closing quote; a doubled quote inside it stands for one.
       const QChar quote = text.at(j);
-      const qsizetype close = text.indexOf(quote, j + 1);
-      value = text.mid(j + 1, (close < 0 ? n : close) - j - 1);
-      j = close < 0 ? n : text.indexOf(QLatin1Char(';'), close);
+      qsizetype k = j + 1;
+      for (; k < n; ++k) {
+        if (text.at(k) != quote) {
+          value += text.at(k);
+        } else if (k + 1 < n && text.at(k + 1) == quote) {
+          value += quote;
+          ++k;
+        } else {
+          break;
+        }
+      }
+      j = k >= n ? n : text.indexOf(QLatin1Char(';'), k);
       if (j < 0) j = n;
     } else {
       const qsizetype semi = text.indexOf(QLatin1Char(';'), j);
@@ -43,6 +53,14 @@ ConnectionStringParts parseConnectionString(const QString& text) {
     i = j + 1;
   }
   return parts;
+}
+
+QString quoteConnectionValue(const QString& value) {
+  if (!value.contains(QLatin1Char('"'))) return QLatin1Char('"') + value + QLatin1Char('"');
+  if (!value.contains(QLatin1Char('\''))) return QLatin1Char('\'') + value + QLatin1Char('\'');
+  QString doubled = value;
+  doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + doubled + QLatin1Char('"');
 }
 
 Connection::Connection() = default;

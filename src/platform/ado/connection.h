@@ -94,6 +94,11 @@ inline ConnectionPtr make_connection() { return std::make_shared<Connection>(); 
 struct ConnectionStringParts {
   QString provider, dataSource, extendedProperties;
 };
+// A value quoted ("…" or '…') may hold ';' and blanks at its ends.
 ConnectionStringParts parseConnectionString(const QString& connectionString);
+
+// A value (a file name) ready to stand after "Data Source=": quoted, so that a ';' or a blank in it
+// is read back as part of it. parseConnectionString gives the value back unchanged.
+QString quoteConnectionValue(const QString& value);
 
 }  // namespace ado

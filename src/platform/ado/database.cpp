@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <chrono>
 
 #include "platform/ado/constants.h"
 #include "platform/ado/errors.h"
@@ -224,6 +225,23 @@ std::shared_ptr<Database> Database::open(const QString& path) {
     }
   }
   std::shared_ptr<Database> database(new Database(canonical, db));
+  // An SQLite file with tables of its own but none of this layer's column records was made by some
+  // other program: it is refused rather than given this program's schema.
+  bool foreign = false;
+  try {
+    Statement s = database->prepare(QStringLiteral(
+        "SELECT count(*), coalesce(sum(name = '~JetColumns'), 0) FROM sqlite_schema "
+        "WHERE type = 'table' AND substr(name, 1, 7) <> 'sqlite_'"));
+    foreign = s.next() && s.int64(0) > 0 && s.int64(1) == 0;
+  } catch (const vb::Error&) {
+    failGeneral(QStringLiteral("Unrecognized database format '%1'.").arg(path));
+  }
+  if (foreign)
+    failGeneral(QStringLiteral("Unrecognized database format '%1': the file is an SQLite database made by another "
+                               "program (it has tables but none of this program's column records); it was left "
+                               "as it is.")
+                    .arg(path));
+  database->noteOtherCommits();
   registry().insert(canonical, database);
   return database;
 }
@@ -252,6 +270,11 @@ Statement Database::prepare(const QString& sql) {
     (*it)->inUse = true;
     return Statement(this, (*it)->stmt, *it);
   }
+  // SQLite would end the statement at a NUL and never see what follows it.
+  if (sql.contains(QChar(0)))
+    failSyntax(QStringLiteral("The SQL statement holds a NUL character (in '%1').")
+                   .arg(QString(sql).replace(QChar(0), QStringLiteral("\\0"))));
+  if (jet::hasLoneSurrogate(sql)) failSyntax(QStringLiteral("The SQL statement holds invalid text."));
   const QByteArray utf8 = sql.toUtf8();
   sqlite3_stmt* st = nullptr;
   const char* tail = nullptr;
@@ -260,9 +283,12 @@ Statement Database::prepare(const QString& sql) {
   if (rc != SQLITE_OK) raise(rc, sql);
   if (!st) failSyntax(QStringLiteral("Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', "
                                      "'SELECT', or 'UPDATE'."));
-  if (tail && QString::fromUtf8(tail).trimmed().size() > 0) {
-    sqlite3_finalize(st);
-    failSyntax(QStringLiteral("Characters found after end of SQL statement."));
+  if (tail) {
+    const qsizetype rest = utf8.size() - (tail - utf8.constData());
+    if (QByteArrayView(tail, rest).trimmed().size() > 0) {
+      sqlite3_finalize(st);
+      failSyntax(QStringLiteral("Characters found after end of SQL statement."));
+    }
   }
   if (it != statements_.end()) return Statement(this, st, nullptr);  // the cached one is busy
   if (statements_.size() >= 256) {  // texts with literals in them: keep the cache small
@@ -384,14 +410,20 @@ void Database::beginWrite() {
   }
 }
 
-void Database::noticeOtherWriters() {
+void Database::noteOtherCommits(bool always) {
+  if (!autocommit()) return;
+  const qint64 now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::steady_clock::now().time_since_epoch())
+                         .count();
+  if (!always && dataVersion_ >= 0 && now - lastLookNs_ < 1000000) return;
+  lastLookNs_ = now;
   qint64 version = 0;
   {
-    Statement st = prepare(QStringLiteral("PRAGMA data_version"));
-    if (st.next()) version = st.int64(0);
+    Statement s = prepare(QStringLiteral("PRAGMA data_version"));
+    if (s.next()) version = s.int64(0);
   }
   if (version != dataVersion_) {
-    ++generation_;
+    if (dataVersion_ >= 0) ++generation_;
     dataVersion_ = version;
   }
 }

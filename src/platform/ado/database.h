@@ -131,8 +131,11 @@ class Database {
     afterWrite();
   }
   quint64 generation() const { return generation_; }
-  // Rows cached from before another program's last commit are stale: they are read again.
-  void noticeOtherWriters();
+  // Rows cached before another program's commit are stale: asks SQLite whether one happened
+  // since the last look (nothing can have happened while this program holds a write transaction).
+  // A move looks at most once a millisecond, so a walk over many rows stays quick; taking a lock
+  // (`always`) looks every time.
+  void noteOtherCommits(bool always = false);
 
   // --- the Jet schema ---------------------------------------------------------------------------
   // Forgets what it knows when the file's schema changed since (another program's change).
@@ -172,13 +175,14 @@ class Database {
   int connectionsInTransaction_ = 0;
   bool sqliteTransaction_ = false;
   quint64 generation_ = 1;
-  qint64 dataVersion_ = -1;
 
   qint64 schemaCookie_ = -1;
   bool namesLoaded_ = false;
   QStringList names_;
   QHash<QString, TableInfoPtr> tables_;  // by name key
   std::optional<bool> hasMetadata_;
+  qint64 dataVersion_ = -1;
+  qint64 lastLookNs_ = 0;
 };
 
 }  // namespace ado::detail

@@ -28,4 +28,9 @@ constexpr std::int32_t errTableExists = vb::hresult(0x80040E3F);
 // The beginning of the duplicate-key description.
 inline constexpr char kDuplicateKeyPrefix[] = "The changes you requested";
 
+// True for the errors that a later attempt may not meet: a row or the whole database locked by
+// another user (or busy with its commit). A read-only database, a full disk, a value the column
+// refuses stay what they are however often the write is tried.
+bool retryMayCure(const vb::Error& error);
+
 }  // namespace ado

@@ -56,14 +56,14 @@ void failMultipleStep(const QString& detail) {
   fail(errMultipleStep, d);
 }
 
-void failLocked() {
-  fail(errGeneral, QStringLiteral("Could not update; currently locked by another user."));
-}
+namespace {
+const QString kRowLocked = QStringLiteral("Could not update; currently locked by another user.");
+const QString kDatabaseLocked = QStringLiteral("Could not update; the database is currently locked by another user.");
+}  // namespace
 
-void failDatabaseLocked() {
-  fail(errGeneral,
-       QStringLiteral("Could not update; the database is currently locked by another user."));
-}
+void failLocked() { fail(errGeneral, kRowLocked); }
+
+void failDatabaseLocked() { fail(errGeneral, kDatabaseLocked); }
 
 void failGeneral(const QString& description) { fail(errGeneral, description); }
 
@@ -83,3 +83,12 @@ void failTypeMismatch() {
 }
 
 }  // namespace ado::detail
+
+namespace ado {
+
+bool retryMayCure(const vb::Error& error) {
+  return error.number == errGeneral &&
+         (error.description == detail::kRowLocked || error.description == detail::kDatabaseLocked);
+}
+
+}  // namespace ado

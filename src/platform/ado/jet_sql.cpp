@@ -37,6 +37,15 @@ QString quoteText(const QString& text) {
   return QLatin1Char('\'') + q + QLatin1Char('\'');
 }
 
+// A text literal for SQLite: a NUL inside it cannot be written in SQL text, so it is spliced in
+// with char(0) and the text is searched for and stored as typed.
+QString textLiteral(const QString& text) {
+  if (!text.contains(QChar(0))) return quoteText(text);
+  QStringList parts;
+  for (const QString& piece : text.split(QChar(0))) parts << quoteText(piece);
+  return QLatin1Char('(') + parts.join(QStringLiteral(" || char(0) || ")) + QLatin1Char(')');
+}
+
 std::vector<Token> tokenize(const QString& sql) {
   std::vector<Token> out;
   const qsizetype n = sql.size();
@@ -120,7 +129,7 @@ QString translate(const QString& jetSql) {
   for (const Token& t : tokens) {
     switch (t.kind) {
       case Token::String:
-        out += quoteText(t.text);
+        out += textLiteral(t.text);
         break;
       case Token::Name:
         out += quoteName(t.text);

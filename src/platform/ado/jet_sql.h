@@ -51,5 +51,7 @@ std::optional<SingleTableSelect> parseSingleTableSelect(const QString& translate
 QString quoteName(const QString& name);
 // A text quoted as an SQL literal.
 QString quoteText(const QString& text);
+// The same as an SQL expression that may also hold NUL characters.
+QString textLiteral(const QString& text);
 
 }  // namespace ado::jet

@@ -208,4 +208,27 @@ bool like(const QString& textIn, const QString& patternIn) {
   return pi == np;
 }
 
+qsizetype characterCount(QStringView text) {
+  qsizetype n = 0;
+  for (const QChar c : text)
+    if (!c.isLowSurrogate()) ++n;
+  return n;
+}
+
+bool hasLoneSurrogate(QStringView text) {
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text[i];
+    if (c.isHighSurrogate()) {
+      if (i + 1 < n && text[i + 1].isLowSurrogate()) {
+        ++i;
+        continue;
+      }
+      return true;
+    }
+    if (c.isLowSurrogate()) return true;
+  }
+  return false;
+}
+
 }  // namespace ado::jet

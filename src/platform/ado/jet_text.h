@@ -21,4 +21,9 @@ QString nameKey(const QString& name);
 // compare as in compare(). A '[' without its ']' stands for itself.
 bool like(const QString& text, const QString& pattern);
 
+// Characters as the user sees them (code points): what a text column's size counts.
+qsizetype characterCount(QStringView text);
+// A surrogate without its partner: text that has no UTF-8 form.
+bool hasLoneSurrogate(QStringView text);
+
 }  // namespace ado::jet

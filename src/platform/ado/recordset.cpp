@@ -530,7 +530,9 @@ struct Recordset::Impl {
     }
     if (isText(c.type)) {
       const QString text = textOf(v);
-      if (c.size > 0 && c.type != adLongVarWChar && text.size() > c.size)
+      if (jet::hasLoneSurrogate(text))
+        detail::failMultipleStep(QStringLiteral("The text for the field '%1' holds an invalid character.").arg(c.name));
+      if (c.size > 0 && c.type != adLongVarWChar && jet::characterCount(text) > c.size)
         detail::failMultipleStep(
             QStringLiteral("The text is too long for the field '%1' (%2 characters).").arg(c.name).arg(c.size));
       return text;
@@ -597,7 +599,19 @@ struct Recordset::Impl {
     if (c.autoIncrement)
       detail::failMultipleStep(QStringLiteral("Field '%1' is numbered by the database and cannot be updated.").arg(c.name));
     const QVariant stored = toStored(v, c);
-    if (edit == adEditNone) beginEdit();
+    if (edit == adEditNone) {
+      // The row as this recordset last showed it; the edit starts from the row as stored.
+      QVariant shown;
+      bool wasShown = false;
+      try {
+        shown = value(i);
+        wasShown = true;
+      } catch (const vb::Error&) {
+      }
+      beginEdit();
+      // Writing back the value that was shown (the way a lock is taken) keeps what is stored now.
+      if (wasShown && lock == adLockPessimistic && single.present[0] && v == shown && value(i) != shown) return;
+    }
     editValues[static_cast<size_t>(i)] = stored;
     editSet[static_cast<size_t>(i)] = 1;
   }
@@ -608,6 +622,15 @@ struct Recordset::Impl {
     if (lock == adLockPessimistic) {
       const std::uint64_t key = detail::rowLockKey(table->name, rowid);
       connection->rowLocks().acquire(key);
+      // Under the lock the row is read again: another program may have saved it meanwhile (or
+      // deleted it, which Update then reports).
+      try {
+        db->noteOtherCommits(true);
+        loadSingle(rowid);
+      } catch (...) {
+        connection->rowLocks().release(key, false);
+        throw;
+      }
       editLocked = true;
       editLockKey = key;
     }
@@ -932,6 +955,7 @@ bool Recordset::EOF_() const { return d_->eof(); }
 void Recordset::MoveFirst() {
   d_->requireOpen();
   d_->saveIfEditing();
+  d_->db->noteOtherCommits();
   d_->resolvePosition();
   if (d_->count() == 0) detail::failNoCurrentRecord();
   d_->moveTo(0, +1);
@@ -940,6 +964,7 @@ void Recordset::MoveFirst() {
 void Recordset::MoveLast() {
   d_->requireOpen();
   d_->saveIfEditing();
+  d_->db->noteOtherCommits();
   d_->resolvePosition();
   if (d_->count() == 0) detail::failNoCurrentRecord();
   d_->moveTo(d_->count() - 1, -1);
@@ -949,6 +974,7 @@ void Recordset::MoveLast() {
 void Recordset::MoveNext() {
   d_->requireOpen();
   d_->saveIfEditing();
+  d_->db->noteOtherCommits();
   d_->resolvePosition();
   if (d_->pos >= d_->count()) detail::failNoCurrentRecord();
   d_->moveTo(d_->pos + 1, +1);
@@ -957,6 +983,7 @@ void Recordset::MoveNext() {
 void Recordset::MovePrevious() {
   d_->requireOpen();
   d_->saveIfEditing();
+  d_->db->noteOtherCommits();
   d_->resolvePosition();
   if (d_->pos < 0 || d_->count() == 0) detail::failNoCurrentRecord();
   d_->moveTo(d_->pos - 1, -1);
@@ -985,7 +1012,7 @@ void Recordset::setAbsolutePosition(long position) {
 
 void Recordset::Resync() {
   d_->requireOpen();
-  if (d_->db) d_->db->noticeOtherWriters();
+  if (d_->db) d_->db->noteOtherCommits(true);
 }
 
 ado::Fields& Recordset::Fields() {
@@ -1121,6 +1148,7 @@ void Recordset::Seek(const QVariantList& keys, SeekEnum option) {
     detail::failNotSupported(QStringLiteral("Current provider does not support the necessary interface for Index functionality."));
   if (keys.isEmpty() || keys.size() > d.indexColumns.size()) detail::failInvalidArgument();
   d.saveIfEditing();
+  d.db->noteOtherCommits();
   QStringList names;
   std::vector<QVariant> values;
   for (qsizetype i = 0; i < keys.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "platform/ado/row_locks.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -39,11 +40,18 @@ RowLocks::~RowLocks() {
 }
 
 bool RowLocks::tryLock(std::uint64_t key) {
-  if (fd_ < 0 && !unavailable_) {
+  if (fd_ < 0) {  // tried again at every lock, so a mended file serves at once
     fd_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ < 0) unavailable_ = true;  // a read-only folder: rows cannot be shared, nor locked
+    if (fd_ >= 0) {
+      // Every copy of the program, whoever runs it, must be able to lock rows in it: the mode is
+      // set whatever the creator's umask (only its owner can set it).
+      struct stat st{};
+      if (::fstat(fd_, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 0666) != 0666)
+        ::fchmod(fd_, 0666);
+    }
   }
-  if (fd_ < 0) return true;
+  // Without the lock file no row can be locked against the other copies: the edit is refused.
+  if (fd_ < 0) return false;
   struct flock fl{};
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;

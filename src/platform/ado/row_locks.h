@@ -3,7 +3,8 @@
 // through byte-range locks (Linux open-file-description locks) in a lock file beside the database
 // ("Dados.ldb" beside "Dados.Mdb"): one byte per (table, row), hashed into a wide range. The kernel
 // drops them when the descriptor closes, so a copy that ends, or is killed, frees its rows.
-// Two Connections conflict even inside one program, as Jet's do.
+// Two Connections conflict even inside one program, as Jet's do. The file is made readable and
+// writable by all; when it cannot be opened for writing, every lock is refused as held by another.
 #include <QString>
 #include <cstdint>
 #include <unordered_map>
@@ -35,7 +36,6 @@ class RowLocks {
 
   QString path_;
   int fd_ = -1;
-  bool unavailable_ = false;
   struct Hold {
     int edits = 0;
     bool kept = false;

@@ -1,5 +1,12 @@
 #include "platform/desktop/controls.h"
 
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+#include <memory>
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -131,6 +138,41 @@ QColor VbColor(qint64 bgr) {
 qint64 ToVbColor(const QColor& color) {
   return static_cast<qint64>(color.red()) | (static_cast<qint64>(color.green()) << 8) |
          (static_cast<qint64>(color.blue()) << 16);
+}
+
+void SetMaxLength(QPlainTextEdit* box, int length, bool oneLine) {
+  auto mending = std::make_shared<bool>(false);
+  QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, length, oneLine, mending] {
+    if (*mending) return;
+    *mending = true;
+    QTextCursor cursor = box->textCursor();
+    const int at = cursor.position();
+    cursor.beginEditBlock();
+    if (oneLine) {
+      // One character becomes one blank, so positions stay where they were: the break between two
+      // paragraphs, and a line break inside one.
+      QTextDocument* document = box->document();
+      while (document->blockCount() > 1) {
+        QTextCursor join(document);
+        join.setPosition(document->findBlockByNumber(1).position() - 1);
+        join.setPosition(join.position() + 1, QTextCursor::KeepAnchor);
+        join.insertText(QStringLiteral(" "));
+      }
+      for (QTextCursor found = document->find(QString(QChar::LineSeparator)); !found.isNull();
+           found = document->find(QString(QChar::LineSeparator), found))
+        found.insertText(QStringLiteral(" "));
+    }
+    const int excess = box->document()->characterCount() - 1 - length;
+    if (excess > 0) {
+      const int start = std::max(0, at - excess);
+      cursor.setPosition(start);
+      cursor.setPosition(start + excess, QTextCursor::KeepAnchor);
+      cursor.removeSelectedText();
+    }
+    cursor.endEditBlock();
+    if (excess > 0) box->setTextCursor(cursor);
+    *mending = false;
+  });
 }
 
 void FitToLength(QLineEdit* box, int characters) {

@@ -14,6 +14,7 @@
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 
 namespace desktop {
 
@@ -72,6 +73,11 @@ QString Picture(const QLabel* picture);
 // Colours as VB writes them: a Long &H00BBGGRR.
 QColor VbColor(qint64 bgr);
 qint64 ToVbColor(const QColor& color);
+
+// A QLineEdit's MaxLength for a multi-line box: it holds at most `length` characters, typed or
+// pasted; what would pass the limit is cut from the end of what was just put in. With `oneLine`,
+// line breaks that arrive (pasted) become blanks.
+void SetMaxLength(QPlainTextEdit* box, int length, bool oneLine = false);
 
 // Makes a text box at least wide enough to show `characters` characters of its font whole (its
 // maximum length when 0).

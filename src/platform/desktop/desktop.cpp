@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <cstring>
 
 namespace desktop {
@@ -155,12 +156,7 @@ class RealDesktop : public Desktop {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
     while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
     if (pointer == vbDefault) return;
-    QCursor cursor(Qt::WaitCursor);
-    if (pointer == vbCustom) {
-      const QPixmap picture(iconFile);
-      if (!picture.isNull()) cursor = QCursor(picture);
-    }
-    QGuiApplication::setOverrideCursor(cursor);
+    QGuiApplication::setOverrideCursor(pointer == vbCustom ? Cursor(iconFile) : QCursor(Qt::WaitCursor));
   }
 
   [[noreturn]] void endProgram(int code) override {
@@ -169,7 +165,18 @@ class RealDesktop : public Desktop {
   }
 
  private:
+  // The pointer of an icon file, read once: a long loop sets it for every item it works on.
+  const QCursor& Cursor(const QString& iconFile) {
+    auto known = cursors_.find(iconFile);
+    if (known == cursors_.end()) {
+      const QPixmap picture(iconFile);
+      known = cursors_.emplace(iconFile, picture.isNull() ? QCursor(Qt::WaitCursor) : QCursor(picture)).first;
+    }
+    return known->second;
+  }
+
   VbRandom random_;
+  std::map<QString, QCursor> cursors_;
 };
 
 std::unique_ptr<Desktop>& realDesktop() {

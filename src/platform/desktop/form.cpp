@@ -23,6 +23,7 @@ namespace {
 
 constexpr char kCausesValidation[] = "CausesValidation";
 constexpr char kEnterPassesThrough[] = "EnterPassesThrough";
+constexpr char kEnterMovesOn[] = "EnterMovesOn";
 
 Form* formOf(QWidget* w) { return w ? dynamic_cast<Form*>(w->window()) : nullptr; }
 
@@ -315,6 +316,10 @@ bool Form::previewKey(QWidget* receiver, QKeyEvent& e) {
       return true;
     case Qt::Key_Return:
     case Qt::Key_Enter: {
+      if (focusHere && control->property(kEnterMovesOn).toBool()) {
+        if (!(mods & (Qt::ControlModifier | Qt::AltModifier))) MoveFocus(true);
+        return true;
+      }
       if (mods & (Qt::ControlModifier | Qt::AltModifier)) return false;
       if (focusHere && (isMultiLineEdit(focus) || control->property(kEnterPassesThrough).toBool()))
         return false;
@@ -401,5 +406,7 @@ bool CausesValidation(const QWidget* control) {
 }
 
 void SetEnterPassesThrough(QWidget* control, bool passes) { control->setProperty(kEnterPassesThrough, passes); }
+
+void SetEnterMovesOn(QWidget* control, bool movesOn) { control->setProperty(kEnterMovesOn, movesOn); }
 
 }  // namespace desktop

@@ -1,0 +1,219 @@
+#include "logs/frmImpressão_Log_De_Ocorrências.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "comum/log_ocorrencias.h"
+#include "logs/leitura_log.h"
+#include "platform/desktop/app.h"
+#include "platform/desktop/desktop.h"
+#include "platform/error.h"
+#include "platform/text/cp1252.h"
+#include "platform/text/vb.h"
+#include "shared/erros.h"
+#include "shared/estado.h"
+#include "shared/progresso.h"
+#include "shared/relatório.h"
+#include "shared/tabelas.h"
+
+using namespace Funções_Públicas;
+
+namespace {
+
+const QString Nome_Janela = QStringLiteral("frmImpressão_Log_De_Ocorrências");
+const QString Título = QStringLiteral("Impressão do Log de Ocorrências");
+
+// Renames without replacing anything already there; false when the name is taken or the rename is
+// refused.
+bool Renomeia(const QString& de, const QString& para) {
+  const QByteArray origem = QFile::encodeName(de);
+  const QByteArray destino = QFile::encodeName(para);
+  if (::renameat2(AT_FDCWD, origem.constData(), AT_FDCWD, destino.constData(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without that rename: a second name for the same file, then the first one gone.
+  // Whatever is appended in between reaches the same file under both names.
+  if (::link(origem.constData(), destino.constData()) != 0) return false;
+  if (::unlink(origem.constData()) == 0) return true;
+  ::unlink(destino.constData());
+  return false;
+}
+
+// The files this report prints, in order: a work file an earlier run left, then the log, moved to
+// the work name when that is free, else read where it is.
+QStringList Arquivos_a_Imprimir() {
+  const QString log = Log_de_Ocorrências::Arquivo();
+  const QString trabalho = frmImpressão_Log_De_Ocorrências::Arquivo_de_Trabalho();
+  QStringList arquivos;
+  if (QFileInfo(trabalho).isFile()) arquivos << trabalho;
+  if (QFileInfo::exists(log)) {
+    if (arquivos.isEmpty() && Renomeia(log, trabalho))
+      arquivos << trabalho;
+    else
+      arquivos << log;
+  }
+  return arquivos;
+}
+
+[[noreturn]] void Falha_de_Leitura(QFileDevice::FileError erro) {
+  if (erro == QFileDevice::PermissionsError) throw vb::Error(70, QStringLiteral("Permission denied"));
+  if (erro == QFileDevice::OpenError) throw vb::Error(53, QStringLiteral("File not found"));
+  throw vb::Error(57, QStringLiteral("Device I/O error"));
+}
+
+}  // namespace
+
+QString frmImpressão_Log_De_Ocorrências::Arquivo_de_Trabalho() {
+  return Log_de_Ocorrências::Arquivo() + QStringLiteral(".Imprimindo");
+}
+
+frmImpressão_Log_De_Ocorrências::frmImpressão_Log_De_Ocorrências(QWidget* parent)
+    : desktop::Form(Nome_Janela, parent) {
+  setHelpTopic(Título);
+  pgbBarra_De_Progresso = new QProgressBar(this);
+  pgbBarra_De_Progresso->setObjectName(QStringLiteral("pgbBarra_De_Progresso"));
+  pgbBarra_De_Progresso->setRange(0, 100);
+  pgbBarra_De_Progresso->setValue(0);
+  cmdOk = new QPushButton(QStringLiteral("&OK"), this);
+  cmdOk->setObjectName(QStringLiteral("cmdOk"));
+  cmdSair = new QPushButton(QStringLiteral("&Sair"), this);
+  cmdSair->setObjectName(QStringLiteral("cmdSair"));
+  connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
+  connect(cmdSair, &QPushButton::clicked, this, [this] { cmdSair_Click(); });
+
+  auto* botões = new QHBoxLayout;
+  botões->addStretch();
+  botões->addWidget(cmdOk);
+  botões->addWidget(cmdSair);
+  auto* janela = new QVBoxLayout(this);
+  janela->addWidget(pgbBarra_De_Progresso);
+  janela->addLayout(botões);
+  // Wide enough for the progress its caption tells while it prints.
+  setMinimumWidth(desktop::CaptionWidth(QStringLiteral(
+      "Terminará em 0 dias e 00:00:00 hs    Processando 999.999 de 999.999    (100,00%)")));
+}
+
+void frmImpressão_Log_De_Ocorrências::Form_Load() {
+  try {
+    var_Rotina_Atual = Nome_Janela;
+    setWindowIcon(QIcon());
+    setWindowTitle(Título);
+    var_Exibe_Duplicidade = true;
+    var_Instrução_SQL.clear();
+    var_Operação_Atual = QStringLiteral("Impressão");
+    Finaliza_Transação();
+    if (!var_Tabela_Dynaset->Source().isEmpty()) {
+      if (var_Tabela_Dynaset->State() == ado::adStateOpen) var_Tabela_Dynaset->Close();
+      var_Tabela_Dynaset->setSource(QString());
+    }
+    Abre_Tabelas();
+  } catch (const vb::Error& e) {
+    Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("Form_Load"));
+  }
+}
+
+void frmImpressão_Log_De_Ocorrências::Abre_Tabelas() {
+  try {
+    var_Tabela_Principal = ado::make_recordset();
+    Abre_Tabela(QStringLiteral("tblConfigur"));
+    if (Lastrec(var_Tabela_Principal->Source(), var_Conexão_Principal) != 0) var_Tabela_Principal->MoveFirst();
+  } catch (const vb::Error& e) {
+    Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("Abre_Tabelas"));
+  }
+}
+
+void frmImpressão_Log_De_Ocorrências::cmdOk_Click() {
+  try {
+    // A click that arrives while a run is under way does nothing; no path enables OK again.
+    if (!cmdOk->isEnabled()) return;
+    cmdOk->setEnabled(false);
+
+    QStringList arquivos;
+    bool íntegro = false;
+    const bool feito = Gera_Relatório(this, Título, [&] {
+      desktop::Busy ocupada(this);
+      arquivos = Arquivos_a_Imprimir();
+      Imprime_Log(arquivos);
+      Destaca_Impressão(true);
+      íntegro = var_Canal_Relatório.isOpen() && var_Canal_Relatório.error() == QFileDevice::NoError;
+    });
+    if (!feito) return;
+
+    // The report now holds the records: only now do the printed files go.
+    if (íntegro) {
+      for (const QString& arquivo : arquivos) {
+        Prossegue(Nome_Janela, QStringLiteral("cmdOk_Click"), __LINE__, [&] {
+          QFile removido(arquivo);
+          if (!removido.remove())
+            throw vb::Error(QFileInfo::exists(arquivo) ? 70 : 53, removido.errorString());
+        });
+      }
+    }
+    cmdSair_Click();
+  } catch (const vb::Error& e) {
+    Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("cmdOk_Click"));
+  }
+}
+
+void frmImpressão_Log_De_Ocorrências::Imprime_Log(const QStringList& arquivos) {
+  Log_de_Ocorrências::Resumo_do_Log resumo;
+  Log_de_Ocorrências::Leitor_de_Linhas leitor;
+  QByteArray bytes;
+
+  // First pass: the lines, for the progress's total.
+  double linhas = 0;
+  for (const QString& arquivo : arquivos) {
+    if (!leitor.Abre(arquivo)) Falha_de_Leitura(leitor.Erro());
+    while (leitor.Próxima(bytes)) {
+      ++linhas;
+      desktop::DoEvents();
+    }
+    if (leitor.Erro() != QFileDevice::NoError) Falha_de_Leitura(leitor.Erro());
+    leitor.Fecha();
+  }
+
+  // Second pass: every line printed as it stands, read for the summary.
+  Log_de_Ocorrências::Leitor_do_Log leitura(App::Path());
+  var_Contador_Progresso = 0;
+  var_Início_Processamento = desktop::Time();
+  if (!arquivos.isEmpty()) Destaca_Impressão(false);
+  for (const QString& arquivo : arquivos) {
+    if (!leitor.Abre(arquivo)) Falha_de_Leitura(leitor.Erro());
+    while (leitor.Próxima(bytes)) {
+      ++var_Contador_Progresso;
+      Barra_de_Progresso(1, linhas, var_Contador_Progresso, *this);
+      var_Linha_Arquivo = text::fromCp1252(bytes);
+      const Log_de_Ocorrências::Linha_do_Log lida = leitura.Lê(var_Linha_Arquivo);
+      if (lida.separador) Destaca_Impressão(false);
+      Imprime(var_Linha_Arquivo, 0, false);
+      resumo.Acrescenta(lida);
+      desktop::DoEvents();
+    }
+    if (leitor.Erro() != QFileDevice::NoError) Falha_de_Leitura(leitor.Erro());
+    leitor.Fecha();
+  }
+
+  // The summary, also when there was no log.
+  Destaca_Impressão(true);
+  Imprime(QString(), 0, false);
+  Configura_Impressora(false, true, false);
+  Centraliza_Relatório(resumo.Cabeçalho(), false);
+  for (const QString& quantidade : resumo.Quantidades()) {
+    Imprime(QString(), 0, false);
+    var_Linha_Impressão.replace(0, quantidade.size(), quantidade);
+    Imprime(var_Linha_Impressão, 0, false);
+  }
+}
+
+void frmImpressão_Log_De_Ocorrências::cmdSair_Click() {
+  var_Exibe_Duplicidade = false;
+  Unload();
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The activity-log report: every line of "Log de Ocorrências.Log" printed as it stands, records
+// alternating in the highlight, then a summary of the period the log covers and of its backups
+// and restores; afterwards the log starts afresh.
+//
+// The log is first renamed to a work file beside it (Arquivo_de_Trabalho), so that what the
+// programs append while the report runs starts a new log; the work file is deleted only once the
+// report is closed whole. A work file a run left behind is printed first by the next report.
+// While the report runs the window is busy: its buttons are off, and Sair or the close box take
+// effect once the run has ended.
+#include <QString>
+#include <QStringList>
+
+#include "platform/desktop/form.h"
+
+class QProgressBar;
+class QPushButton;
+
+class frmImpressão_Log_De_Ocorrências : public desktop::Form {
+ public:
+  explicit frmImpressão_Log_De_Ocorrências(QWidget* parent = nullptr);
+
+  void Form_Load() override;
+  void Abre_Tabelas();
+  void cmdOk_Click();
+  void cmdSair_Click();
+
+  // The work file the log is printed from.
+  static QString Arquivo_de_Trabalho();
+
+  QPushButton* cmdOk;
+  QPushButton* cmdSair;
+  QProgressBar* pgbBarra_De_Progresso;
+
+ private:
+  // The body of the report: the log's files read twice (their lines counted, then printed with the
+  // progress) and the summary.
+  void Imprime_Log(const QStringList& arquivos);
+};

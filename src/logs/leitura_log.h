@@ -1,0 +1,79 @@
+#pragma once
+// Reading "Log de Ocorrências.Log" for its report: the file as a stream of lines, what one line
+// tells the summary, and the summary itself.
+#include <QByteArray>
+#include <QDate>
+#include <QFile>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace Log_de_Ocorrências {
+
+// The lines of a file, one at a time and never the whole file in memory. A line ends at CR LF, at
+// LF or at CR alone, as Line Input reads them; a last line without its end is a line too.
+class Leitor_de_Linhas {
+ public:
+  // Opens the file for reading; false when it cannot be opened.
+  bool Abre(const QString& arquivo);
+  // The next line's bytes, without its end; false at the end of the file.
+  bool Próxima(QByteArray& linha);
+  void Fecha();
+  QFileDevice::FileError Erro() const { return arquivo_.error(); }
+
+ private:
+  bool Enche();
+
+  QFile arquivo_;
+  QByteArray bloco_;
+  qsizetype posição_ = 0;
+  bool fim_ = false;
+  bool cr_pendente_ = false;  // the block ended in CR: an LF that opens the next belongs to it
+};
+
+// What one line of the log means to the report.
+struct Linha_do_Log {
+  bool separador = false;    // holds "______": the highlight switches before it
+  bool backup = false;       // "Cofrelo realizado em"
+  bool restauração = false;  // "Restauração do Cofrelo foi efetuado em"
+  bool destino = false;      // "Destino do Backup"
+  bool externo = false;      // ... and the destination lies on another file system than the program
+  QDate data;                // the date the line carries (null: none, or ten characters that are no date)
+};
+
+// Reads lines as the report reads them. A destination is external when it lies on another file
+// system than the program folder: a Windows path ("D:\…") stands for the folder the drive list gives
+// its letter (C: the first) and is external when the letter has none; a network path ("\\…",
+// "//…") and an empty destination are external.
+class Leitor_do_Log {
+ public:
+  explicit Leitor_do_Log(const QString& pasta_do_programa);
+  Linha_do_Log Lê(const QString& linha);
+
+ private:
+  bool Externo(const QString& destino);
+
+  QString pasta_;
+  QString montagem_do_programa_;
+  QStringList unidades_;
+  QHash<QString, bool> externos_;  // destinations already judged: a log repeats its few
+};
+
+// The summary of a log: its period and its counts.
+struct Resumo_do_Log {
+  QDate primeira;        // earliest date (null: zero)
+  QDate última;          // latest date
+  QDate última_lida;     // date of the latest line that carried one
+  double backups = 0;
+  double restaurações = 0;
+  double externos = 0;
+
+  void Acrescenta(const Linha_do_Log& linha);
+
+  // The heading and the three count lines as the report prints them (the count lines 51
+  // characters: a label of 44 and the count in 7).
+  QString Cabeçalho() const;
+  QStringList Quantidades() const;
+};
+
+}  // namespace Log_de_Ocorrências

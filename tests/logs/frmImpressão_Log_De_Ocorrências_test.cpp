@@ -1,0 +1,301 @@
+// The activity-log report window: the whole log printed with its summary, the log gone only once
+// the report is whole, records written meanwhile kept, and a run that cannot be cut short.
+#include "logs/frmImpressão_Log_De_Ocorrências.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <iostream>
+#include <string>
+
+#include "comum/log_ocorrencias.h"
+#include "platform/desktop/app.h"
+#include "platform/text/cp1252.h"
+#include "shared/estado.h"
+#include "shared/frmImpressão.h"
+#include "support/banco_instalado.h"
+#include "support/child_process.h"
+#include "support/janelas_modais.h"
+#include "support/layout_check.h"
+
+using namespace Funções_Públicas;
+
+namespace {
+
+QString L(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Another program appending to the log of the given program folder: one backup record when told
+// "grava", then "gravado".
+CHILD_ROUTINE("log-acrescenta-backup") {
+  App::setPath(args.value(0));
+  std::printf("PRONTO\n");
+  std::fflush(stdout);
+  std::string linha;
+  while (std::getline(std::cin, linha)) {
+    if (linha != "grava") continue;
+    Log_de_Ocorrências::Grava_Backup_Cofrelo(QStringLiteral("Dados/Durante o relatório.Zip"));
+    std::printf("gravado\n");
+    std::fflush(stdout);
+    break;
+  }
+  return 0;
+}
+
+const QString Relatório = L("Relatórios/Impressão do Log de Ocorrências.Rtf");
+const QString Log = L("Log de Ocorrências.Log");
+
+class RelatórioLog : public testsupport::BancoInstaladoTest {
+ protected:
+  void SetUp() override {
+    BancoInstaladoTest::SetUp();
+    var_Razão_Social_Atual = L("Norvale Ruverovozod");
+    var_Impressão_Retrato = true;
+    var_Tamanho_Fonte = 0;
+  }
+  void TearDown() override {
+    var_Canal_Relatório.close();
+    BancoInstaladoTest::TearDown();
+  }
+
+  // Opens the window as the menu does, presses OK, and answers the report dialog with the highlight
+  // colour `cor` (OK) or leaves it with Sair; `depois` runs in the window after its OK returned.
+  void executa(int cor, bool confirma = true,
+               const std::function<void(frmImpressão_Log_De_Ocorrências&)>& depois = nullptr) {
+    frmImpressão_Log_De_Ocorrências janela;
+    atual_ = &janela;
+    testsupport::Com_Janelas(
+        [&] { janela.Show_Modal(); },
+        {[&](QWidget& w) {
+           auto& log = dynamic_cast<frmImpressão_Log_De_Ocorrências&>(w);
+           QTest::mouseClick(log.cmdOk, Qt::LeftButton);
+           if (depois) depois(log);
+         },
+         [&](QWidget& w) {
+           auto& diálogo = dynamic_cast<frmImpressão&>(w);
+           diálogo.optDestaca_Impressão[cor]->setChecked(true);
+           QTest::mouseClick(confirma ? diálogo.cmdOk : diálogo.cmdSair, Qt::LeftButton);
+         }});
+    atual_ = nullptr;
+  }
+  frmImpressão_Log_De_Ocorrências* atual_ = nullptr;
+
+  QStringList relatório() const {
+    QStringList out = text::fromCp1252(readFile(Relatório)).split(L("\r\n"));
+    if (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
+    return out;
+  }
+  // The report's body: what follows the dialog's opening (header, title, rule, paper).
+  QStringList corpo() const {
+    const QStringList linhas = relatório();
+    for (qsizetype i = 0; i < linhas.size(); ++i)
+      if (linhas[i].startsWith(L("\\paperh"))) return linhas.mid(i + 1);
+    return {};
+  }
+
+  static QString Resumo(const char* período, int b, int r, int e) {
+    const QString cabeçalho = L("Resumo do Log de Ocorrências do Período de ") + L(período) + u':';
+    auto conta = [](const char* rótulo, int n) {
+      return (L(rótulo) + QStringLiteral("%1").arg(n, 7)).leftJustified(137) + L("\\par");
+    };
+    return QStringList{QString(int(66 - cabeçalho.size() / 2.0) - 1, u' ') + cabeçalho + L("\\par"), L("\\par"),
+                       conta("QUANTIDADE DE BACKUP´S REALIZADOS .........:", b), L("\\par"),
+                       conta("QUANTIDADE DE BACKUP´S RESTAURADOS ........:", r), L("\\par"),
+                       conta("QUANTIDADE DE BACKUP´S EXTERNOS REALIZADOS :", e)}
+        .join(u'\n');
+  }
+  // The summary's lines, from its heading to the last count.
+  QString final() const {
+    const QStringList linhas = relatório();
+    const qsizetype cabeçalho = linhas.indexOf(QRegularExpression(L(" *Resumo do Log.*")));
+    return cabeçalho < 0 ? QString() : linhas.mid(cabeçalho, 7).join(u'\n');
+  }
+};
+
+// A log written by the three programs' own writers, with a damaged line among the records.
+QByteArray Escreve_Log(testsupport::FakeDesktop& fake) {
+  using namespace Log_de_Ocorrências;
+  fake.clock = QDateTime(QDate(2004, 3, 1), QTime(9, 15, 0));
+  Grava_Erro_Quiribo(L("Arquivo não encontrado"), L("frmPrincipal"), L("Form_Load"), 10, 53, L("Consulta"),
+                     L("Supervisor"));
+  fake.clock = QDateTime(QDate(2004, 2, 15), QTime(18, 0, 5));
+  Grava_Backup_Cofrelo(L("Dados/Cópia do Banco de Dados.Zip"));
+  fake.clock = QDateTime(QDate(2004, 3, 2), QTime(8, 0, 0));
+  Grava_Backup_Cofrelo(L("\\\\servidor\\cópias\\Cópia do Banco de Dados.Zip"));
+  QFile log(Arquivo());
+  EXPECT_TRUE(log.open(QIODevice::Append));
+  log.write(QByteArray("{chaves} \\barra\\ indefinidos:\x81\x8D\x8F\x90\x9D nulo:") + QByteArray(1, '\0') +
+            " esc:\x1B utf8:\xC3( fim\r\n");
+  log.close();
+  fake.clock = QDateTime(QDate(2004, 3, 20), QTime(7, 30, 0));
+  Grava_Restauração_Cofrelo();
+  Grava_Erro_Cofrelo(L("Disco cheio"), L("frmCofrelo"), L("cmdOk_Click"), 0, 61, L("Efetuando cofrelo do banco de dados"),
+                     QString());
+  fake.clock = QDateTime(QDate(2004, 3, 10), QTime(23, 59, 59));
+  Grava_Erro_Renovex(L("Host not found"), L("frmRenovex"), L("Form_Load"), 360, 12007, 1, 8,
+                     L("C:\\Arquivos de Programas\\Quiribo"), L("Renovex"));
+  fake.clock = QDateTime(QDate(2026, 12, 12), QTime(14, 30, 0));
+  QFile lido(Arquivo());
+  EXPECT_TRUE(lido.open(QIODevice::ReadOnly));
+  return lido.readAll();
+}
+
+TEST_F(RelatórioLog, TheWholeLogIsPrintedWithItsSummaryAndThenRemoved) {
+  const QByteArray log = Escreve_Log(fake);
+  executa(1);
+
+  const QString gerado = file(Relatório);
+  EXPECT_EQ(fake.opened, QStringList{gerado});
+  const QString golden = QStringLiteral(QUIRIBO_SOURCE_DIR "/tests/logs/golden/log_de_ocorrencias.rtf");
+  if (qEnvironmentVariableIsSet("QUIRIBO_GRAVA_GOLDEN")) {
+    QFile::remove(golden);
+    QFile::copy(gerado, golden);
+  }
+  QFile esperado(golden);
+  ASSERT_TRUE(esperado.open(QIODevice::ReadOnly));
+  EXPECT_EQ(readFile(Relatório), esperado.readAll());
+
+  // Every line of the log is in the report as it stood, each after the highlight its record has:
+  // the first record plain, and every separator switching.
+  const QStringList corpo = this->corpo();
+  const QStringList linhas = text::fromCp1252(log).split(L("\r\n"));
+  EXPECT_EQ(corpo.value(0), L("\\cf0\\b0"));
+  EXPECT_EQ(corpo.value(1), L("Descrição do Erro: Arquivo não encontrado.\\par"));
+  EXPECT_EQ(corpo.value(4), L("\\cf1\\b1"));
+  EXPECT_EQ(corpo.value(5), QString(135, u'_') + L("\\par"));
+  EXPECT_TRUE(corpo.contains(L("\\{chaves\\} \\\\barra\\\\ indefinidos:\\'81\\'8d\\'8f\\'90\\'9d nulo:\\'00 "
+                               "esc:\\'1b utf8:") +
+                             QChar(0xC3) + L("( fim\\par")));
+  EXPECT_EQ(final(), Resumo("15/02/2004 a 20/03/2004", 2, 1, 1));
+  EXPECT_FALSE(QFile::exists(file(Log)));
+  EXPECT_FALSE(QFile::exists(frmImpressão_Log_De_Ocorrências::Arquivo_de_Trabalho()));
+  EXPECT_TRUE(fake.boxes.empty());
+  EXPECT_TRUE(fake.ends.empty());
+  EXPECT_EQ(linhas.size() - 1, corpo.filter(L("\\par")).size() - 8);
+
+  // A reader of RTF takes the report whole.
+  if (QStandardPaths::findExecutable(L("unrtf")).isEmpty()) GTEST_SKIP() << "unrtf is not installed";
+  QProcess unrtf;
+  unrtf.start(L("unrtf"), {L("--text"), gerado});
+  ASSERT_TRUE(unrtf.waitForFinished(30000));
+  EXPECT_EQ(unrtf.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(unrtf.exitCode(), 0);
+  const QString texto = QString::fromUtf8(unrtf.readAllStandardOutput());
+  EXPECT_TRUE(texto.contains(L("{chaves} \\barra\\ indefinidos:"))) << texto.toStdString();
+  EXPECT_TRUE(texto.contains(L("15/02/2004 a 20/03/2004:")));
+  EXPECT_TRUE(texto.contains(L("Renovex")));
+}
+
+TEST_F(RelatórioLog, NoLogOrAnEmptyOneGivesTheSummaryAlone) {
+  for (const bool vazio : {false, true}) {
+    SCOPED_TRACE(vazio ? "empty log" : "no log");
+    QFile::remove(file(Relatório));
+    if (vazio) writeFile(Log, QByteArray());
+    executa(0);
+    EXPECT_EQ(corpo().value(0), L("\\par")) << "no line before the summary";
+    EXPECT_EQ(final(), Resumo("00:00:00 a 00:00:00", 0, 0, 0));
+    EXPECT_FALSE(QFile::exists(file(Log)));
+    EXPECT_FALSE(QFile::exists(frmImpressão_Log_De_Ocorrências::Arquivo_de_Trabalho()));
+  }
+  EXPECT_TRUE(fake.ends.empty());
+}
+
+TEST_F(RelatórioLog, ACancelledDialogPrintsNothingAndLeavesTheLog) {
+  const QByteArray log = Escreve_Log(fake);
+  bool aberta = false, ok_habilitado = true;
+  executa(1, false, [&](frmImpressão_Log_De_Ocorrências& janela) {
+    EXPECT_EQ(janela.windowTitle(), L("Impressão do Log de Ocorrências"));
+    EXPECT_EQ(janela.HelpTopic(), L("Impressão do Log de Ocorrências"));
+    EXPECT_EQ(testsupport::Problemas_de_Layout(janela).join(u'\n'), QString());
+    aberta = janela.isVisible();
+    ok_habilitado = janela.cmdOk->isEnabled();
+    QTest::mouseClick(janela.cmdSair, Qt::LeftButton);
+  });
+  EXPECT_TRUE(aberta);
+  EXPECT_FALSE(ok_habilitado);
+  EXPECT_EQ(readFile(Log), log);
+  EXPECT_FALSE(QFile::exists(file(Relatório)));
+  EXPECT_TRUE(fake.opened.isEmpty());
+}
+
+TEST_F(RelatórioLog, ALogWhoseWorkNameIsTakenIsPrintedInPlace) {
+  writeFile(Log, text::toCp1252(L("Cofrelo realizado em 05/05/2005, às 10:00:00 hs\r\nDestino do Backup: \r\n")));
+  ASSERT_TRUE(QDir().mkpath(frmImpressão_Log_De_Ocorrências::Arquivo_de_Trabalho()));
+  executa(0);
+  EXPECT_EQ(corpo().mid(0, 2), (QStringList{L("Cofrelo realizado em 05/05/2005, às 10:00:00 hs\\par"),
+                                            L("Destino do Backup: \\par")}));
+  EXPECT_EQ(final(), Resumo("05/05/2005 a 05/05/2005", 1, 0, 1));
+  EXPECT_FALSE(QFile::exists(file(Log)));
+  EXPECT_TRUE(QFileInfo(frmImpressão_Log_De_Ocorrências::Arquivo_de_Trabalho()).isDir());
+  EXPECT_TRUE(fake.ends.empty());
+}
+
+TEST_F(RelatórioLog, AWorkFileLeftByAnEarlierRunIsPrintedFirst) {
+  writeFile(L("Log de Ocorrências.Log.Imprimindo"), "Data: 01/01/2001 antes\r\n");
+  writeFile(Log, "Data: 02/02/2002 depois\r\n");
+  executa(0);
+  EXPECT_EQ(corpo().mid(0, 2), (QStringList{L("Data: 01/01/2001 antes\\par"), L("Data: 02/02/2002 depois\\par")}));
+  EXPECT_EQ(final(), Resumo("01/01/2001 a 02/02/2002", 0, 0, 0));
+  EXPECT_FALSE(QFile::exists(file(Log)));
+  EXPECT_FALSE(QFile::exists(frmImpressão_Log_De_Ocorrências::Arquivo_de_Trabalho()));
+}
+
+TEST_F(RelatórioLog, ARecordAnotherProgramWritesDuringTheReportStaysInTheLog) {
+  Escreve_Log(fake);
+  auto outro = testsupport::startChild(L("log-acrescenta-backup"), {App::Path()});
+  ASSERT_TRUE(testsupport::waitForLine(*outro, L("PRONTO")));
+  bool gravado = false;
+  fake.onEvents = [&] {
+    if (gravado) return;
+    gravado = true;
+    outro->write("grava\n");
+    EXPECT_TRUE(testsupport::waitForLine(*outro, L("gravado")));
+  };
+  executa(0);
+  fake.onEvents = nullptr;
+  outro->waitForFinished(10000);
+
+  ASSERT_TRUE(gravado);
+  const QStringList log = text::fromCp1252(readFile(Log)).split(L("\r\n"));
+  ASSERT_EQ(log.size(), 5);
+  EXPECT_TRUE(log[0].startsWith(L("Cofrelo realizado em ")));
+  EXPECT_EQ(log[1], L("Destino do Backup: Dados/Durante o relatório.Zip"));
+  EXPECT_FALSE(corpo().contains(L("Destino do Backup: Dados/Durante o relatório.Zip\\par")));
+  EXPECT_EQ(final(), Resumo("15/02/2004 a 20/03/2004", 2, 1, 1));
+}
+
+TEST_F(RelatórioLog, ClosingDuringARunWaitsForItsEndAndASecondOkDoesNothing) {
+  QByteArray log;
+  for (int i = 0; i < 3; ++i) log += "Data: 03/03/2003\r\n" + QByteArray(135, '_') + "\r\n\r\n";
+  writeFile(Log, log);
+  bool sair_desligado = false, ainda_aberta = false, fechada = false;
+  QString problemas = L("never looked");
+  fake.onEvents = [&] {
+    if (!atual_ || var_Contador_Progresso != 2 || fechada) return;
+    fechada = true;
+    sair_desligado = !atual_->cmdSair->isEnabled();
+    problemas = testsupport::Problemas_de_Layout(*atual_).join(u'\n');  // with the progress in its caption
+    atual_->close();
+    atual_->cmdSair_Click();
+    ainda_aberta = atual_->isVisible();
+    atual_->cmdOk_Click();  // a click that reached it while it runs: no second dialog
+  };
+  executa(0, true, [&](frmImpressão_Log_De_Ocorrências& janela) { EXPECT_FALSE(janela.isVisible()); });
+  fake.onEvents = nullptr;
+  EXPECT_TRUE(fechada);
+  EXPECT_TRUE(sair_desligado);
+  EXPECT_TRUE(ainda_aberta);
+  EXPECT_EQ(problemas, QString());
+  EXPECT_EQ(corpo().value(0), L("Data: 03/03/2003\\par"));
+  EXPECT_EQ(final(), Resumo("03/03/2003 a 03/03/2003", 0, 0, 0));
+  EXPECT_FALSE(QFile::exists(file(Log)));
+  EXPECT_EQ(fake.opened.size(), 1);
+}
+
+}  // namespace

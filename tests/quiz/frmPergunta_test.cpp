@@ -1,0 +1,480 @@
+// The question register driven as a user would, on databases installed by the start-up run: the
+// register's road, its captions and checks, a search result, another copy of the program holding
+// or deleting a question, and the export to Temp.Mdb with its way back into another installation.
+#define QTEST_QPA_MOUSE_HANDLING
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "comum/conexão.h"
+#include "main/usuario_fixture.h"
+#include "platform/ado/ado.h"
+#include "platform/desktop/app.h"
+#include "quiz/frmPergunta.h"
+#include "shared/tabelas.h"
+#include "support/child_process.h"
+
+using namespace Funções_Públicas;
+
+namespace {
+
+const QString Sem_Perguntas =
+    QStringLiteral("Dúvidas como cadastrar nova Pergunta no sistema? Tecle F1 para ler o manual on-line...");
+
+// Another copy of the program on the same Dados: "trava" holds the question of the given code and
+// waits for "fim"; "exclui" deletes it and ends.
+CHILD_ROUTINE("pergunta-outra-cópia") {
+  auto conexão = ado::make_connection();
+  conexão->Open(tabelastest::connectionString(args.value(0), "Dados.Mdb"));
+  auto tabela = ado::make_recordset();
+  tabela->Open("tblPergunta", conexão, ado::adOpenKeyset, ado::adLockPessimistic, ado::adCmdTableDirect);
+  tabela->setIndex(QStringLiteral("idxCódigo_Pergunta"));
+  tabela->Seek(args.value(2).toInt());
+  if (args.value(1) == QStringLiteral("exclui")) {
+    tabela->Delete();
+    return 0;
+  }
+  tabela->Fields(0).setValue(tabela->Fields(0).Value());
+  std::printf("READY\n");
+  std::fflush(stdout);
+  std::string linha;
+  while (std::getline(std::cin, linha))
+    if (linha == "fim") break;
+  return 0;
+}
+
+class Pergunta : public usuariotest::UsuarioTest {
+ protected:
+  void SetUp() override {
+    UsuarioTest::SetUp();
+    entra(QStringLiteral("Ana"));
+  }
+  void TearDown() override {
+    if (outra) {
+      outra->write("fim\n");
+      outra->waitForBytesWritten(5000);
+      outra->closeWriteChannel();
+      outra->waitForFinished(10000);
+    }
+    janela.reset();
+    UsuarioTest::TearDown();
+  }
+
+  int inserePergunta(const QString& pergunta, const QString& tipo = QStringLiteral("G"),
+                     const QVariant& original = QStringLiteral(" ")) {
+    return insere(QStringLiteral("tblPergunta"), {{"Pergunta", pergunta},
+                                                  {"Resposta_Correta", QStringLiteral("Certa")},
+                                                  {"Resposta_Incorreta_1", QStringLiteral("Um")},
+                                                  {"Resposta_Incorreta_2", QStringLiteral("Dois")},
+                                                  {"Resposta_Incorreta_3", QStringLiteral("Três")},
+                                                  {"Tipo", tipo},
+                                                  {"Já_Comparada", true},
+                                                  {"Já_Verificada", false},
+                                                  {"Pergunta_Original", original}});
+  }
+  void abre() {
+    janela = std::make_unique<frmPergunta>();
+    janela->Load();
+    mostraAtiva(*janela);
+    fake.boxes.clear();
+  }
+  // A column of the question with that code, read afresh (invalid when there is none).
+  QVariant daPergunta(int código, const QString& coluna) {
+    auto rs = var_Conexão_Quaternária->Execute(
+        QStringLiteral("Select * From tblPergunta Where Código_Pergunta = %1").arg(código));
+    return rs->EOF_() ? QVariant() : rs->Fields(coluna).Value();
+  }
+  // The rows of a tblPergunta, "Código|Pergunta|Correta|1|2|3|Tipo|C|V|Original", in code order.
+  static QStringList linhas(const ado::ConnectionPtr& conexão) {
+    QStringList todas;
+    auto rs = conexão->Execute(QStringLiteral("Select * From tblPergunta Order By Código_Pergunta"));
+    for (; !rs->EOF_(); rs->MoveNext()) {
+      QStringList campos;
+      for (const char* c : {"Código_Pergunta", "Pergunta", "Resposta_Correta", "Resposta_Incorreta_1",
+                            "Resposta_Incorreta_2", "Resposta_Incorreta_3", "Tipo", "Já_Comparada", "Já_Verificada",
+                            "Pergunta_Original"})
+        campos << rs->Fields(c).Value().toString();
+      todas << campos.join(u'|');
+    }
+    return todas;
+  }
+  ado::ConnectionPtr temp() {
+    auto conexão = ado::make_connection();
+    conexão->Open(Conexão_Dados(QStringLiteral("Temp.Mdb")));
+    return conexão;
+  }
+  void preenche(QWidget* caixa, const QString& texto) {
+    caixa->setFocus();
+    digita(caixa, texto);
+    QTest::keyClick(caixa, Qt::Key_Return);
+  }
+  void outraCópia(const QString& ação, int código) {
+    outra = testsupport::startChild("pergunta-outra-cópia", {App::Path(), ação, QString::number(código)});
+    if (ação == QStringLiteral("trava")) {
+      ASSERT_TRUE(testsupport::waitForLine(*outra, "READY")) << outra->readAllStandardError().toStdString();
+    } else {
+      ASSERT_TRUE(outra->waitForFinished(20000));
+      ASSERT_EQ(outra->exitCode(), 0) << outra->readAllStandardError().toStdString();
+      outra.reset();
+    }
+  }
+
+  std::unique_ptr<frmPergunta> janela;
+  std::unique_ptr<QProcess> outra;
+};
+
+// ---- The register's road ----
+
+TEST_F(Pergunta, AnInclusionTypedAsAUserTypesItKeepsTheQuestionAndCapitalisesTheAnswers) {
+  abre();
+  EXPECT_EQ(janela->windowTitle(), Sem_Perguntas);
+  EXPECT_EQ(QApplication::focusWidget(), janela->cmdAlteração);
+  EXPECT_FALSE(janela->optTipo[0]->isChecked() || janela->optTipo[1]->isChecked());
+
+  clica(janela->cmdInclusão);
+  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Inclusão de Perguntas"));
+  EXPECT_EQ(QApplication::focusWidget(), janela->txtPergunta);
+  EXPECT_FALSE(janela->cmdOk->isEnabled());
+  EXPECT_FALSE(janela->cmdExportação->isEnabled());
+
+  // Enter moves on from the question and breaks no line in it.
+  preenche(janela->txtPergunta, QStringLiteral("qual é a 'capital' do estado do rio?"));
+  EXPECT_EQ(QApplication::focusWidget(), janela->txtResposta_Correta);
+  preenche(janela->txtResposta_Correta, QStringLiteral("rio de janeiro"));
+  preenche(janela->txtResposta_Incorreta_1, QStringLiteral("são paulo"));
+  preenche(janela->txtResposta_Incorreta_2, QStringLiteral("x' or '1'='1"));
+  EXPECT_FALSE(janela->cmdOk->isEnabled());
+  preenche(janela->txtResposta_Incorreta_3, QStringLiteral("salvador da bahia"));
+  EXPECT_TRUE(janela->cmdOk->isEnabled());
+  clica(janela->cmdOk);
+
+  EXPECT_EQ(boxes(), QStringList{QStringLiteral("Confirma INCLUSÃO?")});
+  // No kind was chosen: the question is stored as Bible knowledge; the flags start False.
+  EXPECT_EQ(linhas(var_Conexão_Quaternária),
+            QStringList{QStringLiteral("1|qual é a 'capital' do estado do rio?|Rio de Janeiro|São Paulo|X' Or "
+                                       "'1'='1|Salvador da Bahia|B|false|false| ")});
+  EXPECT_EQ(manutenções().size(), 1);
+  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Consulta da Pergunta 1"));
+  EXPECT_TRUE(janela->optTipo[1]->isChecked());
+  EXPECT_FALSE(janela->cmdOk->isEnabled());
+  EXPECT_TRUE(janela->cmdInclusão->isEnabled());
+  EXPECT_TRUE(janela->cmdExportação->isEnabled());
+}
+
+TEST_F(Pergunta, TheBoxesHoldTheirColumnsWhateverIsPasted) {
+  abre();
+  clica(janela->cmdInclusão);
+  janela->txtPergunta->setFocus();
+  janela->txtPergunta->insertPlainText(QString(9990, u'a') + QStringLiteral("\nbcdefghij"));
+  EXPECT_EQ(janela->txtPergunta->toPlainText(), QString(124, u'a'));
+  janela->txtPergunta->clear();
+  janela->txtPergunta->insertPlainText(QStringLiteral("uma\nlinha"));
+  EXPECT_EQ(janela->txtPergunta->toPlainText(), QStringLiteral("uma linha"));
+  janela->txtResposta_Correta->setFocus();
+  janela->txtResposta_Correta->insert(QString(10000, u'r'));
+  EXPECT_EQ(janela->txtResposta_Correta->text().size(), 50);
+}
+
+TEST_F(Pergunta, OkWithABlankAnswerWritesNothingAndCancelChecksNoField) {
+  abre();
+  clica(janela->cmdInclusão);
+  digita(janela->txtPergunta, QStringLiteral("Pergunta?"));
+  // The user skips to the last answer: the boxes between were never entered.
+  preenche(janela->txtResposta_Incorreta_3, QStringLiteral("três"));
+  ASSERT_TRUE(janela->cmdOk->isEnabled());
+  clica(janela->cmdOk);
+  EXPECT_EQ(boxes(), QStringList{message(10)});
+  EXPECT_EQ(QApplication::focusWidget(), janela->txtResposta_Correta);
+  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Inclusão de Perguntas"));
+  EXPECT_EQ(conta(QStringLiteral("tblPergunta"), var_Conexão_Quaternária), 0);
+
+  // Leaving the blank box for Cancel checks nothing; the cancelled inclusion keeps its caption.
+  fake.boxes.clear();
+  clica(janela->cmdCancelar);
+  EXPECT_TRUE(boxes().isEmpty());
+  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Inclusão de Perguntas"));
+  EXPECT_TRUE(janela->cmdInclusão->isEnabled());
+  EXPECT_FALSE(janela->cmdCancelar->isEnabled());
+  EXPECT_EQ(conta(QStringLiteral("tblPergunta"), var_Conexão_Quaternária), 0);
+}
+
+TEST_F(Pergunta, AnAlterationKeepsTheStampAndTheFlags) {
+  const int código = inserePergunta(QStringLiteral("Antiga?"), QStringLiteral("X"), QStringLiteral("Original?"));
+  abre();
+  // A kind other than G shows as Bible knowledge.
+  EXPECT_TRUE(janela->optTipo[1]->isChecked());
+  clica(janela->cmdAlteração);
+  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Alteração da Pergunta 1"));
+  EXPECT_TRUE(janela->cmdOk->isEnabled());
+  janela->txtPergunta->selectAll();
+  preenche(janela->txtPergunta, QStringLiteral("nova?"));
+  janela->optTipo[0]->setChecked(true);
+  clica(janela->cmdOk);
+  EXPECT_EQ(boxes(), QStringList{QStringLiteral("Confirma ALTERAÇÃO?")});
+  EXPECT_EQ(linhas(var_Conexão_Quaternária),
+            QStringList{QStringLiteral("%1|nova?|Certa|Um|Dois|Três|G|true|false|Original?").arg(código)});
+  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Consulta da Pergunta 1"));
+}
+
+TEST_F(Pergunta, DeletingTheLastQuestionShowsTheOneBeforeAndDeletingTheOnlyOneEmptiesTheRegister) {
+  inserePergunta(QStringLiteral("Um?"));
+  inserePergunta(QStringLiteral("Dois?"));
+  abre();
+  clica(janela->cmdMovimenta_Registro[2]);
+  ASSERT_EQ(janela->windowTitle(), QStringLiteral("Consulta da Pergunta 2"));
+  clica(janela->cmdExclusão);
+  EXPECT_EQ(boxes(), QStringList{QStringLiteral("Confirma EXCLUSÃO?")});
+  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Consulta da Pergunta 1"));
+  EXPECT_EQ(janela->txtPergunta->toPlainText(), QStringLiteral("Um?"));
+
+  clica(janela->cmdExclusão);
+  EXPECT_EQ(janela->windowTitle(), Sem_Perguntas);
+  EXPECT_EQ(janela->txtPergunta->toPlainText(), QString());
+  EXPECT_EQ(conta(QStringLiteral("tblPergunta"), var_Conexão_Quaternária), 0);
+  EXPECT_EQ(manutenções().size(), 2);
+}
+
+TEST_F(Pergunta, AnEmptyRegisterRefusesWithItsMessages) {
+  abre();
+  const std::pair<QPushButton*, int> casos[] = {{janela->cmdAlteração, 22},
+                                                {janela->cmdExclusão, 23},
+                                                {janela->cmdMovimenta_Registro[1], 9},
+                                                {janela->cmdMovimenta_Registro[2], 9}};
+  for (const auto& [botão, mensagem] : casos) {
+    fake.boxes.clear();
+    clica(botão);
+    EXPECT_EQ(boxes(), QStringList{message(mensagem)}) << botão->objectName().toStdString();
+    EXPECT_EQ(janela->windowTitle(), Sem_Perguntas);
+    EXPECT_FALSE(janela->cmdCancelar->isEnabled());
+  }
+  EXPECT_TRUE(fake.ends.empty());
+}
+
+// ---- A search result ----
+
+TEST_F(Pergunta, ASearchResultShowsItsConditionPagesInsideAndIsDroppedBySaves) {
+  for (const char* p : {"Um?", "Dois?", "Três?", "Quatro?"})
+    inserePergunta(QString::fromUtf8(p), QStringLiteral("G"));
+  abre();
+  // What the search dialog hands over: its text, its result and the code chosen.
+  var_Instrução_SQL = QStringLiteral("Select * From tblPergunta Where Código_Pergunta >= 2 Order By Código_Pergunta");
+  Abre_Tabela_Dynaset(var_Instrução_SQL, var_Conexão_Principal->ConnectionString());
+  var_Tabela_Dynaset->MoveNext();
+  var_Código_Localizado = 3;
+  janela->Exibir_Campos();
+  const QString condição = QStringLiteral(" | Mostrando apenas Código_Pergunta >= 2 Order By Código_Pergunta");
+  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Consulta da Pergunta 3") + condição);
+
+  // Deleting inside the result shows the result's next question.
+  clica(janela->cmdExclusão);
+  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Consulta da Pergunta 4") + condição);
+  clica(janela->cmdMovimenta_Registro[1]);
+  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Consulta da Pergunta 2") + condição);
+  fake.boxes.clear();
+  clica(janela->cmdMovimenta_Registro[1]);
+  EXPECT_EQ(boxes(), QStringList{message(11)});
+  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Consulta da Pergunta 2") + condição);
+
+  // A save drops the search: paging covers the whole register again.
+  clica(janela->cmdAlteração);
+  clica(janela->cmdOk);
+  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Consulta da Pergunta 2"));
+  clica(janela->cmdMovimenta_Registro[1]);
+  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Consulta da Pergunta 1"));
+}
+
+// ---- Another copy of the program ----
+
+TEST_F(Pergunta, AQuestionAnotherCopyHoldsIsNeitherChangedNorDeleted) {
+  inserePergunta(QStringLiteral("Um?"));
+  abre();
+  outraCópia(QStringLiteral("trava"), 1);
+  for (QPushButton* botão : {janela->cmdAlteração, janela->cmdExclusão}) {
+    fake.boxes.clear();
+    clica(botão);
+    ASSERT_EQ(boxes().size(), 1) << botão->objectName().toStdString();
+    EXPECT_TRUE(boxes()[0].contains(QStringLiteral("outros usuários"))) << boxes()[0].toStdString();
+    EXPECT_EQ(janela->windowTitle(), QStringLiteral("Consulta da Pergunta 1"));
+    EXPECT_TRUE(janela->cmdInclusão->isEnabled());
+    EXPECT_FALSE(janela->cmdOk->isEnabled());
+  }
+  EXPECT_EQ(conta(QStringLiteral("tblPergunta"), var_Conexão_Quaternária), 1);
+  EXPECT_TRUE(fake.ends.empty());
+}
+
+TEST_F(Pergunta, AQuestionAnotherCopyDeletedIsPassedOver) {
+  for (const char* p : {"Um?", "Dois?", "Três?"}) inserePergunta(QString::fromUtf8(p));
+  abre();
+  clica(janela->cmdMovimenta_Registro[2]);
+  ASSERT_EQ(janela->windowTitle(), QStringLiteral("Consulta da Pergunta 2"));
+  outraCópia(QStringLiteral("exclui"), 2);
+  clica(janela->cmdAlteração);
+  EXPECT_EQ(boxes(), QStringList{message(22)});
+  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Consulta da Pergunta 3"));
+
+  outraCópia(QStringLiteral("exclui"), 3);
+  fake.boxes.clear();
+  clica(janela->cmdExclusão);
+  EXPECT_EQ(boxes(), QStringList{message(23)});
+  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Consulta da Pergunta 1"));
+  EXPECT_TRUE(fake.ends.empty());
+}
+
+// ---- The export ----
+
+class Exportação : public Pergunta {
+ protected:
+  // Exports, noting the bar and the caption when message 101 shows.
+  void exporta() {
+    barra = -1;
+    fake.onBox = [this](const testsupport::BoxCall& box) {
+      if (!box.prompt.startsWith(QStringLiteral("Foi gerado"))) return;
+      barra = janela->pgbBarra_De_Progresso->value();
+      máximo = janela->pgbBarra_De_Progresso->maximum();
+      título = janela->windowTitle();
+      comandos_livres = janela->cmdInclusão->isEnabled();
+    };
+    fake.boxes.clear();
+    clica(janela->cmdExportação);
+    fake.onBox = nullptr;
+  }
+  void conexõesDeVolta() {
+    EXPECT_EQ(var_Conexão_Temporária->ConnectionString(), Conexão_Dados(QStringLiteral("Dados.Mdb")));
+    EXPECT_EQ(var_Conexão_Temporária->State(), ado::adStateOpen);
+    EXPECT_EQ(var_Catálogo->ActiveConnection(), var_Conexão_Principal);
+  }
+  int barra = -1, máximo = -1;
+  bool comandos_livres = false;
+  QString título;
+};
+
+TEST_F(Exportação, CopiesEveryQuestionRenumberedAndStampsBothDatabases) {
+  // Codes with a gap, and a question whose stamp is still the register's blank.
+  inserePergunta(QStringLiteral("Um?"), QStringLiteral("G"), QStringLiteral("Velho?"));
+  const int apagada = inserePergunta(QStringLiteral("Some?"));
+  inserePergunta(QStringLiteral("O'Dois; Drop Table tblPergunta"), QStringLiteral("B"));
+  var_Conexão_Quaternária->Execute(QStringLiteral("Delete From tblPergunta Where Código_Pergunta = %1").arg(apagada));
+  // Another table of an earlier pack stays.
+  {
+    auto conexão = ado::make_connection();
+    var_Catálogo->Create(Criação_Dados(QStringLiteral("Temp.Mdb")));
+    conexão->Open(Conexão_Dados(QStringLiteral("Temp.Mdb")));
+    conexão->Execute(QStringLiteral("Create Table tblDinâmica (Dinâmica text(50))"));
+    conexão->Close();
+    var_Catálogo->setActiveConnection(var_Conexão_Principal);
+  }
+  abre();
+  clica(janela->cmdMovimenta_Registro[2]);
+  ASSERT_EQ(janela->windowTitle(), QStringLiteral("Consulta da Pergunta 3"));
+  const int auditadas = manutenções().size();
+
+  for (int vez = 1; vez <= 2; ++vez) {
+    exporta();
+    ASSERT_EQ(boxes().size(), 1) << boxes().join(u'\n').toStdString();
+    EXPECT_TRUE(boxes()[0].startsWith(QStringLiteral("Foi gerado o arquivo TEMP.MDB na pasta ") + App::Path()));
+    EXPECT_EQ(barra, 2);
+    EXPECT_EQ(máximo, 2);
+    EXPECT_TRUE(título.contains(QStringLiteral("Processando 2 de 2"))) << título.toStdString();
+    EXPECT_TRUE(comandos_livres);
+    // Back on the question it showed, in browsing state.
+    EXPECT_EQ(janela->windowTitle(), QStringLiteral("Consulta da Pergunta 3"));
+    EXPECT_TRUE(janela->cmdAlteração->isEnabled());
+    EXPECT_FALSE(janela->cmdOk->isEnabled());
+    conexõesDeVolta();
+  }
+
+  const QString dois = QStringLiteral("O'Dois; Drop Table tblPergunta");
+  auto pacote = temp();
+  EXPECT_EQ(linhas(pacote), (QStringList{QStringLiteral("1|Um?|Certa|Um|Dois|Três|G|true|false|Um?"),
+                                         QStringLiteral("2|%1|Certa|Um|Dois|Três|B|true|false|%1").arg(dois)}));
+  EXPECT_EQ(linhas(var_Conexão_Quaternária),
+            (QStringList{QStringLiteral("1|Um?|Certa|Um|Dois|Três|G|true|false|Um?"),
+                         QStringLiteral("3|%1|Certa|Um|Dois|Três|B|true|false|%1").arg(dois)}));
+  // One audit row per question copied, none for the stamps.
+  EXPECT_EQ(manutenções().size(), auditadas + 4);
+
+  // The pack's table has its shape: ten columns, three plain indexes.
+  auto catálogo = std::make_shared<ado::Catalog>();
+  catálogo->setActiveConnection(pacote);
+  ado::TablePtr tabela = catálogo->Tables(QStringLiteral("tblPergunta"));
+  QStringList colunas;
+  for (int i = 0; i < tabela->Columns().Count(); ++i) {
+    ado::Column& c = tabela->Columns()(i);
+    colunas << QStringLiteral("%1 %2 %3 %4 %5")
+                   .arg(c.Name())
+                   .arg(c.Type())
+                   .arg(c.DefinedSize())
+                   .arg(c.Properties(QStringLiteral("AutoIncrement")).Value().toBool() ? "true" : "false")
+                   .arg(c.Properties(QStringLiteral("Jet OLEDB:Allow Zero Length")).Value().toBool() ? "true" : "false");
+  }
+  EXPECT_EQ(colunas, (QStringList{"Pergunta 130 124 false false", "Código_Pergunta 3 0 true false",
+                                  "Resposta_Correta 130 50 false false", "Resposta_Incorreta_1 130 50 false false",
+                                  "Resposta_Incorreta_2 130 50 false false", "Resposta_Incorreta_3 130 50 false false",
+                                  "Tipo 130 1 false false", "Já_Comparada 11 0 false false",
+                                  "Já_Verificada 11 0 false false", "Pergunta_Original 130 124 false true"}));
+  QStringList índices;
+  for (int i = 0; i < tabela->Indexes().Count(); ++i) {
+    ado::IndexPtr índice = tabela->Indexes()(i);
+    índices << índice->Name() + u' ' + índice->Columns()(0) + (índice->Unique() ? QStringLiteral(" unique") : QString());
+  }
+  índices.sort();
+  EXPECT_EQ(índices, (QStringList{"idxCódigo_Pergunta Código_Pergunta", "idxPergunta Pergunta",
+                                  "idxPergunta_Original Pergunta_Original"}));
+  EXPECT_TRUE(catálogo->Tables(QStringLiteral("tblDinâmica")) != nullptr);
+  pacote->Close();
+  EXPECT_TRUE(fake.ends.empty());
+}
+
+TEST_F(Exportação, AnEmptyRegisterStillMakesThePack) {
+  abre();
+  exporta();
+  EXPECT_EQ(boxes().size(), 1);
+  EXPECT_TRUE(boxes()[0].startsWith(QStringLiteral("Foi gerado")));
+  EXPECT_EQ(janela->windowTitle(), Sem_Perguntas);
+  auto pacote = temp();
+  EXPECT_EQ(conta(QStringLiteral("tblPergunta"), pacote), 0);
+  conexõesDeVolta();
+}
+
+TEST_F(Exportação, ADamagedPackIsLeftAloneAndNothingIsStamped) {
+  inserePergunta(QStringLiteral("Um?"));
+  const QByteArray lixo("isto não é um banco de dados");
+  writeFile(QStringLiteral("Dados/Temp.Mdb"), lixo);
+  abre();
+  exporta();
+  ASSERT_EQ(boxes().size(), 1);
+  EXPECT_FALSE(boxes()[0].startsWith(QStringLiteral("Foi gerado")));
+  EXPECT_EQ(fake.boxes[0].style & 0xF0, 16);  // the error routine's critical box
+  EXPECT_EQ(readFile(QStringLiteral("Dados/Temp.Mdb")), lixo);
+  EXPECT_EQ(daPergunta(1, QStringLiteral("Pergunta_Original")).toString(), QStringLiteral(" "));
+  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Consulta da Pergunta 1"));
+  conexõesDeVolta();
+  EXPECT_TRUE(fake.ends.empty());
+}
+
+TEST_F(Exportação, AQuestionAnotherCopyHoldsIsCopiedButKeepsItsStamp) {
+  inserePergunta(QStringLiteral("Um?"));
+  inserePergunta(QStringLiteral("Dois?"));
+  abre();
+  outraCópia(QStringLiteral("trava"), 1);
+  exporta();
+  ASSERT_EQ(boxes().size(), 2) << boxes().join(u'\n').toStdString();
+  EXPECT_EQ(fake.boxes[0].style & 0xF0, 16);
+  EXPECT_TRUE(boxes()[1].startsWith(QStringLiteral("Foi gerado")));
+  EXPECT_EQ(conta(QStringLiteral("tblPergunta"), temp()), 2);
+  EXPECT_EQ(daPergunta(1, QStringLiteral("Pergunta_Original")).toString(), QStringLiteral(" "));
+  EXPECT_EQ(daPergunta(2, QStringLiteral("Pergunta_Original")).toString(), QStringLiteral("Dois?"));
+  EXPECT_TRUE(fake.ends.empty());
+}
+
+}  // namespace
