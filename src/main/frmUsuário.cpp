@@ -193,24 +193,27 @@ void frmUsuário::Exibir_Campos() {
       return;
     }
 
-    const ado::RecordsetPtr tabela = var_Tabela_Principal;
-    txtUsuário->setText(vb::Trim(tabela->Fields("Usuário").Value().toString()));
-    chkMuda_Fundo_de_Tela->setChecked(tabela->Fields("Muda_Fundo_de_Tela").Value().toBool());
-    if (vb::Trim(txtUsuário->text()) == var_Usuário_Atual) {
-      txtSenha->setText(vb::Trim(tabela->Fields("Senha").Value().toString()));
-      // A folder kept in its network form is shown where its share is mounted now.
-      const QString local = desktop::LocalPath(vb::Trim(tabela->Fields("Biblioteca_Imagens_Local").Value().toString()));
-      const QString rede = desktop::LocalPath(vb::Trim(tabela->Fields("Biblioteca_Imagens_Rede").Value().toString()));
-      auto existe = [](const QString& pasta) { return !pasta.isEmpty() && QFileInfo(pasta).isDir(); };
-      DirImagens->setPath(existe(local) ? local : existe(rede) ? rede : App::File(QStringLiteral("Ícones")));
-    }
-
-    Código_Exibido = tabela->Fields("Código_Usuário").Value().toInt();
+    Mostra_Campos();
+    Código_Exibido = var_Tabela_Principal->Fields("Código_Usuário").Value().toInt();
     Mostra_Título(Título_Operação());
 
     Exibe_Permissões();
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("Exibir_Campos"));
+  }
+}
+
+void frmUsuário::Mostra_Campos() {
+  const ado::RecordsetPtr tabela = var_Tabela_Principal;
+  txtUsuário->setText(vb::Trim(tabela->Fields("Usuário").Value().toString()));
+  chkMuda_Fundo_de_Tela->setChecked(tabela->Fields("Muda_Fundo_de_Tela").Value().toBool());
+  if (vb::Trim(txtUsuário->text()) == var_Usuário_Atual) {
+    txtSenha->setText(vb::Trim(tabela->Fields("Senha").Value().toString()));
+    // A folder kept in its network form is shown where its share is mounted now.
+    const QString local = desktop::LocalPath(vb::Trim(tabela->Fields("Biblioteca_Imagens_Local").Value().toString()));
+    const QString rede = desktop::LocalPath(vb::Trim(tabela->Fields("Biblioteca_Imagens_Rede").Value().toString()));
+    auto existe = [](const QString& pasta) { return !pasta.isEmpty() && QFileInfo(pasta).isDir(); };
+    DirImagens->setPath(existe(local) ? local : existe(rede) ? rede : App::File(QStringLiteral("Ícones")));
   }
 }
 
@@ -334,6 +337,8 @@ void frmUsuário::cmdAlteração_Click() {
     Inicia_Transação();
     Trava(var_Tabela_Principal, var_Conexão_Principal, false);
     if (!var_Registro_Travado) return;
+    // The lock read the row as it is stored now: another copy may have saved it since it was shown.
+    if (var_Tabela_Principal->Fields("Código_Usuário").Value().toInt() == Código_Exibido) Mostra_Campos();
     if (var_Usuário_Atual == Supervisor) {
       // Another user's record: only the rights can be changed.
       fraUsuário->setEnabled(usuário == Supervisor);

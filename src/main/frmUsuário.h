@@ -66,6 +66,9 @@ class frmUsuário : public Janela_Cadastro {
   void Form_Unload(bool& Cancel) override;
 
  private:
+  // The fields of var_Tabela_Principal's current row (the password and picture folder of the
+  // logged-in user only).
+  void Mostra_Campos();
   // The rights grid: emptied and filled with the rights of the user on screen, and written back.
   void Esvazia_Permissões();
   void Exibe_Permissões();

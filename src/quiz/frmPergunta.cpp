@@ -166,19 +166,22 @@ void frmPergunta::Exibir_Campos() {
     // A question another copy deleted is passed over.
     Passa_Registro_Excluído(var_Tabela_Principal);
     if (Exibe_Sem_Registro()) return;
-
-    const ado::RecordsetPtr tabela = var_Tabela_Principal;
-    txtPergunta->setPlainText(vb::Trim(tabela->Fields("Pergunta").Value().toString()));
-    txtResposta_Correta->setText(vb::Trim(tabela->Fields("Resposta_Correta").Value().toString()));
-    txtResposta_Incorreta_1->setText(vb::Trim(tabela->Fields("Resposta_Incorreta_1").Value().toString()));
-    txtResposta_Incorreta_2->setText(vb::Trim(tabela->Fields("Resposta_Incorreta_2").Value().toString()));
-    txtResposta_Incorreta_3->setText(vb::Trim(tabela->Fields("Resposta_Incorreta_3").Value().toString()));
-    const bool geral = tabela->Fields("Tipo").Value().toString() == QStringLiteral("G");
-    optTipo[geral ? 0 : 1]->setChecked(true);
+    Mostra_Campos();
     Mostra_Título(Título_Operação());
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, windowTitle(), QStringLiteral("Exibir_Campos"));
   }
+}
+
+void frmPergunta::Mostra_Campos() {
+  const ado::RecordsetPtr tabela = var_Tabela_Principal;
+  txtPergunta->setPlainText(vb::Trim(tabela->Fields("Pergunta").Value().toString()));
+  txtResposta_Correta->setText(vb::Trim(tabela->Fields("Resposta_Correta").Value().toString()));
+  txtResposta_Incorreta_1->setText(vb::Trim(tabela->Fields("Resposta_Incorreta_1").Value().toString()));
+  txtResposta_Incorreta_2->setText(vb::Trim(tabela->Fields("Resposta_Incorreta_2").Value().toString()));
+  txtResposta_Incorreta_3->setText(vb::Trim(tabela->Fields("Resposta_Incorreta_3").Value().toString()));
+  const bool geral = tabela->Fields("Tipo").Value().toString() == QStringLiteral("G");
+  optTipo[geral ? 0 : 1]->setChecked(true);
 }
 
 QString frmPergunta::Título_Operação() const {
@@ -213,6 +216,8 @@ void frmPergunta::cmdAlteração_Click() {
     Inicia_Transação();
     Trava(tabela, var_Conexão_Principal, false);
     if (!var_Registro_Travado) return;
+    // The lock read the question as it is stored now: another copy may have saved it since.
+    Mostra_Campos();
     var_Operação_Atual = Alteração;
     setWindowTitle(Título_Operação());
     Habilitar_Comandos(*this);

@@ -58,4 +58,6 @@ class frmPergunta : public Janela_Cadastro {
   // Drops the edit a lock or an unconfirmed operation left on the current row.
   void Descarta_Edição();
   QString Título_Operação() const;
+  // The fields of var_Tabela_Principal's current row.
+  void Mostra_Campos();
 };

@@ -26,10 +26,29 @@
 #include "search/pesquisa_fixture.h"
 #include "shared/senha.h"
 #include "shared/tabelas.h"
+#include "shared/tabelas_fixture.h"
+#include "support/child_process.h"
 
 namespace {
 
 using namespace Funções_Públicas;
+
+// Another copy of the program: sets a user's Muda_Fundo_de_Tela and commits.
+// Args: the program folder, the user's name, the value (0 or 1).
+CHILD_ROUTINE("usuario-muda-fundo") {
+  auto conexão = ado::make_connection();
+  conexão->Open(tabelastest::connectionString(args.value(0), "Dados.Mdb"));
+  auto tabela = ado::make_recordset();
+  tabela->Open(QStringLiteral("tblUsuário"), conexão, ado::adOpenKeyset, ado::adLockPessimistic, ado::adCmdTableDirect);
+  tabela->setIndex(QStringLiteral("idxUsuário"));
+  tabela->Seek(args.value(1));
+  if (tabela->EOF_()) return 2;
+  tabela->Fields("Muda_Fundo_de_Tela").setValue(args.value(2) == QStringLiteral("1"));
+  tabela->Update();
+  tabela->Close();
+  conexão->Close();
+  return 0;
+}
 
 const QString Confirma_Inclusão = QStringLiteral("Confirma INCLUSÃO?");
 const QString Confirma_Alteração = QStringLiteral("Confirma ALTERAÇÃO?");
@@ -624,6 +643,35 @@ TEST_F(Usuario, WithNoUserOnScreenTheWindowInvitesAndHasNothingToDelete) {
 
   QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : janela.get(), Qt::Key_F1);
   EXPECT_EQ(fake.opened, QStringList{App::File(QStringLiteral("Ajuda\\Usuário.Html"))});
+}
+
+}  // namespace
+
+namespace {
+
+// A record shown, then saved by another copy, then altered here: the alteration starts from what
+// the other copy stored, and the save keeps both changes.
+TEST_F(Usuario, AlterationStartsFromWhatAnotherCopySavedAfterTheRecordWasShown) {
+  abre(QStringLiteral("Ana"));
+  mostra(ana);
+  ASSERT_FALSE(janela->chkMuda_Fundo_de_Tela->isChecked());
+
+  auto outra = testsupport::startChild(QStringLiteral("usuario-muda-fundo"),
+                                       {App::Path(), QStringLiteral("Ana"), QStringLiteral("1")});
+  ASSERT_TRUE(outra->waitForFinished(20000));
+  ASSERT_EQ(outra->exitCode(), 0) << outra->readAllStandardError().toStdString();
+  EXPECT_FALSE(janela->chkMuda_Fundo_de_Tela->isChecked()) << "the window still shows what it read";
+
+  clica(janela->cmdAlteração, QStringLiteral("ana123"));
+  ASSERT_EQ(janela->windowTitle(), QStringLiteral("Alteração do Usuário 3"));
+  EXPECT_TRUE(janela->chkMuda_Fundo_de_Tela->isChecked());
+
+  senhas(QStringLiteral("NovA1"), QStringLiteral("NovA1"));
+  janela->cmdOk->setFocus();
+  QTest::mouseClick(janela->cmdOk, Qt::LeftButton);
+  EXPECT_EQ(boxes(), QStringList{Confirma_Alteração});
+  EXPECT_TRUE(doUsuário(QStringLiteral("Ana"), QStringLiteral("Muda_Fundo_de_Tela")).toBool());
+  EXPECT_EQ(doUsuário(QStringLiteral("Ana"), QStringLiteral("Senha")).toInt(), Codifica_Senha(QStringLiteral("nova1")));
 }
 
 }  // namespace

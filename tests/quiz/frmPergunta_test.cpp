@@ -32,7 +32,7 @@ const QString Sem_Perguntas =
     QStringLiteral("Dúvidas como cadastrar nova Pergunta no sistema? Tecle F1 para ler o manual on-line...");
 
 // Another copy of the program on the same Dados: "trava" holds the question of the given code and
-// waits for "fim"; "exclui" deletes it and ends.
+// waits for "fim"; "exclui" deletes it and ends; "altera" stores "Outra certa" as its right answer.
 CHILD_ROUTINE("pergunta-outra-cópia") {
   auto conexão = ado::make_connection();
   conexão->Open(tabelastest::connectionString(args.value(0), "Dados.Mdb"));
@@ -42,6 +42,11 @@ CHILD_ROUTINE("pergunta-outra-cópia") {
   tabela->Seek(args.value(2).toInt());
   if (args.value(1) == QStringLiteral("exclui")) {
     tabela->Delete();
+    return 0;
+  }
+  if (args.value(1) == QStringLiteral("altera")) {
+    tabela->Fields("Resposta_Correta").setValue(QStringLiteral("Outra certa"));
+    tabela->Update();
     return 0;
   }
   tabela->Fields(0).setValue(tabela->Fields(0).Value());
@@ -224,6 +229,22 @@ TEST_F(Pergunta, AnAlterationKeepsTheStampAndTheFlags) {
   EXPECT_EQ(linhas(var_Conexão_Quaternária),
             QStringList{QStringLiteral("%1|nova?|Certa|Um|Dois|Três|G|true|false|Original?").arg(código)});
   EXPECT_EQ(janela->windowTitle(), QStringLiteral("Consulta da Pergunta 1"));
+}
+
+TEST_F(Pergunta, AnAlterationStartsFromWhatAnotherCopySavedAfterTheQuestionWasShown) {
+  const int código = inserePergunta(QStringLiteral("Antiga?"));
+  abre();
+  ASSERT_EQ(janela->txtResposta_Correta->text(), QStringLiteral("Certa"));
+  outraCópia(QStringLiteral("altera"), código);
+  clica(janela->cmdAlteração);
+  ASSERT_EQ(janela->windowTitle(), QStringLiteral("Alteração da Pergunta 1"));
+  EXPECT_EQ(janela->txtResposta_Correta->text(), QStringLiteral("Outra certa"));
+  janela->txtPergunta->selectAll();
+  preenche(janela->txtPergunta, QStringLiteral("nova?"));
+  clica(janela->cmdOk);
+  EXPECT_EQ(boxes(), QStringList{QStringLiteral("Confirma ALTERAÇÃO?")});
+  EXPECT_TRUE(linhas(var_Conexão_Quaternária)[0].startsWith(QStringLiteral("%1|nova?|Outra Certa|").arg(código)))
+      << linhas(var_Conexão_Quaternária)[0].toStdString();
 }
 
 TEST_F(Pergunta, DeletingTheLastQuestionShowsTheOneBeforeAndDeletingTheOnlyOneEmptiesTheRegister) {
