@@ -216,7 +216,7 @@ void frmRevelações_De_Deus::Abre_Tabelas() {
 
 void frmRevelações_De_Deus::txtPesquisa_Validate(bool& Cancel) {
   try {
-    if (desktop::ButtonValue(cmdSair) || pesquisando_) return;
+    if (desktop::ButtonValue(cmdSair) || IsBusy()) return;
     if (vb::Trim(txtPesquisa->text()).isEmpty()) {
       Mensagem(10);
       Cancel = true;
@@ -229,9 +229,11 @@ void frmRevelações_De_Deus::txtPesquisa_Validate(bool& Cancel) {
 }
 
 void frmRevelações_De_Deus::cmdOk_Click() {
-  if (pesquisando_) return;
+  if (IsBusy()) return;
   const QPointer<frmRevelações_De_Deus> janela(this);
-  pesquisando_ = true;
+  // Only Sair stays on while the search runs; it, or the close box, stops the search, and the
+  // window closes when the guard ends, after the search has returned.
+  const desktop::Busy ocupada(this, {cmdSair});
   try {
     var_Cancelar_Processamento = false;
     if (var_Quantidade_Encontrada > Linhas_da_Grade) flxRevelações_de_Deus->setRows(Linhas_da_Grade);
@@ -243,20 +245,13 @@ void frmRevelações_De_Deus::cmdOk_Click() {
     var_Início_Processamento = desktop::Time();
 
     const QString texto = vb::Trim(txtPesquisa->text());
-    const bool concluída = optPesquisa[0]->isChecked() ? Pesquisa_por_Assunto(texto) : Pesquisa_por_Texto(texto);
+    const bool concluída = optPesquisa[0]->isChecked() ? Pesquisa_por_Assunto(texto) : Pesquisa_por_Texto(texto, ocupada);
     if (concluída && janela) {
       if (var_Quantidade_Encontrada == 0) flxRevelações_de_Deus->setTextMatrix(1, 0, Texto_Não_Encontrado(texto));
       Monta_Flex_Grid(*flxRevelações_de_Deus);
     }
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Name(), QStringLiteral("cmdOk_Click"));
-  }
-  if (!janela) return;
-  pesquisando_ = false;
-  // Sair or the close box during the search: the window closes now that the search has returned.
-  if (fechar_após_pesquisa_) {
-    fechar_após_pesquisa_ = false;
-    Unload();
   }
 }
 
@@ -304,7 +299,7 @@ bool frmRevelações_De_Deus::Pesquisa_por_Assunto(const QString& texto) {
   return true;
 }
 
-bool frmRevelações_De_Deus::Pesquisa_por_Texto(const QString& texto) {
+bool frmRevelações_De_Deus::Pesquisa_por_Texto(const QString& texto, const desktop::Busy& ocupada) {
   const QPointer<frmRevelações_De_Deus> janela(this);
   var_Total_Registros = Lastrec(var_Tabela_Secundária->Source(), var_Conexão_Secundária);
   if (var_Total_Registros == 0) return true;
@@ -345,6 +340,7 @@ bool frmRevelações_De_Deus::Pesquisa_por_Texto(const QString& texto) {
 
     var_Tabela_Secundária->MoveNext();
     desktop::DoEvents();
+    if (janela && ocupada.CloseRequested()) var_Cancelar_Processamento = true;
     if (!janela || var_Cancelar_Processamento) return false;
   }
   return true;
@@ -358,7 +354,7 @@ void frmRevelações_De_Deus::Lista_Revelação(const QStringList& linhas, const
 }
 
 void frmRevelações_De_Deus::flxRevelações_De_Deus_SelChange() {
-  if (pesquisando_) return;
+  if (IsBusy()) return;
   try {
     const int linha = flxRevelações_de_Deus->Row();
     if (var_Quantidade_Encontrada == 0 || linha < 1 || linha > var_Quantidade_Encontrada) return;
@@ -405,16 +401,6 @@ void frmRevelações_De_Deus::cmdSair_Click() {
   var_Exibe_Duplicidade = false;
   var_Cancelar_Processamento = true;
   Unload();
-}
-
-void frmRevelações_De_Deus::Form_Unload(bool& Cancel) {
-  // Never closed under its own search: the search stops at its next yield and the window closes
-  // after it.
-  if (pesquisando_) {
-    var_Cancelar_Processamento = true;
-    fechar_após_pesquisa_ = true;
-    Cancel = true;
-  }
 }
 
 bool frmRevelações_De_Deus::eventFilter(QObject* objeto, QEvent* evento) {

@@ -86,19 +86,12 @@ class frmRevelações_De_Deus : public desktop::Form {
   std::int32_t var_Total_Revelações = 0;
   std::bitset<10000> var_Revelações_Lidas;
 
-  // True while a search runs.
-  bool Pesquisando() const { return pesquisando_; }
-
  protected:
-  void Form_Unload(bool& Cancel) override;
   bool eventFilter(QObject* objeto, QEvent* evento) override;
 
  private:
   // Each returns false when the search was stopped before its end.
   bool Pesquisa_por_Assunto(const QString& texto);
-  bool Pesquisa_por_Texto(const QString& texto);
+  bool Pesquisa_por_Texto(const QString& texto, const desktop::Busy& ocupada);
   void Lista_Revelação(const QStringList& linhas, const QVariant& código);
-
-  bool pesquisando_ = false;
-  bool fechar_após_pesquisa_ = false;
 };

@@ -139,9 +139,12 @@ void frmImpressão_Log_De_Ocorrências::cmdOk_Click() {
     QStringList arquivos;
     bool íntegro = false;
     const bool feito = Gera_Relatório(this, Título, [&] {
-      desktop::Busy ocupada(this);
+      const desktop::Busy ocupada(this, {cmdSair});
       arquivos = Arquivos_a_Imprimir();
-      Imprime_Log(arquivos);
+      if (!Imprime_Log(arquivos, ocupada)) {
+        Abandona_Relatório();
+        return;
+      }
       Destaca_Impressão(true);
       íntegro = var_Canal_Relatório.isOpen() && var_Canal_Relatório.error() == QFileDevice::NoError;
     });
@@ -163,7 +166,7 @@ void frmImpressão_Log_De_Ocorrências::cmdOk_Click() {
   }
 }
 
-void frmImpressão_Log_De_Ocorrências::Imprime_Log(const QStringList& arquivos) {
+bool frmImpressão_Log_De_Ocorrências::Imprime_Log(const QStringList& arquivos, const desktop::Busy& ocupada) {
   Log_de_Ocorrências::Resumo_do_Log resumo;
   Log_de_Ocorrências::Leitor_de_Linhas leitor;
   QByteArray bytes;
@@ -175,6 +178,7 @@ void frmImpressão_Log_De_Ocorrências::Imprime_Log(const QStringList& arquivos)
     while (leitor.Próxima(bytes)) {
       ++linhas;
       desktop::DoEvents();
+      if (ocupada.CloseRequested()) return false;
     }
     if (leitor.Erro() != QFileDevice::NoError) Falha_de_Leitura(leitor.Erro());
     leitor.Fecha();
@@ -196,6 +200,7 @@ void frmImpressão_Log_De_Ocorrências::Imprime_Log(const QStringList& arquivos)
       Imprime(var_Linha_Arquivo, 0, false);
       resumo.Acrescenta(lida);
       desktop::DoEvents();
+      if (ocupada.CloseRequested()) return false;
     }
     if (leitor.Erro() != QFileDevice::NoError) Falha_de_Leitura(leitor.Erro());
     leitor.Fecha();
@@ -211,6 +216,7 @@ void frmImpressão_Log_De_Ocorrências::Imprime_Log(const QStringList& arquivos)
     var_Linha_Impressão.replace(0, quantidade.size(), quantidade);
     Imprime(var_Linha_Impressão, 0, false);
   }
+  return true;
 }
 
 void frmImpressão_Log_De_Ocorrências::cmdSair_Click() {

@@ -6,8 +6,10 @@
 // The log is first renamed to a work file beside it (Arquivo_de_Trabalho), so that what the
 // programs append while the report runs starts a new log; the work file is deleted only once the
 // report is closed whole. A work file a run left behind is printed first by the next report.
-// While the report runs the window is busy: its buttons are off, and Sair or the close box take
-// effect once the run has ended.
+// While the report runs the window is busy and OK is off, but Sair stays on: Sair or the close box
+// stop the run at its next line. Nothing more is printed, the report is closed without being shown,
+// the log is left for the next report (nothing is deleted), and the window closes once the run has
+// returned.
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +36,6 @@ class frmImpressão_Log_De_Ocorrências : public desktop::Form {
 
  private:
   // The body of the report: the log's files read twice (their lines counted, then printed with the
-  // progress) and the summary.
-  void Imprime_Log(const QStringList& arquivos);
+  // progress) and the summary. False when the user left the window before the end.
+  bool Imprime_Log(const QStringList& arquivos, const desktop::Busy& ocupada);
 };

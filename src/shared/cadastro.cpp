@@ -19,6 +19,7 @@
 #include "platform/text/vb.h"
 #include "shared/erros.h"
 #include "shared/estado.h"
+#include "shared/localiza.h"
 #include "shared/mensagens.h"
 #include "shared/tabelas.h"
 
@@ -68,7 +69,35 @@ bool Lê_Texto(QWidget* controle, Texto_do_Campo& campo) {
   return true;
 }
 
+bool No_Fim(const ado::RecordsetPtr& tabela) { return tabela->BOF() || tabela->EOF_(); }
+
+// Moves on in the direction (1 back, else forward) while the row stood on was deleted meanwhile.
+void Passa_Excluídos(const ado::RecordsetPtr& tabela, int direção) {
+  while (!No_Fim(tabela) && !Registro_Legível(tabela)) {
+    if (direção == 1) tabela->MovePrevious();
+    else tabela->MoveNext();
+  }
+}
+
 }  // namespace
+
+bool Posiciona_Registro_Exibido() {
+  // Only a row that was there and is gone is passed over; a recordset at either end stays there.
+  auto passa = [](const ado::RecordsetPtr& tabela) {
+    if (tabela->State() != ado::adStateOpen || No_Fim(tabela)) return false;
+    return Passa_Registro_Excluído(tabela);
+  };
+  try {
+    if (!var_Tabela_Dynaset->Source().isEmpty()) {
+      if (passa(var_Tabela_Dynaset)) var_Código_Localizado = var_Tabela_Dynaset->Fields(1).Value().toInt();
+      Localiza_Registro_Dynaset();
+    }
+    return passa(var_Tabela_Principal);
+  } catch (const vb::Error& e) {
+    Trata_Erro(e.number, e.description, __LINE__, Módulo, QStringLiteral("Posiciona_Registro_Exibido"));
+  }
+  return false;
+}
 
 bool Confirma(QWidget& janela) {
   bool confirmado = false;
@@ -154,22 +183,32 @@ void Movimenta_Registro(const ado::RecordsetPtr& tabela, std::int16_t direção)
 
     var_Movimentando_Registro = true;
     const ado::RecordsetPtr registros = resultado_ativo ? var_Tabela_Dynaset : var_Tabela_Principal;
+    // Rows another copy of the program deleted meanwhile are passed over.
+    registros->Resync();
     if (direção == 1) {
       // Already before the first row, there is no previous one to move to.
-      if (!registros->BOF()) registros->MovePrevious();
+      if (!registros->BOF()) {
+        registros->MovePrevious();
+        Passa_Excluídos(registros, 1);
+      }
       if (registros->BOF()) {
         registros->MoveFirst();
+        Passa_Excluídos(registros, 2);
         Mensagem(11);
       }
     } else {
       // Already past the last row, there is no next one to move to.
-      if (!registros->EOF_()) registros->MoveNext();
+      if (!registros->EOF_()) {
+        registros->MoveNext();
+        Passa_Excluídos(registros, 2);
+      }
       if (registros->EOF_()) {
         Mensagem(12);
         registros->MovePrevious();
+        Passa_Excluídos(registros, 1);
       }
     }
-    if (resultado_ativo) var_Código_Localizado = registros->Fields(1).Value().toInt();
+    if (resultado_ativo && !No_Fim(registros)) var_Código_Localizado = registros->Fields(1).Value().toInt();
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Módulo, QStringLiteral("Movimenta_Registro"));
   }
@@ -200,6 +239,7 @@ bool Registro_Existe(const ado::RecordsetPtr& tabela) {
 
 bool Passa_Registro_Excluído(const ado::RecordsetPtr& tabela) {
   if (tabela->State() != ado::adStateOpen) return false;
+  tabela->Resync();
   if (Registro_Existe(tabela)) return true;
   while (!tabela->EOF_()) {
     tabela->MoveNext();

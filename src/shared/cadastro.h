@@ -41,10 +41,16 @@ bool Registro_Legível(const ado::RecordsetPtr& tabela);
 // Whether the current row of a table (not a search text) is still stored: asked of the database,
 // which another copy of the program may have changed since the recordset read its rows.
 bool Registro_Existe(const ado::RecordsetPtr& tabela);
-// Passes over rows another copy of the program deleted: from the current row on to the next row
-// that is still stored, else back to the previous one. True when the recordset stands on a row, false
-// when none is left (it then stands before its first row).
+// Passes over rows another copy of the program deleted: the rows are read afresh, then from the
+// current row on to the next row that is still stored, else back to the previous one. True when the
+// recordset stands on a row, false when none is left (it then stands before its first row).
 bool Passa_Registro_Excluído(const ado::RecordsetPtr& tabela);
+
+// What a register's Exibir_Campos calls before it reads its fields: inside a search result, the
+// result's row (passing over deleted ones; var_Código_Localizado follows it) and var_Tabela_Principal
+// sought on it through Localiza_Registro_Dynaset; outside one, var_Tabela_Principal's own row,
+// passing over a deleted one. False when there is no row to show: the register's empty state.
+bool Posiciona_Registro_Exibido();
 
 // Capitalises the words of every field of the window, with the connectives e, da, de, do, das and
 // dos in small letters. Drop-down lists and fields marked with Marca_Sem_Transformação (folders,

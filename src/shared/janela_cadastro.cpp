@@ -65,7 +65,8 @@ bool Janela_Cadastro::Inicia_Exibição() {
   var_Operação_Atual = QStringLiteral("Consulta");
   Limpar_Campos(*this);
   if (!var_Existe_Registro) return false;
-  if (Pesquisa_Ativa()) Localiza_Registro_Dynaset();
+  // On the search result's row, or the table's own; a row another copy deleted is passed over.
+  Posiciona_Registro_Exibido();
   return true;
 }
 

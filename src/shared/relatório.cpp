@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/desktop/app.h"
 #include "platform/desktop/desktop.h"
@@ -21,6 +22,15 @@ using namespace Funções_Públicas;
 namespace {
 
 const QString kMódulo = QStringLiteral("Funções Públicas");
+
+// Set by a body that stopped before its end; read by Gera_Relatório.
+bool relatório_abandonado = false;
+
+void Repõe_Configuração() {
+  var_Título_Relatório.clear();
+  var_Tamanho_Fonte = 0;
+  var_Impressão_Retrato = true;
+}
 
 // The program's own pointer while a procedure works, the normal one again when it ends.
 class Ponteiro {
@@ -169,9 +179,24 @@ bool Gera_Relatório(QWidget* janela, const QString& título, const std::functio
     impressão.Show_Modal();
   }
   if (!var_Impressão_Confirmada) return false;
+  relatório_abandonado = false;
   imprime_linhas();
+  if (std::exchange(relatório_abandonado, false)) return false;
   Fecha_Arquivo_Rtf(janela);
   return true;
+}
+
+void Abandona_Relatório() {
+  if (var_Canal_Relatório.isOpen()) {
+    try {
+      Grava_Linha_Rtf(QStringLiteral("}"));
+    } catch (const vb::Error&) {
+      // A report nobody will see: a failed last write changes nothing.
+    }
+    var_Canal_Relatório.close();
+  }
+  Repõe_Configuração();
+  relatório_abandonado = true;
 }
 
 void Fecha_Arquivo_Rtf(QWidget* janela) {
@@ -186,9 +211,7 @@ void Fecha_Arquivo_Rtf(QWidget* janela) {
   }
   Abre_Arquivo(var_Arquivo_Relatório);
   if (janela) janela->setWindowTitle(legenda);
-  var_Título_Relatório.clear();
-  var_Tamanho_Fonte = 0;
-  var_Impressão_Retrato = true;
+  Repõe_Configuração();
 }
 
 void Edita_Parágrafo(QString texto, std::int32_t largura, bool imprimir, bool gravar) {

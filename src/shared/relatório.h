@@ -37,6 +37,10 @@ void Centraliza_Relatório(const QString& texto, bool título);
 // reiniciar writes plain and starts the alternation again. Nothing without a highlight colour.
 void Destaca_Impressão(bool reiniciar);
 
+// For a body that stops before its end (the user left the window): closes the report file ("}")
+// without opening it, and Gera_Relatório then returns false.
+void Abandona_Relatório();
+
 // Closes the report ("}"), opens it in the system's viewer with a wait text in janela's caption
 // meanwhile, and resets the title, the font size and the orientation.
 void Fecha_Arquivo_Rtf(QWidget* janela);

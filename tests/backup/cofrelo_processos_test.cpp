@@ -191,7 +191,12 @@ TEST_P(MorteTest, LeavesTheOldOrTheNewNeverAMix) {
     EXPECT_EQ(marcas, QStringLiteral("1"));
     EXPECT_EQ(zipfixture::readBytes(cópia()), arquivo);
   }
-  if (morto) EXPECT_EQ(log(), QString());
+  // The run record is written only once the run's work is done: a kill that lands after it (while
+  // the process ends) finds the work done.
+  if (morto && !log().isEmpty()) {
+    if (cofrelo) EXPECT_NE(zipfixture::readBytes(cópia()), arquivo);
+    else EXPECT_EQ(Contagens(dados()), novo);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cofrelo, MorteTest,

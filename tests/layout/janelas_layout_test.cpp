@@ -109,11 +109,16 @@ TEST_F(JanelasLayout, TheSharedDialogsShowEverythingWhole) {
     frmImpressão janela;  // loads itself
     verifica(janela);
   }
+  // The search dialog as a lookup opens it, on its table, with fourteen candidates.
   for (int vaga = 1; vaga <= 14; ++vaga) {
     var_Descrições_Encontradas[vaga] = QString(20, u'W');
     var_Códigos_Encontrados[vaga] = 100000 + vaga;
   }
+  Abre_Tabela_Pesquisa(QStringLiteral("tblPergunta"));
+  var_Instrução_SQL = QStringLiteral("Select * From tblPergunta Where Pergunta >= 'W'");
+  var_Modo_Seleção = true;
   carregaEVerifica<frmLocaliza_Roziraação>();
+  var_Modo_Seleção = false;
   {
     // The database window as its run shows it, without the run.
     frmAtualiza_Versão janela;

@@ -1,5 +1,5 @@
 // The activity-log report window: the whole log printed with its summary, the log gone only once
-// the report is whole, records written meanwhile kept, and a run that cannot be cut short.
+// the report is whole, records written meanwhile kept, and Sair during a run.
 #include "logs/frmImpressão_Log_De_Ocorrências.h"
 
 #include <gtest/gtest.h>
@@ -270,32 +270,48 @@ TEST_F(RelatórioLog, ARecordAnotherProgramWritesDuringTheReportStaysInTheLog) {
   EXPECT_EQ(final(), Resumo("15/02/2004 a 20/03/2004", 2, 1, 1));
 }
 
-TEST_F(RelatórioLog, ClosingDuringARunWaitsForItsEndAndASecondOkDoesNothing) {
+// Sair (or the close box) stays on while the report runs and stops it: nothing is shown, the log
+// is kept whole for the next report, and the window closes once the run has returned.
+TEST_F(RelatórioLog, SairDuringARunStopsItKeepsTheLogAndClosesAfterItAndASecondOkDoesNothing) {
   QByteArray log;
   for (int i = 0; i < 3; ++i) log += "Data: 03/03/2003\r\n" + QByteArray(135, '_') + "\r\n\r\n";
-  writeFile(Log, log);
-  bool sair_desligado = false, ainda_aberta = false, fechada = false;
-  QString problemas = L("never looked");
-  fake.onEvents = [&] {
-    if (!atual_ || var_Contador_Progresso != 2 || fechada) return;
-    fechada = true;
-    sair_desligado = !atual_->cmdSair->isEnabled();
-    problemas = testsupport::Problemas_de_Layout(*atual_).join(u'\n');  // with the progress in its caption
-    atual_->close();
-    atual_->cmdSair_Click();
-    ainda_aberta = atual_->isVisible();
-    atual_->cmdOk_Click();  // a click that reached it while it runs: no second dialog
-  };
-  executa(0, true, [&](frmImpressão_Log_De_Ocorrências& janela) { EXPECT_FALSE(janela.isVisible()); });
-  fake.onEvents = nullptr;
-  EXPECT_TRUE(fechada);
-  EXPECT_TRUE(sair_desligado);
-  EXPECT_TRUE(ainda_aberta);
-  EXPECT_EQ(problemas, QString());
-  EXPECT_EQ(corpo().value(0), L("Data: 03/03/2003\\par"));
-  EXPECT_EQ(final(), Resumo("03/03/2003 a 03/03/2003", 0, 0, 0));
-  EXPECT_FALSE(QFile::exists(file(Log)));
-  EXPECT_EQ(fake.opened.size(), 1);
+  for (const bool caixa : {false, true}) {
+    SCOPED_TRACE(caixa ? "close box" : "Sair");
+    writeFile(Log, log);
+    fake.opened.clear();
+    bool sair_ligado = false, ainda_aberta = false, fechada = false;
+    int yields_após_sair = 0;
+    QString problemas = L("never looked");
+    fake.onEvents = [&] {
+      if (fechada) ++yields_após_sair;
+      if (!atual_ || var_Contador_Progresso != 2 || fechada) return;
+      fechada = true;
+      sair_ligado = atual_->cmdSair->isEnabled();
+      problemas = testsupport::Problemas_de_Layout(*atual_).join(u'\n');  // with the progress in its caption
+      if (caixa) atual_->close();
+      else QTest::mouseClick(atual_->cmdSair, Qt::LeftButton);
+      ainda_aberta = atual_->isVisible();
+      atual_->cmdOk_Click();  // a click that reached it while it runs: no second dialog
+    };
+    executa(0, true, [&](frmImpressão_Log_De_Ocorrências& janela) { EXPECT_FALSE(janela.isVisible()); });
+    fake.onEvents = nullptr;
+    EXPECT_TRUE(fechada);
+    EXPECT_TRUE(sair_ligado);
+    EXPECT_TRUE(ainda_aberta);  // never closed under its own run
+    EXPECT_EQ(yields_após_sair, 0);
+    EXPECT_EQ(problemas, QString());
+    EXPECT_EQ(corpo().value(0), L("Data: 03/03/2003\\par"));
+    EXPECT_EQ(final(), QString());  // stopped before the summary
+    EXPECT_TRUE(fake.opened.isEmpty());
+    EXPECT_EQ(readFile(L("Log de Ocorrências.Log.Imprimindo")), log);
+
+    // The next report prints what the stopped one left, and only then is it gone.
+    executa(0);
+    EXPECT_EQ(final(), Resumo("03/03/2003 a 03/03/2003", 0, 0, 0));
+    EXPECT_EQ(fake.opened.size(), 1);
+    EXPECT_FALSE(QFile::exists(file(Log)));
+    EXPECT_FALSE(QFile::exists(frmImpressão_Log_De_Ocorrências::Arquivo_de_Trabalho()));
+  }
 }
 
 }  // namespace

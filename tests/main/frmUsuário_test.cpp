@@ -22,6 +22,8 @@
 #include "platform/desktop/drives.h"
 #include "platform/desktop/flexgrid.h"
 #include "platform/text/vb.h"
+#include "search/frmLocaliza_Roziraação.h"
+#include "search/pesquisa_fixture.h"
 #include "shared/senha.h"
 #include "shared/tabelas.h"
 #include "shared/tabelas_fixture.h"
@@ -601,22 +603,29 @@ TEST_F(Usuario, CancellingAnInclusionLeavesItsCaptionAndEmptyFieldsUntilAUserIsS
 
 TEST_F(Usuario, ASearchResultIsBrowsedAndToldInTheCaption) {
   abre(QStringLiteral("Supervisor"));
-  const int bia = insereUsuário(QStringLiteral("Bia"), QStringLiteral("b"));
-  const QString sql = QStringLiteral("Select * From tblUsuário Where Usuário Like '%a%' Order By Código_Usuário");
-  // The search dialog chooses Ana among the users with an "a".
+  const int juliana = insereUsuário(QStringLiteral("Juliana"), QStringLiteral("j"));
+  insereUsuário(QStringLiteral("Bia"), QStringLiteral("b"));
+  // In the search dialog: the user's name, anywhere in it, "an"; Ana is clicked.
+  QStringList achados;
   QTimer::singleShot(0, [&] {
-    Abre_Tabela_Dynaset(sql, var_Conexão_Principal->ConnectionString());
-    var_Instrução_SQL = sql;
-    var_Código_Localizado = ana;
-    var_Tabela_Dynaset->MoveNext();
-    if (QWidget* pesquisa = QApplication::activeModalWidget()) pesquisa->close();
+    auto* pesquisa = dynamic_cast<frmLocaliza_Roziraação*>(QApplication::activeModalWidget());
+    ASSERT_NE(pesquisa, nullptr);
+    pesquisatest::Pesquisa_Como_Usuário(*pesquisa, 6, QStringLiteral("an"));
+    for (int linha = 1; linha <= 3; ++linha) achados << pesquisa->flxLocaliza->TextMatrix(linha, 0);
+    pesquisatest::Clica_Linha(*pesquisa, 1);
   });
   clica(janela->cmdLocaliza);
-  const QString resto = QStringLiteral(" | Mostrando apenas Usuário Like '%a%' Order By Código_Usuário");
-  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Consulta do Usuário 3") + resto);
+  EXPECT_EQ(achados, (QStringList{QStringLiteral("Ana"), QStringLiteral("Juliana"), QString()}));
+  const QString resto = QStringLiteral(" | Mostrando apenas Usuário Like '%an%'");
+  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Consulta do Usuário %1").arg(ana) + resto);
+  EXPECT_EQ(janela->txtUsuário->text(), QStringLiteral("Ana"));
   clica(janela->cmdMovimenta_Registro[2]);
-  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Consulta do Usuário %1").arg(bia) + resto);
-  EXPECT_EQ(janela->txtUsuário->text(), QStringLiteral("Bia"));
+  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Consulta do Usuário %1").arg(juliana) + resto);
+  EXPECT_EQ(janela->txtUsuário->text(), QStringLiteral("Juliana"));
+  clica(janela->cmdMovimenta_Registro[2]);
+  EXPECT_EQ(boxes(), QStringList{message(12)});
+  EXPECT_EQ(janela->txtUsuário->text(), QStringLiteral("Juliana"));
+  EXPECT_TRUE(fake.ends.empty());
 }
 
 TEST_F(Usuario, WithNoUserOnScreenTheWindowInvitesAndHasNothingToDelete) {

@@ -326,6 +326,42 @@ TEST_F(FormKit, ABusyWindowTakesNoInputAndClosesOnlyAfterTheLoop) {
   EXPECT_FALSE(w.cmdCancelar->isEnabled());
 }
 
+// A guard can keep a button on (a Sair that stops the loop): only that button takes clicks, and the
+// loop learns of a close asked for by it or by the close box, which still waits for the guard's end.
+TEST_F(FormKit, ABusyGuardKeepsItsNamedButtonsClickableAndTellsTheLoopOfAClose) {
+  QObject::connect(w.cmdSair, &QPushButton::clicked, &w, [this] { w.Unload(); });
+  for (const bool closeBox : {false, true}) {
+    SCOPED_TRACE(closeBox ? "close box" : "Sair");
+    showActive(w);
+    w.txtPesquisa->setText(QStringLiteral("ab"));
+    w.txtPesquisa->setFocus();
+    w.okClicks = w.exitClicks = 0;
+    {
+      const desktop::Busy busy(w, {w.cmdSair});
+      EXPECT_TRUE(w.cmdSair->isEnabled());
+      EXPECT_FALSE(w.cmdOk->isEnabled());
+      QTest::mouseClick(w.cmdOk, Qt::LeftButton);
+      QTest::keyClicks(w.txtPesquisa, QStringLiteral("zz"));
+      EXPECT_FALSE(busy.CloseRequested());
+      if (closeBox) w.close();
+      else QTest::mouseClick(w.cmdSair, Qt::LeftButton);
+      EXPECT_EQ(w.exitClicks, closeBox ? 0 : 1);
+      EXPECT_TRUE(busy.CloseRequested());
+      EXPECT_TRUE(w.isVisible());
+    }
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.okClicks, 0);
+    EXPECT_EQ(w.txtPesquisa->text(), QStringLiteral("ab"));
+    EXPECT_TRUE(w.cmdOk->isEnabled());
+    EXPECT_TRUE(w.cmdSair->isEnabled());
+  }
+  // The next guard keeps nothing on unless it says so.
+  showActive(w);
+  const desktop::Busy busy(w);
+  EXPECT_FALSE(w.cmdSair->isEnabled());
+  EXPECT_FALSE(busy.CloseRequested());
+}
+
 TEST_F(FormKit, ABusyWindowWithNoCloseAskedStaysOpenAndTakesInputAgain) {
   { const desktop::Busy busy(w); }
   EXPECT_TRUE(w.isVisible());

@@ -61,6 +61,8 @@ enum DataTypeEnum : int {
   adLongVarWChar = 203,
 };
 
+enum PositionEnum : int { adPosUnknown = -1, adPosBOF = -2, adPosEOF = -3 };
+
 enum KeyTypeEnum : int { adKeyPrimary = 1, adKeyForeign = 2, adKeyUnique = 3 };
 
 // ADO's own error numbers, as VB's Err.Number shows them.

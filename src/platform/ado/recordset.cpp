@@ -989,6 +989,32 @@ void Recordset::MovePrevious() {
   d_->moveTo(d_->pos - 1, -1);
 }
 
+long Recordset::RecordCount() const {
+  d_->requireOpen();
+  return static_cast<long>(d_->count());
+}
+
+long Recordset::AbsolutePosition() const {
+  d_->requireOpen();
+  d_->resolvePosition();
+  if (d_->bof()) return adPosBOF;
+  if (d_->eof()) return adPosEOF;
+  return static_cast<long>(d_->pos) + 1;
+}
+
+void Recordset::setAbsolutePosition(long position) {
+  d_->requireOpen();
+  d_->saveIfEditing();
+  if (position < 1 || position > d_->count()) detail::failInvalidArgument();
+  d_->pos = position - 1;
+  d_->positioned = true;
+}
+
+void Recordset::Resync() {
+  d_->requireOpen();
+  if (d_->db) d_->db->noteOtherCommits(true);
+}
+
 ado::Fields& Recordset::Fields() {
   d_->requireOpen();
   return d_->fields;

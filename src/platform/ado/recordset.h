@@ -32,6 +32,11 @@
 // adSeekFirstEQ / adSeekAfterEQ / …) finds a row through it: not found leaves EOF. Keys convert to
 // the column's type ("12" seeks 12 on a long column). Requery reads the source again.
 //
+// RecordCount is the keyset's size; AbsolutePosition the current row's place in it, from 1
+// (adPosBOF, adPosEOF at either end); setting it goes straight to that row. Resync: values read
+// before another program's last change are read again at their next read; a row that program
+// deleted then reads as 3021.
+//
 // EOF is a macro of the C library, so the member is EOF_().
 #include <QString>
 #include <QVariant>
@@ -101,6 +106,10 @@ class Recordset {
   void MoveNext();
   void MovePrevious();
   void MoveLast();
+  long RecordCount() const;
+  long AbsolutePosition() const;
+  void setAbsolutePosition(long position);  // 1 … RecordCount; 3001 otherwise
+  void Resync();
 
   ado::Fields& Fields();
   Field& Fields(int index);

@@ -1,5 +1,7 @@
 #include "platform/ado/sqlite_opener.h"
 
+#include <chrono>
+
 #include <sqlite3.h>
 
 #include <QFile>
@@ -57,6 +59,19 @@ void jetCDate(sqlite3_context* context, int, sqlite3_value** argv) {
 
 int busyTimeout = 15000;
 
+// Waits for a busy database in short, even steps until the busy time-out has passed. SQLite's own
+// wait lengthens its sleeps up to a tenth of a second, and a copy asleep that long keeps missing
+// the moments other copies, saving one after another, leave the file free: it could wait out the
+// whole time-out while they save.
+int waitWhileBusy(void*, int attempt) {
+  thread_local std::chrono::steady_clock::time_point since;
+  const auto now = std::chrono::steady_clock::now();
+  if (attempt == 0) since = now;
+  if (now - since >= std::chrono::milliseconds(busyTimeout)) return 0;
+  sqlite3_sleep(2);
+  return 1;
+}
+
 int run(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
 }  // namespace
@@ -83,7 +98,7 @@ int openDatabaseFile(const QString& path, bool create, sqlite3** handle) {
     return rc;
   }
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, busyTimeout);
+  sqlite3_busy_handler(db, waitWhileBusy, nullptr);
   installJetFunctions(db);
   // Reading the journal mode reads the file's header: a file that is no database fails here.
   sqlite3_stmt* st = nullptr;

@@ -76,11 +76,11 @@ class FormKeeper : public QObject {
       case QEvent::Wheel:
       case QEvent::ShortcutOverride:
       case QEvent::ContextMenu:
-        return busyTarget(watched);
+        return busyTarget(watched, e);
       default:
         return false;
     }
-    if (busyTarget(watched)) return true;
+    if (busyTarget(watched, e)) return true;
     if (watched->isWidgetType()) {
       auto* w = static_cast<QWidget*>(watched);
       Form* form = formOf(w);
@@ -107,12 +107,28 @@ class FormKeeper : public QObject {
  private:
   using QObject::QObject;
 
-  // Input for a busy window goes nowhere.
-  static bool busyTarget(QObject* watched) {
-    Form* form = nullptr;
-    if (watched->isWidgetType()) form = formOf(static_cast<QWidget*>(watched));
-    else if (auto* window = qobject_cast<QWindow*>(watched)) form = formOfWindow(window);
-    return form && form->IsBusy();
+  // Input for a busy window goes nowhere, but to the buttons its guard keeps on.
+  static bool busyTarget(QObject* watched, QEvent* e) {
+    if (watched->isWidgetType()) {
+      auto* w = static_cast<QWidget*>(watched);
+      Form* form = formOf(w);
+      return form && form->IsBusy() && !form->keptOn(w);
+    }
+    auto* window = qobject_cast<QWindow*>(watched);
+    Form* form = window ? formOfWindow(window) : nullptr;
+    if (!form || !form->IsBusy()) return false;
+    if (form->busyKept_.empty()) return true;
+    // The window hears of input before its controls do: it lets through a click on a kept button
+    // (and the release of one held down), and keys while one has the focus.
+    if (auto* mouse = dynamic_cast<QMouseEvent*>(e)) {
+      if (form->keptOn(form->childAt(mouse->position().toPoint()))) return false;
+      if (e->type() == QEvent::MouseButtonRelease)
+        for (const QPointer<QAbstractButton>& b : form->busyKept_)
+          if (b && b->isDown()) return false;
+      return true;
+    }
+    if (dynamic_cast<QKeyEvent*>(e)) return !form->keptOn(QApplication::focusWidget());
+    return true;
   }
 };
 
@@ -381,12 +397,21 @@ bool Form::previewShortcut(QWidget* receiver) {
   return !checkBeforeMoving(ControlOf(button), button);
 }
 
-Busy::Busy(Form* form) : form_(form), exceptions_(std::uncaught_exceptions()) {
+bool Form::keptOn(const QWidget* w) const {
+  if (!w) return false;
+  for (const QPointer<QAbstractButton>& b : busyKept_)
+    if (b && (b == w || b->isAncestorOf(w))) return true;
+  return false;
+}
+
+Busy::Busy(Form* form, std::initializer_list<QAbstractButton*> keptOn)
+    : form_(form), exceptions_(std::uncaught_exceptions()) {
   if (!form || form->busy_++ > 0) return;
   form->closeDeferred_ = false;
   form->busyButtons_.clear();
+  form->busyKept_.assign(keptOn.begin(), keptOn.end());
   for (QPushButton* button : form->findChildren<QPushButton*>()) {
-    if (button->window() != form || !Enabled(button)) continue;
+    if (button->window() != form || !Enabled(button) || form->keptOn(button)) continue;
     button->setEnabled(false);
     form->busyButtons_.emplace_back(button);
   }
@@ -398,10 +423,13 @@ Busy::~Busy() {
   for (const QPointer<QAbstractButton>& button : form->busyButtons_)
     if (button && !Enabled(button)) button->setEnabled(true);
   form->busyButtons_.clear();
+  form->busyKept_.clear();
   const bool close = std::exchange(form->closeDeferred_, false);
   // Not while an error is on its way out: whoever handles it decides about the window.
   if (close && std::uncaught_exceptions() == exceptions_) form->Unload();
 }
+
+bool Busy::CloseRequested() const { return form_ && form_->closeDeferred_; }
 
 Form* ActiveForm() {
   if (auto* modal = dynamic_cast<Form*>(QApplication::activeModalWidget())) return modal;

@@ -25,11 +25,13 @@
 //    guarded is being abandoned.
 //
 // Busy (see the class below): while a loop lets events through, the window repaints but takes no
-// keys, clicks or shortcuts, its push buttons are off, and a request to close it waits for the end.
+// keys, clicks or shortcuts, its push buttons are off (but those the guard keeps on), and a request
+// to close it waits for the end; the loop can ask whether one came.
 #include <QDialog>
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 class QAbstractButton;
@@ -110,6 +112,8 @@ class Form : public QDialog {
   bool previewMouse(QWidget* receiver, bool beforeFocus);
   bool previewShortcut(QWidget* receiver);
   QWidget* nextInChain(bool forward) const;
+  // Whether w is (or lies on) a button the busy guard keeps on.
+  bool keptOn(const QWidget* w) const;
 
   QString helpTopic_;
   bool quotationKey_ = true;
@@ -123,6 +127,7 @@ class Form : public QDialog {
   int busy_ = 0;                 // Busy guards holding the window
   bool closeDeferred_ = false;   // a close was asked for while busy
   std::vector<QPointer<QAbstractButton>> busyButtons_;  // the buttons the outermost guard turned off
+  std::vector<QPointer<QAbstractButton>> busyKept_;     // the buttons it keeps on and clickable
 };
 
 // Marks a window busy for its lifetime, while a loop lets events through (DoEvents, Sleep): the
@@ -130,13 +135,21 @@ class Form : public QDialog {
 // that was on is turned off (and back on at the end, unless code changed it meanwhile), and Unload
 // or the close box asked for meanwhile happens when the outermost guard ends. Guards nest; a null
 // window makes a guard that does nothing.
+//
+// keptOn names buttons that stay as they are and take clicks and keys while the window is busy (a
+// button that stops the loop, such as Sair); the outermost guard's list is the one that counts. A
+// loop that lets the user leave asks CloseRequested at its yields and stops; the window still
+// closes only when the guard ends.
 class Busy {
  public:
-  explicit Busy(Form* form);
-  explicit Busy(Form& form) : Busy(&form) {}
+  explicit Busy(Form* form, std::initializer_list<QAbstractButton*> keptOn = {});
+  explicit Busy(Form& form, std::initializer_list<QAbstractButton*> keptOn = {}) : Busy(&form, keptOn) {}
   ~Busy();
   Busy(const Busy&) = delete;
   Busy& operator=(const Busy&) = delete;
+
+  // True once Unload or the close box asked for the window to close while it was busy.
+  bool CloseRequested() const;
 
  private:
   QPointer<Form> form_;

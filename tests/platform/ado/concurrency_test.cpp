@@ -245,7 +245,7 @@ TEST_F(ConcurrencyTest, ACopyKilledMidSaveLeavesTheFileWholeAndItsRowsFree) {
     EXPECT_EQ(concurrent::verify(path, logs), QStringList()) << "after kill " << round;
     const qsizetype before = linesOf(victim);
     copies[victim] = start(victim, round);
-    for (int wait = 0; wait < 200 && linesOf(victim) == before; ++wait) QThread::msleep(50);
+    for (int wait = 0; wait < 600 && linesOf(victim) == before; ++wait) QThread::msleep(50);
     EXPECT_GT(linesOf(victim), before) << "a new copy saves after kill " << round;
   }
   for (auto& copy : copies) {

@@ -170,6 +170,21 @@ TEST_F(RecordsetTest, DeleteKeepsTheRowInTheKeysetAndMovingCarriesOn) {
   EXPECT_EQ(scalar(db, "Select Count (*) From tblEstado").toInt(), 3);
 }
 
+TEST_F(RecordsetTest, AbsolutePositionGoesStraightToARowAndTellsWhereTheRecordsetStands) {
+  auto rs = open("Select * From tblEstado Where Estado >= 'Al'");
+  EXPECT_EQ(rs->RecordCount(), 3);
+  EXPECT_EQ(rs->AbsolutePosition(), 1);
+  rs->setAbsolutePosition(3);
+  EXPECT_EQ(rs->Fields("Estado").Value().toString(), "Amapá");
+  rs->MoveNext();
+  EXPECT_EQ(rs->AbsolutePosition(), ado::adPosEOF);
+  rs->setAbsolutePosition(1);
+  rs->MovePrevious();
+  EXPECT_EQ(rs->AbsolutePosition(), ado::adPosBOF);
+  for (long fora : {0L, 4L})
+    EXPECT_EQ(errorOf([&] { rs->setAbsolutePosition(fora); }), ado::adErrInvalidArgument) << fora;
+}
+
 TEST_F(RecordsetTest, AssignmentsConvertAsVbAndRefuseWhatTheColumnCannotHold) {
   buildTable(catalog, "tblValores",
              {{"Texto", adWChar, 5}, {"Código", adInteger, 0, true}, {"Inteiro", adInteger}, {"Real", adDouble},
