@@ -192,7 +192,7 @@ void frmDinâmica::Exibir_Campos() {
     if (!Inicia_Exibição()) return;
     const ado::RecordsetPtr tabela = var_Tabela_Principal;
     // A dynamic another copy deleted gives its place to its neighbour.
-    if (!Sem_Registro_Atual()) Passa_Registro_Excluído(tabela);
+    if (!Sem_Registro_Atual() && !Registro_Existe(tabela)) Passa_Registro_Excluído(tabela);
     Código_Exibido = 0;
     if (Exibe_Sem_Registro()) return;
 
