@@ -51,13 +51,6 @@ void Abre_Temporária(const QString& arquivo) {
   var_Conexão_Temporária->Open(Conexão_Dados(arquivo), QString(), QString(), -1);
 }
 
-// Back on the main database, where the rest of the program expects it.
-void Temporária_em_Dados() {
-  var_Tabela_Temporária = ado::make_recordset();
-  Fecha_Temporária();
-  Abre_Temporária(QStringLiteral("Dados.Mdb"));
-}
-
 // Whether the catalog's database has the table; walks its tables on the shared loop counter.
 bool Existe_Tabela(const QString& nome) {
   const int quantidade = var_Catálogo->Tables().Count();

@@ -1,10 +1,13 @@
 #include "database/intercâmbio.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "comum/conexão.h"
 #include "database/importação.h"
 #include "platform/ado/ado.h"
+#include "platform/ado/compaction.h"
+#include "platform/desktop/desktop.h"
 #include "platform/error.h"
 #include "shared/estado.h"
 #include "shared/tabelas.h"
@@ -74,4 +77,69 @@ QString Caminho_Intercâmbio() { return Arquivo_da_Pasta_Dados(Arquivo_Intercâm
 void Cria_Banco_Intercâmbio(const QString& caminho) {
   if (QFileInfo::exists(caminho)) return;
   var_Catálogo->Create(Criação_Arquivo(caminho));
+}
+
+namespace {
+
+void Fecha_Temporária() {
+  if (!var_Conexão_Temporária->ConnectionString().isEmpty() && var_Conexão_Temporária->State() == ado::adStateOpen)
+    Fechar_Conexão(var_Conexão_Temporária);
+}
+
+void Abre_Temporária(const QString& conexão) { var_Conexão_Temporária->Open(conexão, QString(), QString(), -1); }
+
+}  // namespace
+
+bool Intercâmbio_Utilizável(const QString& caminho) {
+  const QFileInfo arquivo(caminho);
+  if (!arquivo.exists() && !arquivo.isSymLink()) return true;
+  QString motivo;
+  if (!arquivo.isFile()) {
+    motivo = QStringLiteral("não é um arquivo");
+  } else if (!arquivo.isWritable() || !QFileInfo(arquivo.absolutePath()).isWritable()) {
+    motivo = QStringLiteral("está protegido contra gravação");
+  } else {
+    try {
+      // Held for writing as the export will hold it, and read through to its last page.
+      ado::HeldDatabase banco(caminho, true);
+      banco.check();
+    } catch (const vb::Error& e) {
+      motivo = e.number == 70 ? QStringLiteral("está protegido contra gravação")
+               : e.number == 3260 ? QStringLiteral("está sendo usado por outro programa")
+                                  : QStringLiteral("está danificado ou incompleto");
+    }
+  }
+  if (motivo.isEmpty()) return true;
+  desktop::MsgBox(QStringLiteral("O arquivo ") + QDir::toNativeSeparators(caminho) + QStringLiteral(" não pôde ser usado, pois ") +
+                      motivo + QStringLiteral(".\r\rNada foi exportado e o arquivo ficou como estava!!!"),
+                  desktop::vbExclamation, QStringLiteral("Atenção!!!"));
+  return false;
+}
+
+void Recria_Tabela_Intercâmbio(const QString& caminho, const QString& tabela) {
+  Fecha_Temporária();
+  Abre_Temporária(Conexão_Arquivo(caminho));
+  var_Catálogo->setActiveConnection(var_Conexão_Temporária);
+  const int quantidade = var_Catálogo->Tables().Count();
+  for (var_Contador_Geral = 0; var_Contador_Geral <= quantidade - 1; ++var_Contador_Geral) {
+    if (var_Catálogo->Tables(static_cast<int>(var_Contador_Geral))->Name().compare(tabela, Qt::CaseInsensitive) != 0)
+      continue;
+    var_Catálogo->Tables().Delete(tabela);
+    break;
+  }
+  Cria_Tabela_Intercâmbio(tabela);
+  // A connection opened before the table was rebuilt would not know it.
+  Fecha_Temporária();
+  Abre_Temporária(Conexão_Arquivo(caminho));
+}
+
+void Devolve_Conexões_Intercâmbio() {
+  var_Catálogo->setActiveConnection(var_Conexão_Principal);
+  Temporária_em_Dados();
+}
+
+void Temporária_em_Dados() {
+  var_Tabela_Temporária = ado::make_recordset();
+  Fecha_Temporária();
+  Abre_Temporária(Conexão_Dados(QStringLiteral("Dados.Mdb")));
 }

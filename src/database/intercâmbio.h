@@ -31,3 +31,22 @@ QString Caminho_Intercâmbio();
 // creation form of the connection string); an existing file is left as it is. The catalog given is
 // left on the new file's connection, which the caller closes.
 void Cria_Banco_Intercâmbio(const QString& caminho);
+
+// What every export does to the interchange file, around its own copy of the rows:
+//
+// Whether an export may write the file at `caminho`: true when it is absent (the export creates
+// it) or a sound database this program can write. Otherwise (not a database, cut short, damaged,
+// read-only, held by another program) a box titled "Atenção!!!" names the file, nothing in it is
+// touched, and the answer is false.
+bool Intercâmbio_Utilizável(const QString& caminho);
+
+// Rebuilding one table: var_Conexão_Temporária (closed with Fechar_Conexão when open) and
+// var_Catálogo are pointed at the file, the first table named `tabela` is deleted, the table is
+// built anew in its shape (empty, numbered from 1 again), and the temporary connection is opened
+// on the file again, ready for Abre_Tabela_Temporária. The file must exist.
+void Recria_Tabela_Intercâmbio(const QString& caminho, const QString& tabela);
+
+// Giving back: the catalog returns to the main connection, and the temporary connection to
+// Dados.Mdb (its recordset released), where the rest of the program expects them.
+void Devolve_Conexões_Intercâmbio();
+void Temporária_em_Dados();

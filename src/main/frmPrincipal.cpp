@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "content/frmDinâmica.h"
 #include "content/frmRevelações_De_Deus.h"
 #include "database/frmAtualiza_Versão.h"
 #include "logs/frmImpressão_Log_De_Ocorrências.h"
@@ -189,7 +190,7 @@ void frmPrincipal::Monta_Menu() {
   // Items whose windows are not in the program yet stay disabled; each is enabled here when its
   // handler below shows its window.
   for (QAction* ausente :
-       {mnuVerifica_Pergunta, mnuDinâmica, mnuImpressão_Dinâmica, mnuSorteio,
+       {mnuVerifica_Pergunta, mnuImpressão_Dinâmica, mnuSorteio,
         mnuAdaptação, mnuCritério_de_Consulta, mnuManutenção_Banco_de_Dados,
         mnuImpressão_Manutenção_Banco_de_Dados})
     ausente->setEnabled(false);
@@ -350,6 +351,15 @@ void frmPrincipal::mnuUsuário_Click() {
   }
 }
 
+void frmPrincipal::mnuDinâmica_Click() {
+  try {
+    frmDinâmica janela(this);
+    janela.Show_Modal();
+  } catch (const vb::Error& e) {
+    Erro(e, __LINE__, "mnuDinâmica_Click");
+  }
+}
+
 void frmPrincipal::mnuRevelação_De_Deus_Click() {
   try {
     frmRevelações_De_Deus janela(this);
@@ -385,7 +395,6 @@ void frmPrincipal::Reabre_Conexão_Secundária() {
 
 // Items whose windows are not in the program yet (disabled in Monta_Menu). Each handler shows its
 // window as mnuSobre_Click shows frmSobre.
-void frmPrincipal::mnuDinâmica_Click() {}                             // frmDinâmica
 void frmPrincipal::mnuImpressão_Dinâmica_Click() {}                   // frmImpressão_Dinâmica
 void frmPrincipal::mnuSorteio_Click() {}                              // frmSorteio
 void frmPrincipal::mnuAdaptação_Click() {}                            // frmAdaptação

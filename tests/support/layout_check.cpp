@@ -63,6 +63,9 @@ QString Texto_Cortado(const QWidget* w) {
     }
     return cabe(l->sizeHint());
   }
+  // A button with no text shows only its icon (the calendar button inside a date box).
+  if (auto* b = qobject_cast<const QAbstractButton*>(w); b && b->text().isEmpty() && !b->icon().isNull())
+    return cabe(b->iconSize());
   if (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w)) return cabe(w->sizeHint());
   if (qobject_cast<const QGroupBox*>(w)) return cabe(w->minimumSizeHint());
   if (qobject_cast<const QProgressBar*>(w)) return cabe(QSize(0, w->sizeHint().height()));

@@ -47,6 +47,17 @@ void collect(const QObject* parent, QList<QWidget*>& out) {
   }
 }
 
+// The first control named `name` in the order collect lists them, without listing them all.
+QWidget* find(const QObject* parent, const QString& name) {
+  for (QObject* child : parent->children()) {
+    auto* w = qobject_cast<QWidget*>(child);
+    if (!w || w->isWindow() || isInnerPart(w)) continue;
+    if (w->objectName() == name) return w;
+    if (QWidget* found = find(w, name)) return found;
+  }
+  return nullptr;
+}
+
 [[noreturn]] void noSuchControl() {
   throw vb::Error(vbErrNoSuchMember, QStringLiteral("Object doesn't support this property or method"));
 }
@@ -75,9 +86,7 @@ QList<QWidget*> Controls(const QWidget* form) {
 
 QWidget* FindControl(const QWidget* form, const QString& name) {
   if (!form || name.isEmpty()) return nullptr;
-  for (QWidget* w : Controls(form))
-    if (w->objectName() == name) return w;
-  return nullptr;
+  return find(form, name);
 }
 
 QWidget* FindControl(const QWidget* form, const QString& name, int index) {

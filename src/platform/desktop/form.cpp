@@ -24,6 +24,7 @@ namespace {
 constexpr char kCausesValidation[] = "CausesValidation";
 constexpr char kEnterPassesThrough[] = "EnterPassesThrough";
 constexpr char kEnterMovesOn[] = "EnterMovesOn";
+constexpr char kEnterBreaksLine[] = "EnterBreaksLine";
 
 Form* formOf(QWidget* w) { return w ? dynamic_cast<Form*>(w->window()) : nullptr; }
 
@@ -333,7 +334,17 @@ bool Form::previewKey(QWidget* receiver, QKeyEvent& e) {
     case Qt::Key_Return:
     case Qt::Key_Enter: {
       if (focusHere && control->property(kEnterMovesOn).toBool()) {
-        if (!(mods & (Qt::ControlModifier | Qt::AltModifier))) MoveFocus(true);
+        if (mods & Qt::AltModifier) return true;
+        if (mods & (Qt::ShiftModifier | Qt::ControlModifier)) {
+          // The line break, where the box takes one, as a new paragraph of its text.
+          if (control->property(kEnterBreaksLine).toBool()) {
+            if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) plain->insertPlainText(QStringLiteral("\n"));
+            else if (auto* rich = qobject_cast<QTextEdit*>(focus)) rich->insertPlainText(QStringLiteral("\n"));
+            return true;
+          }
+          if (mods & Qt::ControlModifier) return true;
+        }
+        MoveFocus(true);
         return true;
       }
       if (mods & (Qt::ControlModifier | Qt::AltModifier)) return false;
@@ -435,6 +446,9 @@ bool CausesValidation(const QWidget* control) {
 
 void SetEnterPassesThrough(QWidget* control, bool passes) { control->setProperty(kEnterPassesThrough, passes); }
 
-void SetEnterMovesOn(QWidget* control, bool movesOn) { control->setProperty(kEnterMovesOn, movesOn); }
+void SetEnterMovesOn(QWidget* control, bool movesOn, bool breaksLine) {
+  control->setProperty(kEnterMovesOn, movesOn);
+  control->setProperty(kEnterBreaksLine, movesOn && breaksLine);
+}
 
 }  // namespace desktop

@@ -4,9 +4,10 @@
 // Keys (previewed before the controls see them, as with KeyPreview):
 //  - Enter moves the focus to the next control and is swallowed, so it never presses the default
 //    button. Exceptions: on a focused push button Enter presses that button; a multi-line text box
-//    keeps Enter for its new lines, unless marked with SetEnterMovesOn (then Enter, with any
-//    modifier, never breaks a line there); a control marked with SetEnterPassesThrough gets it (a
-//    grid that chooses a row on Enter).
+//    keeps Enter for its new lines, unless marked with SetEnterMovesOn (then Enter moves on there
+//    too; Shift+Enter or Ctrl+Enter breaks the line where the mark allows line breaks, and
+//    otherwise Enter with any modifier never breaks a line there); a control marked with
+//    SetEnterPassesThrough gets it (a grid that chooses a row on Enter).
 //  - Tab and Shift+Tab move the focus as Enter does, through the same checks.
 //  - F1 runs the help hook with the window's help topic (nothing when the window has none).
 //  - F10 runs the quotation hook (unless the window switched it off).
@@ -170,7 +171,8 @@ bool CausesValidation(const QWidget* control);
 // Lets Enter reach the control instead of moving the focus.
 void SetEnterPassesThrough(QWidget* control, bool passes);
 
-// A multi-line text box where Enter moves on, as in any other box, and never breaks a line.
-void SetEnterMovesOn(QWidget* control, bool movesOn);
+// A multi-line text box where Enter moves on, as in any other box. With `breaksLine`, Shift+Enter
+// or Ctrl+Enter types a line break there; without it, no key breaks a line.
+void SetEnterMovesOn(QWidget* control, bool movesOn, bool breaksLine = false);
 
 }  // namespace desktop
