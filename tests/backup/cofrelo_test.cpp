@@ -118,11 +118,13 @@ TEST_F(CofreloTest, RestoreBringsBackTheArchivedRowsAndNeverPlantsJournalsLocksO
   Cria_Banco(file(QStringLiteral("Arquivado.Mdb")), 150, QStringLiteral("novo"));
   Cria_Banco(dados(), 90, QStringLiteral("velho"));
   writeFile(QStringLiteral("Dados/Manutenção.Mdb"), "auditoria intacta");
+  // A name no other program leaves beside the program folder.
+  const QString fora = QFileInfo(dir_.path()).fileName() + QStringLiteral("-fora");
   zipfixture::makeZip(cópia(), {{"Dados.Mdb", zipfixture::readBytes(file(QStringLiteral("Arquivado.Mdb")))},
                                 {"Dados.Mdb-journal", QByteArray(4096, '\x7f')},
                                 {"DADOS.LDB", "travas"},
                                 {"Manutenção.Mdb", "auditoria plantada"},
-                                {"../x", "fora"},
+                                {("../" + fora).toUtf8(), "fora"},
                                 {"Leia-me.Txt", "junto"}});
 
   const Resultado r = Executa(restauração());
@@ -136,10 +138,13 @@ TEST_F(CofreloTest, RestoreBringsBackTheArchivedRowsAndNeverPlantsJournalsLocksO
   EXPECT_EQ(Integridade(dados()), QStringLiteral("ok"));
   EXPECT_EQ(readFile(QStringLiteral("Dados/Manutenção.Mdb")), QByteArray("auditoria intacta"));
   // Flattened to its base name inside Dados; nothing beside the program folder.
-  EXPECT_EQ(conteúdo(QStringLiteral("Dados")),
-            (QStringList{QStringLiteral("Cópia do Banco de Dados.Zip"), QStringLiteral("Dados.Mdb"),
-                         QStringLiteral("Leia-me.Txt"), QStringLiteral("Manutenção.Mdb"), QStringLiteral("x")}));
-  EXPECT_FALSE(QFileInfo::exists(QFileInfo(dir_.path()).path() + QStringLiteral("/x")));
+  QStringList esperado{QStringLiteral("Cópia do Banco de Dados.Zip"), QStringLiteral("Dados.Mdb"),
+                       QStringLiteral("Leia-me.Txt"), QStringLiteral("Manutenção.Mdb"), fora};
+  QStringList obtido = conteúdo(QStringLiteral("Dados"));
+  esperado.sort();
+  obtido.sort();
+  EXPECT_EQ(obtido, esperado);
+  EXPECT_FALSE(QFileInfo::exists(QFileInfo(dir_.path()).path() + u'/' + fora));
   EXPECT_EQ(log(), Golden("restauracao.log"));
 }
 
