@@ -21,10 +21,16 @@ void makeZip(const QString& path, const std::vector<Member>& members) {
       ASSERT_GE(zip_dir_add(za, m.name.constData(), ZIP_FL_ENC_GUESS), 0) << zip_strerror(za);
       continue;
     }
-    // The data must outlive zip_close: keep a copy that libzip frees.
-    void* copy = malloc(static_cast<size_t>(m.data.size()) + 1);
-    memcpy(copy, m.data.constData(), static_cast<size_t>(m.data.size()));
-    zip_source_t* src = zip_source_buffer(za, copy, static_cast<zip_uint64_t>(m.data.size()), 1);
+    // The data must outlive zip_close: keep a copy that libzip frees (an empty member has none:
+    // libzip does not take a buffer of length 0 into its care).
+    zip_source_t* src = nullptr;
+    if (m.data.isEmpty()) {
+      src = zip_source_buffer(za, nullptr, 0, 0);
+    } else {
+      void* copy = malloc(static_cast<size_t>(m.data.size()));
+      memcpy(copy, m.data.constData(), static_cast<size_t>(m.data.size()));
+      src = zip_source_buffer(za, copy, static_cast<zip_uint64_t>(m.data.size()), 1);
+    }
     ASSERT_NE(src, nullptr);
     const zip_int64_t index = zip_file_add(za, m.name.constData(), src, ZIP_FL_ENC_GUESS);
     ASSERT_GE(index, 0) << m.name.constData() << ": " << zip_strerror(za);
