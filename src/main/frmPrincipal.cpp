@@ -23,6 +23,7 @@
 #include "main/frmSair.h"
 #include "main/frmSobre.h"
 #include "main/frmUsuário.h"
+#include "search/frmCritério_de_Consulta.h"
 #include "quiz/frmPergunta.h"
 #include "comum/conexão.h"
 #include "platform/desktop/app.h"
@@ -191,7 +192,7 @@ void frmPrincipal::Monta_Menu() {
   // handler below shows its window.
   for (QAction* ausente :
        {mnuVerifica_Pergunta, mnuImpressão_Dinâmica, mnuSorteio,
-        mnuAdaptação, mnuCritério_de_Consulta, mnuManutenção_Banco_de_Dados,
+        mnuAdaptação, mnuManutenção_Banco_de_Dados,
         mnuImpressão_Manutenção_Banco_de_Dados})
     ausente->setEnabled(false);
 }
@@ -351,6 +352,15 @@ void frmPrincipal::mnuUsuário_Click() {
   }
 }
 
+void frmPrincipal::mnuCritério_de_Consulta_Click() {
+  try {
+    frmCritério_de_Consulta janela(this);
+    janela.Show_Modal();
+  } catch (const vb::Error& e) {
+    Erro(e, __LINE__, "mnuCritério_de_Consulta_Click");
+  }
+}
+
 void frmPrincipal::mnuDinâmica_Click() {
   try {
     frmDinâmica janela(this);
@@ -398,6 +408,5 @@ void frmPrincipal::Reabre_Conexão_Secundária() {
 void frmPrincipal::mnuImpressão_Dinâmica_Click() {}                   // frmImpressão_Dinâmica
 void frmPrincipal::mnuSorteio_Click() {}                              // frmSorteio
 void frmPrincipal::mnuAdaptação_Click() {}                            // frmAdaptação
-void frmPrincipal::mnuCritério_de_Consulta_Click() {}                 // frmCritério_de_Consulta
 void frmPrincipal::mnuManutenção_Banco_de_Dados_Click() {}            // frmManutenção_Banco_de_Dados
 void frmPrincipal::mnuImpressão_Manutenção_Banco_de_Dados_Click() {}  // frmImpressão_Manutenção_Banco_de_Dados

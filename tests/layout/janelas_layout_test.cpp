@@ -18,6 +18,7 @@
 #include "main/frmSobre.h"
 #include "main/frmUsuário.h"
 #include "quiz/frmPergunta.h"
+#include "search/frmCritério_de_Consulta.h"
 #include "main/usuario_fixture.h"
 #include "platform/desktop/app.h"
 #include "quiz/frmHall.h"
@@ -90,6 +91,12 @@ TEST_F(JanelasLayout, TheRegistersShowEverythingWhole) {
   }
   {
     frmPergunta janela;
+    janela.Load();
+    verifica(janela);
+    janela.Unload();
+  }
+  {
+    frmCritério_de_Consulta janela;
     janela.Load();
     verifica(janela);
     janela.Unload();

@@ -23,6 +23,7 @@
 #include "main/frmSair.h"
 #include "main/frmSobre.h"
 #include "main/frmUsuário.h"
+#include "search/frmCritério_de_Consulta.h"
 #include "quiz/frmPergunta.h"
 #include "main/principal_banco_fixture.h"
 #include "platform/desktop/app.h"
@@ -257,7 +258,8 @@ TEST_F(JanelaPrincipalTest, OnlyItemsWhoseWindowsExistAreEnabled) {
     if (!ação->menu() && !ação->isSeparator() && ação->isEnabled() && !ação->objectName().isEmpty())
       habilitados << ação->objectName();
   habilitados.sort();
-  EXPECT_EQ(habilitados, (QStringList{"mnuBackup", "mnuConfiguração", "mnuDinâmica", "mnuFundo_Tela", "mnuHall",
+  EXPECT_EQ(habilitados, (QStringList{"mnuBackup", "mnuConfiguração", "mnuCritério_de_Consulta", "mnuDinâmica",
+                                      "mnuFundo_Tela", "mnuHall",
                                       "mnuImpressão_Log_De_Ocorrências", "mnuManual", "mnuNovidades", "mnuNovo_Jogo",
                                       "mnuPerguntas", "mnuRevelação_De_Deus", "mnuRevelações_De_Deus", "mnuSobre",
                                       "mnuSolução",
@@ -269,6 +271,9 @@ TEST_F(JanelaPrincipalTest, ItemsOpenTheirWindows) {
   var_Usuário_Atual = QStringLiteral("Supervisor");
   comJanelas([&] { principal->mnuUsuário->trigger(); },
              {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmUsuário&>(janela).cmdSair, Qt::LeftButton); }});
+  comJanelas([&] { principal->mnuCritério_de_Consulta->trigger(); }, {[](QWidget& janela) {
+               QTest::mouseClick(dynamic_cast<frmCritério_de_Consulta&>(janela).cmdSair, Qt::LeftButton);
+             }});
   comJanelas([&] { principal->mnuConfiguração->trigger(); },
              {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmConfiguração&>(janela).cmdSair, Qt::LeftButton); }});
   comJanelas([&] { principal->mnuNovo_Jogo->trigger(); },
