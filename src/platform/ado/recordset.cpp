@@ -674,6 +674,8 @@ struct Recordset::Impl {
         QStringList sets;
         for (int i = 0; i < names.size(); ++i) sets << names[i] + QStringLiteral(" = ") + params[i];
         db->beginWrite();
+        const quint64 before = db->generation();
+        const sqlite3_int64 changesBefore = sqlite3_total_changes64(db->handle());
         {
           Statement st = db->prepare(QStringLiteral("UPDATE ") + q(table->name) + QStringLiteral(" SET ") +
                                      sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?%1").arg(values.size() + 1));
@@ -683,6 +685,7 @@ struct Recordset::Impl {
         }
         db->afterWrite();
         if (sqlite3_changes(db->handle()) == 0) detail::failGeneral(QStringLiteral("Record is deleted."));
+        if (sqlite3_total_changes64(db->handle()) - changesBefore == 1) keepRowsAfterOwnUpdate(editRowid, before);
       }
       endEdit(true);
       return;
@@ -710,6 +713,34 @@ struct Recordset::Impl {
       seekRowid = rowid;
       positioned = false;
     }
+  }
+
+  // After this recordset's update of one row and nothing else, the rows it read before stay true
+  // but for that row, which is read again: a walk that saves row after row then reads its rows a
+  // block at a time, not a block for every row. Any other change (another recordset's write,
+  // another program's commit) leaves them stale as before.
+  void keepRowsAfterOwnUpdate(qint64 rowid, quint64 before) {
+    if (db->otherCommitsSinceLastLook()) return;
+    const quint64 now = db->generation();
+    if (now != before + 1) return;
+    const bool blockCurrent = block.generation == before && block.start >= 0;
+    loadSingle(rowid);
+    if (!blockCurrent) return;
+    const auto at = std::find(block.rowids.begin(), block.rowids.end(), rowid);
+    if (at != block.rowids.end()) {
+      if (!single.present[0]) return;
+      const size_t ncols = cols.size();
+      Cell* to = &block.cells[static_cast<size_t>(at - block.rowids.begin()) * ncols];
+      for (size_t c = 0; c < ncols; ++c) {
+        if (!block.loaded[c]) continue;
+        to[c] = single.cells[c];
+        if (to[c].kind == SQLITE_TEXT) {
+          to[c].off = static_cast<quint32>(block.arena.size());
+          block.arena.append(single.arena.data() + single.cells[c].off, single.cells[c].len);
+        }
+      }
+    }
+    block.generation = now;
   }
 
   void saveIfEditing() {
