@@ -164,6 +164,13 @@ struct Recordset::Impl {
   std::vector<char> wanted;  // the columns read so far: a walk reads only those
   std::vector<QByteArray> utf8Names;
   QHash<quint64, QString> seekStatements;  // by kind of seek, for the current index
+  struct WriteStatement {
+    bool insert = false;
+    std::vector<char> columns;  // the columns it sets
+    QString sql;
+  };
+  std::vector<WriteStatement> writeStatements;
+  QString singleRowSql;
   std::vector<int> everyColumn;
   std::vector<qint64> keys;
   std::vector<char> deleted;
@@ -417,8 +424,10 @@ struct Recordset::Impl {
     prepareRows(r, 1);
     r.loaded.assign(cols.size(), 1);
     r.rowids = {rowid};
-    Statement st = db->prepare(QStringLiteral("SELECT rowid, ") + columnList + QStringLiteral(" FROM ") +
-                               q(table->name) + QStringLiteral(" WHERE rowid = ?1"));
+    if (singleRowSql.isEmpty())
+      singleRowSql = QStringLiteral("SELECT rowid, ") + columnList + QStringLiteral(" FROM ") + q(table->name) +
+                     QStringLiteral(" WHERE rowid = ?1");
+    Statement st = db->prepare(singleRowSql);
     st.bind(1, rowid);
     fill(st, r, allColumns(), [](qint64) -> qsizetype { return 0; });
   }
@@ -616,6 +625,31 @@ struct Recordset::Impl {
     editSet[static_cast<size_t>(i)] = 1;
   }
 
+  // The row as stored, taken from the block when nothing has changed since the block was read and
+  // it holds every column of the row; false when it must be read.
+  bool takeRowFromBlock(qint64 rowid) {
+    if (block.generation != db->generation() || block.start < 0) return false;
+    if (std::find(block.loaded.begin(), block.loaded.end(), 0) != block.loaded.end()) return false;
+    const auto at = std::find(block.rowids.begin(), block.rowids.end(), rowid);
+    if (at == block.rowids.end()) return false;
+    const size_t slot = static_cast<size_t>(at - block.rowids.begin());
+    if (!block.present[slot]) return false;
+    Rows& r = single;
+    prepareRows(r, 1);
+    r.loaded.assign(cols.size(), 1);
+    r.rowids = {rowid};
+    r.present[0] = 1;
+    const Cell* from = &block.cells[slot * cols.size()];
+    for (size_t c = 0; c < cols.size(); ++c) {
+      r.cells[c] = from[c];
+      if (from[c].kind == SQLITE_TEXT) {
+        r.cells[c].off = static_cast<quint32>(r.arena.size());
+        r.arena.append(block.arena.data() + from[c].off, from[c].len);
+      }
+    }
+    return true;
+  }
+
   void beginEdit() {
     const qint64 rowid = currentRowid();
     resolvePosition();
@@ -626,7 +660,7 @@ struct Recordset::Impl {
       // deleted it, which Update then reports).
       try {
         db->noteOtherCommits(true);
-        loadSingle(rowid);
+        if (!takeRowFromBlock(rowid)) loadSingle(rowid);
       } catch (...) {
         connection->rowLocks().release(key, false);
         throw;
@@ -657,29 +691,47 @@ struct Recordset::Impl {
     connection->rowLocks().release(key, connection->InTransaction());
   }
 
+  // The statement of a write that sets the columns marked in `editSet`; built once for each shape.
+  const QString& writeSql(bool insert) {
+    for (const WriteStatement& known : writeStatements)
+      if (known.insert == insert && known.columns == editSet) return known.sql;
+    QStringList names, params;
+    for (size_t i = 0; i < cols.size(); ++i) {
+      if (!editSet[i]) continue;
+      names << quotedColumns[static_cast<qsizetype>(i)];
+      params << QStringLiteral("?%1").arg(names.size());
+    }
+    QString sql;
+    if (!insert) {
+      QStringList sets;
+      for (int i = 0; i < names.size(); ++i) sets << names[i] + QStringLiteral(" = ") + params[i];
+      sql = QStringLiteral("UPDATE ") + q(table->name) + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
+            QStringLiteral(" WHERE rowid = ?%1").arg(names.size() + 1);
+    } else if (names.isEmpty()) {
+      sql = QStringLiteral("INSERT INTO ") + q(table->name) + QStringLiteral(" DEFAULT VALUES");
+    } else {
+      sql = QStringLiteral("INSERT INTO ") + q(table->name) + QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
+            QStringLiteral(") VALUES (") + params.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    writeStatements.push_back(WriteStatement{insert, editSet, sql});
+    return writeStatements.back().sql;
+  }
+
   void update() {
     requireOpen();
     if (edit == adEditNone) return;
-    QStringList names, params;
-    std::vector<QVariant> values;
-    for (size_t i = 0; i < cols.size(); ++i) {
-      if (!editSet[i]) continue;
-      names << q(cols[i].name);
-      values.push_back(editValues[i]);
-      params << QStringLiteral("?%1").arg(values.size());
-    }
+    std::vector<const QVariant*> values;
+    for (size_t i = 0; i < cols.size(); ++i)
+      if (editSet[i]) values.push_back(&editValues[i]);
     if (edit == adEditInProgress) {
       checkOptimistic(editRowid);
-      if (!names.isEmpty()) {
-        QStringList sets;
-        for (int i = 0; i < names.size(); ++i) sets << names[i] + QStringLiteral(" = ") + params[i];
+      if (!values.empty()) {
         db->beginWrite();
         const quint64 before = db->generation();
         const sqlite3_int64 changesBefore = sqlite3_total_changes64(db->handle());
         {
-          Statement st = db->prepare(QStringLiteral("UPDATE ") + q(table->name) + QStringLiteral(" SET ") +
-                                     sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?%1").arg(values.size() + 1));
-          for (size_t i = 0; i < values.size(); ++i) st.bindStored(static_cast<int>(i) + 1, values[i]);
+          Statement st = db->prepare(writeSql(false));
+          for (size_t i = 0; i < values.size(); ++i) st.bindStored(static_cast<int>(i) + 1, *values[i]);
           st.bind(static_cast<int>(values.size()) + 1, editRowid);
           st.next();
         }
@@ -694,11 +746,8 @@ struct Recordset::Impl {
     db->beginWrite();
     qint64 rowid = 0;
     {
-      Statement st = db->prepare(names.isEmpty() ? QStringLiteral("INSERT INTO ") + q(table->name) + QStringLiteral(" DEFAULT VALUES")
-                                                 : QStringLiteral("INSERT INTO ") + q(table->name) + QStringLiteral(" (") +
-                                                       names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                                                       params.join(QStringLiteral(", ")) + QLatin1Char(')'));
-      for (size_t i = 0; i < values.size(); ++i) st.bindStored(static_cast<int>(i) + 1, values[i]);
+      Statement st = db->prepare(writeSql(true));
+      for (size_t i = 0; i < values.size(); ++i) st.bindStored(static_cast<int>(i) + 1, *values[i]);
       st.next();
       rowid = sqlite3_last_insert_rowid(db->handle());
     }
@@ -774,6 +823,8 @@ struct Recordset::Impl {
     indexName.clear();
     indexColumns.clear();
     seekStatements.clear();
+    writeStatements.clear();
+    singleRowSql.clear();
     if (own) {
       connection.reset();
       ownsConnection = false;
@@ -884,6 +935,8 @@ struct Recordset::Impl {
     }
     columnList = quoted.join(QStringLiteral(", "));
     quotedColumns = quoted;
+    writeStatements.clear();
+    singleRowSql.clear();
   }
 };
 
