@@ -764,6 +764,36 @@ struct Recordset::Impl {
     }
   }
 
+  // The row as read under the lock, with what the update wrote put in its place, when it was
+  // current before the write and the update set only texts (or nulls) in text columns: those are
+  // stored exactly as bound. False when the row must be read again.
+  bool writtenIntoSingle(qint64 rowid, quint64 before) {
+    if (single.generation != before || single.rowids.size() != 1 || single.rowids[0] != rowid || !single.present[0])
+      return false;
+    for (size_t c = 0; c < cols.size(); ++c) {
+      if (!editSet[c]) continue;
+      const int type = cols[c].type;
+      const QVariant& v = editValues[c];
+      const bool null = !v.isValid() || v.isNull();
+      if (!(type == adWChar || type == adVarWChar || type == adLongVarWChar)) return false;
+      if (!null && v.typeId() != QMetaType::QString) return false;
+    }
+    for (size_t c = 0; c < cols.size(); ++c) {
+      if (!editSet[c]) continue;
+      const QVariant& v = editValues[c];
+      Cell& cell = single.cells[c];
+      cell = Cell{};
+      if (!v.isValid() || v.isNull()) continue;
+      const QByteArray text = v.toString().toUtf8();
+      cell.kind = SQLITE_TEXT;
+      cell.off = static_cast<quint32>(single.arena.size());
+      cell.len = static_cast<quint32>(text.size());
+      single.arena.append(text.constData(), static_cast<size_t>(text.size()));
+    }
+    single.generation = db->generation();
+    return true;
+  }
+
   // After this recordset's update of one row and nothing else, the rows it read before stay true
   // but for that row, which is read again: a walk that saves row after row then reads its rows a
   // block at a time, not a block for every row. Any other change (another recordset's write,
@@ -773,7 +803,7 @@ struct Recordset::Impl {
     const quint64 now = db->generation();
     if (now != before + 1) return;
     const bool blockCurrent = block.generation == before && block.start >= 0;
-    loadSingle(rowid);
+    if (!writtenIntoSingle(rowid, before)) loadSingle(rowid);
     if (!blockCurrent) return;
     const auto at = std::find(block.rowids.begin(), block.rowids.end(), rowid);
     if (at != block.rowids.end()) {
