@@ -428,6 +428,22 @@ void Database::noteOtherCommits(bool always) {
   }
 }
 
+bool Database::otherCommitsSinceLastLook() {
+  qint64 version = 0;
+  {
+    Statement s = prepare(QStringLiteral("PRAGMA data_version"));
+    if (s.next()) version = s.int64(0);
+  }
+  lastLookNs_ = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                    std::chrono::steady_clock::now().time_since_epoch())
+                    .count();
+  const bool known = dataVersion_ >= 0;
+  const bool changed = version != dataVersion_;
+  if (known && changed) ++generation_;
+  dataVersion_ = version;
+  return !known || changed;  // without an earlier look, nothing is known
+}
+
 void Database::afterWrite() {
   ++generation_;
   if (sqliteTransaction_ && autocommit()) sqliteTransaction_ = false;

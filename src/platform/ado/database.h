@@ -136,6 +136,9 @@ class Database {
   // A move looks at most once a millisecond, so a walk over many rows stays quick; taking a lock
   // (`always`) looks every time.
   void noteOtherCommits(bool always = false);
+  // Looks at once, inside a transaction too: true when another program committed since the last
+  // look (the generation then moves on), or when there was no earlier look.
+  bool otherCommitsSinceLastLook();
 
   // --- the Jet schema ---------------------------------------------------------------------------
   // Forgets what it knows when the file's schema changed since (another program's change).

@@ -164,6 +164,13 @@ struct Recordset::Impl {
   std::vector<char> wanted;  // the columns read so far: a walk reads only those
   std::vector<QByteArray> utf8Names;
   QHash<quint64, QString> seekStatements;  // by kind of seek, for the current index
+  struct WriteStatement {
+    bool insert = false;
+    std::vector<char> columns;  // the columns it sets
+    QString sql;
+  };
+  std::vector<WriteStatement> writeStatements;
+  QString singleRowSql;
   std::vector<int> everyColumn;
   std::vector<qint64> keys;
   std::vector<char> deleted;
@@ -417,8 +424,10 @@ struct Recordset::Impl {
     prepareRows(r, 1);
     r.loaded.assign(cols.size(), 1);
     r.rowids = {rowid};
-    Statement st = db->prepare(QStringLiteral("SELECT rowid, ") + columnList + QStringLiteral(" FROM ") +
-                               q(table->name) + QStringLiteral(" WHERE rowid = ?1"));
+    if (singleRowSql.isEmpty())
+      singleRowSql = QStringLiteral("SELECT rowid, ") + columnList + QStringLiteral(" FROM ") + q(table->name) +
+                     QStringLiteral(" WHERE rowid = ?1");
+    Statement st = db->prepare(singleRowSql);
     st.bind(1, rowid);
     fill(st, r, allColumns(), [](qint64) -> qsizetype { return 0; });
   }
@@ -616,6 +625,31 @@ struct Recordset::Impl {
     editSet[static_cast<size_t>(i)] = 1;
   }
 
+  // The row as stored, taken from the block when nothing has changed since the block was read and
+  // it holds every column of the row; false when it must be read.
+  bool takeRowFromBlock(qint64 rowid) {
+    if (block.generation != db->generation() || block.start < 0) return false;
+    if (std::find(block.loaded.begin(), block.loaded.end(), 0) != block.loaded.end()) return false;
+    const auto at = std::find(block.rowids.begin(), block.rowids.end(), rowid);
+    if (at == block.rowids.end()) return false;
+    const size_t slot = static_cast<size_t>(at - block.rowids.begin());
+    if (!block.present[slot]) return false;
+    Rows& r = single;
+    prepareRows(r, 1);
+    r.loaded.assign(cols.size(), 1);
+    r.rowids = {rowid};
+    r.present[0] = 1;
+    const Cell* from = &block.cells[slot * cols.size()];
+    for (size_t c = 0; c < cols.size(); ++c) {
+      r.cells[c] = from[c];
+      if (from[c].kind == SQLITE_TEXT) {
+        r.cells[c].off = static_cast<quint32>(r.arena.size());
+        r.arena.append(block.arena.data() + from[c].off, from[c].len);
+      }
+    }
+    return true;
+  }
+
   void beginEdit() {
     const qint64 rowid = currentRowid();
     resolvePosition();
@@ -626,7 +660,7 @@ struct Recordset::Impl {
       // deleted it, which Update then reports).
       try {
         db->noteOtherCommits(true);
-        loadSingle(rowid);
+        if (!takeRowFromBlock(rowid)) loadSingle(rowid);
       } catch (...) {
         connection->rowLocks().release(key, false);
         throw;
@@ -657,32 +691,53 @@ struct Recordset::Impl {
     connection->rowLocks().release(key, connection->InTransaction());
   }
 
+  // The statement of a write that sets the columns marked in `editSet`; built once for each shape.
+  const QString& writeSql(bool insert) {
+    for (const WriteStatement& known : writeStatements)
+      if (known.insert == insert && known.columns == editSet) return known.sql;
+    QStringList names, params;
+    for (size_t i = 0; i < cols.size(); ++i) {
+      if (!editSet[i]) continue;
+      names << quotedColumns[static_cast<qsizetype>(i)];
+      params << QStringLiteral("?%1").arg(names.size());
+    }
+    QString sql;
+    if (!insert) {
+      QStringList sets;
+      for (int i = 0; i < names.size(); ++i) sets << names[i] + QStringLiteral(" = ") + params[i];
+      sql = QStringLiteral("UPDATE ") + q(table->name) + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
+            QStringLiteral(" WHERE rowid = ?%1").arg(names.size() + 1);
+    } else if (names.isEmpty()) {
+      sql = QStringLiteral("INSERT INTO ") + q(table->name) + QStringLiteral(" DEFAULT VALUES");
+    } else {
+      sql = QStringLiteral("INSERT INTO ") + q(table->name) + QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
+            QStringLiteral(") VALUES (") + params.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    writeStatements.push_back(WriteStatement{insert, editSet, sql});
+    return writeStatements.back().sql;
+  }
+
   void update() {
     requireOpen();
     if (edit == adEditNone) return;
-    QStringList names, params;
-    std::vector<QVariant> values;
-    for (size_t i = 0; i < cols.size(); ++i) {
-      if (!editSet[i]) continue;
-      names << q(cols[i].name);
-      values.push_back(editValues[i]);
-      params << QStringLiteral("?%1").arg(values.size());
-    }
+    std::vector<const QVariant*> values;
+    for (size_t i = 0; i < cols.size(); ++i)
+      if (editSet[i]) values.push_back(&editValues[i]);
     if (edit == adEditInProgress) {
       checkOptimistic(editRowid);
-      if (!names.isEmpty()) {
-        QStringList sets;
-        for (int i = 0; i < names.size(); ++i) sets << names[i] + QStringLiteral(" = ") + params[i];
+      if (!values.empty()) {
         db->beginWrite();
+        const quint64 before = db->generation();
+        const sqlite3_int64 changesBefore = sqlite3_total_changes64(db->handle());
         {
-          Statement st = db->prepare(QStringLiteral("UPDATE ") + q(table->name) + QStringLiteral(" SET ") +
-                                     sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?%1").arg(values.size() + 1));
-          for (size_t i = 0; i < values.size(); ++i) st.bindStored(static_cast<int>(i) + 1, values[i]);
+          Statement st = db->prepare(writeSql(false));
+          for (size_t i = 0; i < values.size(); ++i) st.bindStored(static_cast<int>(i) + 1, *values[i]);
           st.bind(static_cast<int>(values.size()) + 1, editRowid);
           st.next();
         }
         db->afterWrite();
         if (sqlite3_changes(db->handle()) == 0) detail::failGeneral(QStringLiteral("Record is deleted."));
+        if (sqlite3_total_changes64(db->handle()) - changesBefore == 1) keepRowsAfterOwnUpdate(editRowid, before);
       }
       endEdit(true);
       return;
@@ -691,11 +746,8 @@ struct Recordset::Impl {
     db->beginWrite();
     qint64 rowid = 0;
     {
-      Statement st = db->prepare(names.isEmpty() ? QStringLiteral("INSERT INTO ") + q(table->name) + QStringLiteral(" DEFAULT VALUES")
-                                                 : QStringLiteral("INSERT INTO ") + q(table->name) + QStringLiteral(" (") +
-                                                       names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                                                       params.join(QStringLiteral(", ")) + QLatin1Char(')'));
-      for (size_t i = 0; i < values.size(); ++i) st.bindStored(static_cast<int>(i) + 1, values[i]);
+      Statement st = db->prepare(writeSql(true));
+      for (size_t i = 0; i < values.size(); ++i) st.bindStored(static_cast<int>(i) + 1, *values[i]);
       st.next();
       rowid = sqlite3_last_insert_rowid(db->handle());
     }
@@ -710,6 +762,64 @@ struct Recordset::Impl {
       seekRowid = rowid;
       positioned = false;
     }
+  }
+
+  // The row as read under the lock, with what the update wrote put in its place, when it was
+  // current before the write and the update set only texts (or nulls) in text columns: those are
+  // stored exactly as bound. False when the row must be read again.
+  bool writtenIntoSingle(qint64 rowid, quint64 before) {
+    if (single.generation != before || single.rowids.size() != 1 || single.rowids[0] != rowid || !single.present[0])
+      return false;
+    for (size_t c = 0; c < cols.size(); ++c) {
+      if (!editSet[c]) continue;
+      const int type = cols[c].type;
+      const QVariant& v = editValues[c];
+      const bool null = !v.isValid() || v.isNull();
+      if (!(type == adWChar || type == adVarWChar || type == adLongVarWChar)) return false;
+      if (!null && v.typeId() != QMetaType::QString) return false;
+    }
+    for (size_t c = 0; c < cols.size(); ++c) {
+      if (!editSet[c]) continue;
+      const QVariant& v = editValues[c];
+      Cell& cell = single.cells[c];
+      cell = Cell{};
+      if (!v.isValid() || v.isNull()) continue;
+      const QByteArray text = v.toString().toUtf8();
+      cell.kind = SQLITE_TEXT;
+      cell.off = static_cast<quint32>(single.arena.size());
+      cell.len = static_cast<quint32>(text.size());
+      single.arena.append(text.constData(), static_cast<size_t>(text.size()));
+    }
+    single.generation = db->generation();
+    return true;
+  }
+
+  // After this recordset's update of one row and nothing else, the rows it read before stay true
+  // but for that row, which is read again: a walk that saves row after row then reads its rows a
+  // block at a time, not a block for every row. Any other change (another recordset's write,
+  // another program's commit) leaves them stale as before.
+  void keepRowsAfterOwnUpdate(qint64 rowid, quint64 before) {
+    if (db->otherCommitsSinceLastLook()) return;
+    const quint64 now = db->generation();
+    if (now != before + 1) return;
+    const bool blockCurrent = block.generation == before && block.start >= 0;
+    if (!writtenIntoSingle(rowid, before)) loadSingle(rowid);
+    if (!blockCurrent) return;
+    const auto at = std::find(block.rowids.begin(), block.rowids.end(), rowid);
+    if (at != block.rowids.end()) {
+      if (!single.present[0]) return;
+      const size_t ncols = cols.size();
+      Cell* to = &block.cells[static_cast<size_t>(at - block.rowids.begin()) * ncols];
+      for (size_t c = 0; c < ncols; ++c) {
+        if (!block.loaded[c]) continue;
+        to[c] = single.cells[c];
+        if (to[c].kind == SQLITE_TEXT) {
+          to[c].off = static_cast<quint32>(block.arena.size());
+          block.arena.append(single.arena.data() + single.cells[c].off, single.cells[c].len);
+        }
+      }
+    }
+    block.generation = now;
   }
 
   void saveIfEditing() {
@@ -743,6 +853,8 @@ struct Recordset::Impl {
     indexName.clear();
     indexColumns.clear();
     seekStatements.clear();
+    writeStatements.clear();
+    singleRowSql.clear();
     if (own) {
       connection.reset();
       ownsConnection = false;
@@ -853,6 +965,8 @@ struct Recordset::Impl {
     }
     columnList = quoted.join(QStringLiteral(", "));
     quotedColumns = quoted;
+    writeStatements.clear();
+    singleRowSql.clear();
   }
 };
 

@@ -5,32 +5,26 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include "platform/ado/failures.h"
 #include "platform/ado/jet_text.h"
 
 namespace ado::detail {
-namespace {
 
-std::uint64_t mix(std::uint64_t x) {  // splitmix64's finaliser
-  x += 0x9E3779B97F4A7C15ULL;
-  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
-  return x ^ (x >> 31);
-}
-
-constexpr std::uint64_t kRange = (1ULL << 62) - 1;
-
-}  // namespace
-
+// A table's rows lie side by side in its own stretch of the file (the name's hash picks the
+// stretch, the row id the byte), so the rows one transaction keeps, mostly neighbours, merge into
+// few ranges in the kernel's lock list; every lock taken walks that list.
 std::uint64_t rowLockKey(const QString& table, std::int64_t rowid) {
   std::uint64_t h = 0xCBF29CE484222325ULL;  // FNV-1a of the name as Jet compares it
   for (const char c : jet::nameKey(table).toUtf8()) {
     h ^= static_cast<unsigned char>(c);
     h *= 0x100000001B3ULL;
   }
-  return (mix(h ^ mix(static_cast<std::uint64_t>(rowid))) & kRange) + 1;
+  const std::uint64_t stretch = (h ^ (h >> 30) ^ (h >> 60)) & ((1ULL << 30) - 1);
+  return (stretch << 32 | (static_cast<std::uint64_t>(rowid) & 0xFFFFFFFFULL)) + 1;
 }
 
 RowLocks::RowLocks(QString lockFile) : path_(std::move(lockFile)) {}
@@ -64,13 +58,13 @@ bool RowLocks::tryLock(std::uint64_t key) {
   }
 }
 
-void RowLocks::unlock(std::uint64_t key) {
+void RowLocks::unlock(std::uint64_t key, std::uint64_t length) {
   if (fd_ < 0) return;
   struct flock fl{};
   fl.l_type = F_UNLCK;
   fl.l_whence = SEEK_SET;
   fl.l_start = static_cast<off_t>(key);
-  fl.l_len = 1;
+  fl.l_len = static_cast<off_t>(length);
   while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0 && errno == EINTR) {
   }
 }
@@ -96,14 +90,23 @@ void RowLocks::release(std::uint64_t key, bool keepForTransaction) {
 }
 
 void RowLocks::transactionEnded() {
+  std::vector<std::uint64_t> freed;
   for (auto it = held_.begin(); it != held_.end();) {
     it->second.kept = false;
     if (it->second.edits == 0) {
-      unlock(it->first);
+      freed.push_back(it->first);
       it = held_.erase(it);
     } else {
       ++it;
     }
+  }
+  // Freed in order, a run of neighbours at a time: one call for each range the kernel holds.
+  std::sort(freed.begin(), freed.end());
+  for (size_t i = 0; i < freed.size();) {
+    size_t j = i + 1;
+    while (j < freed.size() && freed[j] == freed[j - 1] + 1) ++j;
+    unlock(freed[i], freed[j - 1] - freed[i] + 1);
+    i = j;
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Inside the layer: the row locks of one Connection, shared with every other copy of the program
 // through byte-range locks (Linux open-file-description locks) in a lock file beside the database
-// ("Dados.ldb" beside "Dados.Mdb"): one byte per (table, row), hashed into a wide range. The kernel
+// ("Dados.ldb" beside "Dados.Mdb"): one byte per (table, row), a table's rows side by side. The kernel
 // drops them when the descriptor closes, so a copy that ends, or is killed, frees its rows.
 // Two Connections conflict even inside one program, as Jet's do. The file is made readable and
 // writable by all; when it cannot be opened for writing, every lock is refused as held by another.
@@ -32,7 +32,7 @@ class RowLocks {
 
  private:
   bool tryLock(std::uint64_t key);
-  void unlock(std::uint64_t key);
+  void unlock(std::uint64_t key, std::uint64_t length = 1);
 
   QString path_;
   int fd_ = -1;

@@ -183,6 +183,29 @@ TEST_F(ConcurrencyTest, MovingToARowShowsAnotherCopysCommit) {
   EXPECT_EQ(rs->Fields("A").Value().toString(), "theirs");
 }
 
+// A walk that saves row after row reads the rows it already holds again only when something else
+// changed them: another copy's commit while this one had a row in editing shows at the next move.
+TEST_F(ConcurrencyTest, AfterASaveTheNextRowShowsWhatAnotherCopyCommittedMeanwhile) {
+  for (const bool transaction : {false, true}) {
+    auto mine = openAt(path);
+    auto rs = accounts(mine, 1);
+    rs->MoveFirst();
+    rs->Fields("A").Value();  // the rows as shown
+    if (transaction) mine->BeginTrans();
+    rs->Fields(0).setValue(rs->Fields(0).Value());  // the lock
+    const QString theirs = transaction ? "theirs again" : "theirs";
+    auto other = testsupport::startChild("conta-alter", {path, "2", "A", theirs});
+    ASSERT_TRUE(testsupport::waitForLine(*other, "DONE")) << other->readAllStandardError().toStdString();
+    other->waitForFinished();
+    rs->Fields("A").setValue("mine");
+    rs->Update();
+    EXPECT_EQ(rs->Fields("A").Value().toString(), "mine");
+    rs->MoveNext();
+    EXPECT_EQ(rs->Fields("A").Value().toString(), theirs) << transaction;
+    if (transaction) mine->CommitTrans();
+  }
+}
+
 TEST_F(ConcurrencyTest, ARowHeldUnderOneUserIsRefusedToAnother) {
   if (::geteuid() != 0) GTEST_SKIP() << "a second user id needs the tests to run as root";
   openFolderToOthers();

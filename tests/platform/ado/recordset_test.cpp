@@ -154,6 +154,31 @@ TEST_F(RecordsetTest, EditsWriteAtUpdateOrAtTheNextMoveAndCancelUpdateDropsThem)
   EXPECT_EQ(scalar(db, "Select Count (*) From tblEstado").toInt(), 4);
 }
 
+// A walk that saves every row in one transaction, as an export does: each row shows what was
+// saved in it, and the rows ahead show what others wrote meanwhile.
+TEST_F(RecordsetTest, AWalkThatSavesEveryRowSeesItsOwnSavesAndWhatOthersWroteAhead) {
+  db->BeginTrans();
+  auto rs = open("tblEstado");
+  auto other = open("tblEstado");
+  QStringList seen;
+  int n = 1;
+  for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext(), ++n) {
+    seen << rs->Fields("Estado").Value().toString() + "/" + rs->Fields("Iniciais_Estado").Value().toString();
+    rs->Fields("Iniciais_Estado").setValue(n == 2 ? QVariant() : n == 4 ? QVariant(4) : QVariant(QString::number(n)));
+    if (n == 2) db->Execute("Update tblEstado Set Estado = 'AMAZONAS' Where Código_Estado = 3");
+    if (n == 3) {
+      other->MoveLast();
+      other->Fields("Estado").setValue("AMAPÁ");
+      other->Update();
+    }
+    rs->Update();
+    seen << rs->Fields("Iniciais_Estado").Value().toString();
+  }
+  db->CommitTrans();
+  EXPECT_EQ(seen, (QStringList{"Acre/Ac", "1", "Alagoas/Al", "", "AMAZONAS/Am", "3", "AMAPÁ/Ap", "4"}));
+  EXPECT_EQ(column(db, "Select * From tblEstado", "Iniciais_Estado"), (QStringList{"1", "<null>", "3", "4"}));
+}
+
 TEST_F(RecordsetTest, DeleteKeepsTheRowInTheKeysetAndMovingCarriesOn) {
   auto rs = open("tblEstado");
   rs->MoveNext();

@@ -100,6 +100,35 @@ TEST_F(RowLocksTest, InsideATransactionTheRowStaysLockedUntilCommitOrRollback) {
   EXPECT_EQ(scalar(principal, "Select Pergunta From tblPergunta Where Código_Pergunta = 1").toString(), "salvo");
 }
 
+TEST_F(RowLocksTest, ATransactionsNeighbouringRowsGoFreeAtItsEndButTheOneStillInEditing) {
+  principal->BeginTrans();
+  for (int code : {1, 3}) {
+    ASSERT_EQ(lockRow(mine, code), 0);
+    mine->Fields(0).setValue("salvo");
+    mine->Update();
+  }
+  auto other = openTable(principal);
+  ASSERT_EQ(lockRow(other, 2), 0);  // in the middle, still in editing when the transaction ends
+  for (int code : {1, 2, 3}) EXPECT_EQ(lockRow(theirs, code), ado::errGeneral) << code;
+  principal->CommitTrans();
+  EXPECT_EQ(lockRow(theirs, 1), 0);
+  theirs->CancelUpdate();
+  EXPECT_EQ(lockRow(theirs, 3), 0);
+  theirs->CancelUpdate();
+  EXPECT_EQ(lockRow(theirs, 2), ado::errGeneral);
+  other->CancelUpdate();
+  EXPECT_EQ(lockRow(theirs, 2), 0);
+  theirs->CancelUpdate();
+
+  // The same code in another table is another row.
+  buildTable(catalog, "tblOutra", {{"Pergunta", adWChar, 124}, {"Código_Pergunta", adInteger, 0, true}},
+             {"idxCódigo_Pergunta:Código_Pergunta"});
+  principal->Execute("Insert Into tblOutra (Pergunta) Values ('um')");
+  ASSERT_EQ(lockRow(mine, 1), 0);
+  auto outra = openTable(secundária, "tblOutra");
+  EXPECT_EQ(lockRow(outra, 1), 0);
+}
+
 TEST_F(RowLocksTest, CancelUpdateCloseAndReleaseFreeTheRow) {
   ASSERT_EQ(lockRow(mine, 3), 0);
   mine->CancelUpdate();
