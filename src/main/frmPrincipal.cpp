@@ -16,6 +16,8 @@
 #include "content/frmRevelações_De_Deus.h"
 #include "database/frmAtualiza_Versão.h"
 #include "logs/frmImpressão_Log_De_Ocorrências.h"
+#include "logs/frmImpressão_Manutenção_Banco_de_Dados.h"
+#include "logs/frmManutenção_Banco_de_Dados.h"
 #include "main/frmConfiguração.h"
 #include "main/frmLogin.h"
 #include "shared/janela_cadastro.h"
@@ -190,8 +192,7 @@ void frmPrincipal::Monta_Menu() {
   // handler below shows its window.
   for (QAction* ausente :
        {mnuVerifica_Pergunta, mnuDinâmica, mnuImpressão_Dinâmica, mnuSorteio,
-        mnuAdaptação, mnuCritério_de_Consulta, mnuManutenção_Banco_de_Dados,
-        mnuImpressão_Manutenção_Banco_de_Dados})
+        mnuAdaptação, mnuCritério_de_Consulta})
     ausente->setEnabled(false);
 }
 
@@ -390,5 +391,20 @@ void frmPrincipal::mnuImpressão_Dinâmica_Click() {}                   // frmIm
 void frmPrincipal::mnuSorteio_Click() {}                              // frmSorteio
 void frmPrincipal::mnuAdaptação_Click() {}                            // frmAdaptação
 void frmPrincipal::mnuCritério_de_Consulta_Click() {}                 // frmCritério_de_Consulta
-void frmPrincipal::mnuManutenção_Banco_de_Dados_Click() {}            // frmManutenção_Banco_de_Dados
-void frmPrincipal::mnuImpressão_Manutenção_Banco_de_Dados_Click() {}  // frmImpressão_Manutenção_Banco_de_Dados
+void frmPrincipal::mnuManutenção_Banco_de_Dados_Click() {
+  try {
+    frmManutenção_Banco_de_Dados janela(this);
+    janela.Show_Modal();
+  } catch (const vb::Error& e) {
+    Erro(e, __LINE__, "mnuManutenção_Banco_de_Dados_Click");
+  }
+}
+
+void frmPrincipal::mnuImpressão_Manutenção_Banco_de_Dados_Click() {
+  try {
+    frmImpressão_Manutenção_Banco_de_Dados janela(this);
+    janela.Show_Modal();
+  } catch (const vb::Error& e) {
+    Erro(e, __LINE__, "mnuImpressão_Manutenção_Banco_de_Dados_Click");
+  }
+}

@@ -259,13 +259,12 @@ void frmLocaliza_Roziraação::Form_Load() {
     var_Carregando = true;
 
     // The search defaults: the user's own, else those of the first user who has some for the
-    // table. The audit table's register works on another database, where there are none.
+    // table. They live in Dados.Mdb whatever database the search reads.
     bool achou = false;
     long padrão[3] = {0, 0, 0};
     const QString tabela = vb::Left(vb::Mid(var_Tabela_Pesquisa->Source(), 4), 50);
     const ado::RecordsetPtr critérios = var_Tabela_Critério_de_Consulta;
-    if (var_Tabela_Principal->Source() != QStringLiteral("tblManutenção_Banco_de_Dados") &&
-        critérios->State() == ado::adStateOpen) {
+    if (critérios->State() == ado::adStateOpen) {
       if (critérios->Index() != QStringLiteral("idxTabela_Usuário")) critérios->setIndex(QStringLiteral("idxTabela_Usuário"));
       critérios->Seek(QVariantList{tabela, var_Usuário_Atual}, ado::adSeekFirstEQ);
       achou = !critérios->EOF_();

@@ -175,11 +175,10 @@ TEST_F(Pesquisa, DefaultsComeFromTheUserThenTheFirstOtherUserThenTheTable) {
   critério(QStringLiteral("Pergunta"), QStringLiteral("Supervisor"), 1, 7, 0);
   EXPECT_EQ(escolhidos(*abre(QStringLiteral("tblPergunta"))), nomes(1, 7, 0));
 
-  // The audit table's register reads none.
+  // The audit table's register reads them too: they stay in Dados.Mdb.
   var_Tabela_Principal = ado::make_recordset();
   var_Tabela_Principal->setSource(QStringLiteral("tblManutenção_Banco_de_Dados"));
-  EXPECT_EQ(escolhidos(*abre(QStringLiteral("tblPergunta"))),
-            (QStringList{QStringLiteral("Pergunta"), QStringLiteral("Código_Pergunta"), QStringLiteral("Já_Comparada")}));
+  EXPECT_EQ(escolhidos(*abre(QStringLiteral("tblPergunta"))), nomes(1, 7, 0));
   var_Tabela_Principal = ado::make_recordset();
 
   // A table of two fields shows its second in both lists.
