@@ -95,8 +95,9 @@ frmManutenção_Banco_de_Dados::frmManutenção_Banco_de_Dados(QWidget* parent)
   campos->setColumnStretch(6, 1);
   const int largura_hora = txtHora_Manutenção->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 16;
   txtHora_Manutenção->setFixedWidth(largura_hora);
-  txtUsuário->setMinimumWidth(txtUsuário->fontMetrics().horizontalAdvance(QString(20, u'M')) + 12);
-  txtManutenção->setMinimumWidth(txtManutenção->fontMetrics().horizontalAdvance(QString(60, u'n')));
+  // Room for the longest user name and for a description as the saves write it.
+  txtUsuário->setMinimumWidth(txtUsuário->fontMetrics().horizontalAdvance(QString(20, u'W')) + 24);
+  txtManutenção->setMinimumWidth(txtManutenção->fontMetrics().horizontalAdvance(QString(100, u'e')) + 24);
 
   auto* botões = new QHBoxLayout;
   for (QPushButton* b : {cmdExclusão, cmdLocaliza, cmdMovimenta_Registro[1], cmdMovimenta_Registro[2], cmdOk, cmdSair})

@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 #include "comum/conexão.h"
 #include "main/usuario_fixture.h"
@@ -175,22 +174,16 @@ TEST_F(RelatorioManutencao, WithoutHighlightEveryRowIsPlain) {
 TEST_F(RelatorioManutencao, ASecondReportAfterACancelledDialogReadsTheAuditTable) {
   audita(L("Ana"), L("10/01/2026"), L("01:00:00"), L("Um"));
   frmImpressão_Manutenção_Banco_de_Dados janela;
-  bool voltou = false;
   testsupport::Com_Janelas([&] { janela.Show_Modal(); },
                            {[&](QWidget&) { preenche(janela, L("Ana"), L("10/01/2026"), L("12/01/2026")); },
-                            [&](QWidget& w) {
-                              responde(w, 1, false);
-                              // Back in the window once the dialog has gone.
-                              QTimer::singleShot(100, &janela, [&] {
-                                voltou = true;
-                                EXPECT_EQ(var_Conexão_Secundária->ConnectionString(), Conexão_Dados(L("Dados.Mdb")));
-                                EXPECT_FALSE(janela.cmdOk->isEnabled());
-                                EXPECT_TRUE(janela.isVisible());
-                                preenche(janela, L("Ana"), L("10/01/2026"), L("12/01/2026"));
-                              });
+                            [&](QWidget& w) { responde(w, 1, false); },
+                            // Back in the window: Dados.Mdb again, OK off until the last day is checked.
+                            [&](QWidget&) {
+                              EXPECT_EQ(var_Conexão_Secundária->ConnectionString(), Conexão_Dados(L("Dados.Mdb")));
+                              EXPECT_FALSE(janela.cmdOk->isEnabled());
+                              preenche(janela, L("Ana"), L("10/01/2026"), L("12/01/2026"));
                             },
                             [&](QWidget& w) { responde(w, 1, true); }});
-  EXPECT_TRUE(voltou);
   EXPECT_EQ(var_Conexão_Secundária->ConnectionString(), Conexão_Dados(L("Dados.Mdb")));
   QStringList esperado = cabeçalho(L("PERÍODO: 10/01/2026 a 12/01/2026"), L("Ana"));
   esperado << L("\\cf0\\b0") << registro(L("10/01/2026, às 01:00:00 hs"), L("Um")) << total(1);
