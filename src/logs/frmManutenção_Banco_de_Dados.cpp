@@ -80,7 +80,7 @@ frmManutenção_Banco_de_Dados::frmManutenção_Banco_de_Dados(QWidget* parent)
 
   auto* campos = new QGridLayout(fraManutenção_Banco_de_Dados);
   campos->addWidget(Label1, 0, 0, Qt::AlignRight);
-  campos->addWidget(txtManutenção, 0, 1, 1, 6);
+  campos->addWidget(txtManutenção, 0, 1, 1, 7);
   campos->addWidget(Label10, 1, 0, Qt::AlignRight);
   campos->addWidget(txtUsuário, 1, 1, 1, 2);
   campos->addWidget(Label17, 2, 0, Qt::AlignRight);
@@ -91,8 +91,8 @@ frmManutenção_Banco_de_Dados::frmManutenção_Banco_de_Dados(QWidget* parent)
   campos->addWidget(Label2, 2, 5, Qt::AlignRight);
   campos->addWidget(dbData_Manutenção_Final, 2, 6);
   campos->addWidget(nbQuantidade_Manutenções, 3, 1);
-  campos->addWidget(Label13, 3, 2, 1, 5);
-  campos->setColumnStretch(6, 1);
+  campos->addWidget(Label13, 3, 2, 1, 6);
+  campos->setColumnStretch(7, 1);
   const int largura_hora = txtHora_Manutenção->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 16;
   txtHora_Manutenção->setFixedWidth(largura_hora);
   // Room for the longest user name and for a description as the saves write it.

@@ -267,10 +267,9 @@ TEST_P(ManutencaoPesquisa, ASearchShowsItsConditionAndLeavingGivesDadosBack) {
   EXPECT_EQ(campo_padrão, QStringLiteral("Usuário"));
   EXPECT_TRUE(Pesquisa_Ativa());
   EXPECT_EQ(janela->txtUsuário->text(), QStringLiteral("Bia"));
-  EXPECT_TRUE(janela->windowTitle().startsWith(
-      QStringLiteral("Consulta de Manutenção do Banco de Dados 2 | Mostrando apenas Usuário")))
-      << janela->windowTitle().toStdString();
-  EXPECT_TRUE(janela->windowTitle().contains(QStringLiteral("Bia"))) << janela->windowTitle().toStdString();
+  // The one row found is chosen at once: the search stands on its code.
+  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Consulta de Manutenção do Banco de Dados 2 | Mostrando apenas "
+                                                  "Código_Manutenção_Banco_de_Dados = 2"));
 
   if (GetParam())
     QTest::mouseClick(janela->cmdSair, Qt::LeftButton);
