@@ -190,6 +190,31 @@ TEST_F(RelatorioManutencao, ASecondReportAfterACancelledDialogReadsTheAuditTable
   EXPECT_EQ(corpo().join(u'\n').toStdString(), esperado.join(u'\n').toStdString());
 }
 
+TEST_F(RelatorioManutencao, TheCloseBoxDuringTheReportWaitsForItsEnd) {
+  for (const char* hora : {"01:00:00", "02:00:00", "03:00:00"}) audita(L("Ana"), L("10/01/2026"), L(hora), L("Uma"));
+  frmImpressão_Manutenção_Banco_de_Dados janela;
+  bool fechou = false;
+  fake.onEvents = [&] {
+    if (fechou || !janela.IsBusy()) return;
+    fechou = true;
+    janela.close();
+    EXPECT_TRUE(janela.isVisible());
+    EXPECT_FALSE(janela.cmdOk->isEnabled());
+    EXPECT_FALSE(janela.cmdSair->isEnabled());
+  };
+  testsupport::Com_Janelas([&] { janela.Show_Modal(); },
+                           {[&](QWidget&) { preenche(janela, L("Ana"), L("10/01/2026"), L("12/01/2026")); },
+                            [&](QWidget& w) { responde(w, 0, true); }});
+  fake.onEvents = nullptr;
+  EXPECT_TRUE(fechou);
+  EXPECT_FALSE(janela.isVisible());
+  EXPECT_TRUE(corpo().contains(linha(L("QUANTIDADE DE MANUTENÇÕES :      3"))));
+  // The progress went through every row read.
+  EXPECT_EQ(janela.pgbBarra_De_Progresso->maximum(), 3);
+  EXPECT_EQ(janela.pgbBarra_De_Progresso->value(), 3);
+  EXPECT_EQ(var_Conexão_Secundária->ConnectionString(), Conexão_Dados(L("Dados.Mdb")));
+}
+
 TEST_F(RelatorioManutencao, NoRightClosesTheWindowAndTheCloseBoxGivesTheConnectionBack) {
   insereUsuário(L("Bia"), L("b"));
   inserePermissão(L("frmImpressão_Manutenção_Banco_de_Dados"), L("Bia"), "FFFF");
