@@ -17,6 +17,8 @@
 #include "content/frmRevelações_De_Deus.h"
 #include "database/frmAtualiza_Versão.h"
 #include "logs/frmImpressão_Log_De_Ocorrências.h"
+#include "logs/frmImpressão_Manutenção_Banco_de_Dados.h"
+#include "logs/frmManutenção_Banco_de_Dados.h"
 #include "main/frmConfiguração.h"
 #include "main/frmLogin.h"
 #include "shared/janela_cadastro.h"
@@ -191,9 +193,7 @@ void frmPrincipal::Monta_Menu() {
   // Items whose windows are not in the program yet stay disabled; each is enabled here when its
   // handler below shows its window.
   for (QAction* ausente :
-       {mnuVerifica_Pergunta, mnuImpressão_Dinâmica, mnuSorteio,
-        mnuAdaptação, mnuManutenção_Banco_de_Dados,
-        mnuImpressão_Manutenção_Banco_de_Dados})
+       {mnuVerifica_Pergunta, mnuImpressão_Dinâmica, mnuSorteio, mnuAdaptação})
     ausente->setEnabled(false);
 }
 
@@ -408,5 +408,20 @@ void frmPrincipal::Reabre_Conexão_Secundária() {
 void frmPrincipal::mnuImpressão_Dinâmica_Click() {}                   // frmImpressão_Dinâmica
 void frmPrincipal::mnuSorteio_Click() {}                              // frmSorteio
 void frmPrincipal::mnuAdaptação_Click() {}                            // frmAdaptação
-void frmPrincipal::mnuManutenção_Banco_de_Dados_Click() {}            // frmManutenção_Banco_de_Dados
-void frmPrincipal::mnuImpressão_Manutenção_Banco_de_Dados_Click() {}  // frmImpressão_Manutenção_Banco_de_Dados
+void frmPrincipal::mnuManutenção_Banco_de_Dados_Click() {
+  try {
+    frmManutenção_Banco_de_Dados janela(this);
+    janela.Show_Modal();
+  } catch (const vb::Error& e) {
+    Erro(e, __LINE__, "mnuManutenção_Banco_de_Dados_Click");
+  }
+}
+
+void frmPrincipal::mnuImpressão_Manutenção_Banco_de_Dados_Click() {
+  try {
+    frmImpressão_Manutenção_Banco_de_Dados janela(this);
+    janela.Show_Modal();
+  } catch (const vb::Error& e) {
+    Erro(e, __LINE__, "mnuImpressão_Manutenção_Banco_de_Dados_Click");
+  }
+}

@@ -100,9 +100,12 @@ void Reinicia_Estado_Compartilhado() {
   // Register windows.
   var_Existe_Registro = false;
   var_Posição_Texto = 0;
+  var_Posição_Conteúdo = 0;
 
   // Progress of a long loop.
   var_Total_Registros = 0;
+  var_Total_Registros_SQL = 0;
+  var_Indicador_Relatório_Manutenção = false;
   var_Contador_Progresso = 0;
   var_Início_Processamento = QTime();
   var_Cancelar_Processamento = false;

@@ -56,6 +56,7 @@ inline bool var_Roziraação_Encontrada = false;
 // shared by the procedures that search texts.
 inline bool var_Existe_Registro = false;
 inline std::int32_t var_Posição_Texto = 0;
+inline std::int32_t var_Posição_Conteúdo = 0;
 
 // Progress of a long loop.
 inline double var_Total_Registros = 0;
@@ -74,6 +75,9 @@ inline std::int32_t var_Tamanho_Fonte = 0;
 inline std::int32_t var_Cor_Relatório = 1;
 inline bool var_Destaque_Ativo = true;
 inline QString var_Linha_Impressão;
+// The rows a report has printed, and whether the row it is reading belongs in it.
+inline double var_Total_Registros_SQL = 0;
+inline bool var_Indicador_Relatório_Manutenção = false;
 inline QString var_Arquivo_Relatório;
 inline QString var_Razão_Social_Atual;
 // The report file that the report dialog opens and leaves open for the writer; one report at a time.

@@ -139,6 +139,17 @@ void Imprime(const QString& texto, std::int32_t coluna, bool novaPágina) {
   var_Linha_Impressão = vb::Space(137);
 }
 
+void Preenche_Linha(const QString& texto, std::int32_t primeira, std::int32_t última) {
+  constexpr qsizetype largura_linha = 137;
+  if (var_Linha_Impressão.size() != largura_linha)
+    var_Linha_Impressão = var_Linha_Impressão.left(largura_linha).leftJustified(largura_linha);
+  const qsizetype início = std::clamp<qsizetype>(primeira, 1, largura_linha) - 1;
+  const qsizetype fim = std::clamp<qsizetype>(última, 1, largura_linha);
+  if (fim <= início) return;
+  const qsizetype largura = fim - início;
+  var_Linha_Impressão.replace(início, largura, texto.left(largura).leftJustified(largura));
+}
+
 void Configura_Impressora(bool grande, bool negrito, bool itálico) {
   Ponteiro ponteiro("Impressão.Ico");
   Prossegue(kMódulo, QStringLiteral("Configura_Impressora"), __LINE__, [&] {

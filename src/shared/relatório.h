@@ -27,6 +27,11 @@ bool Gera_Relatório(QWidget* janela, const QString& título, const std::functio
 // "\par \page" when a page break follows; then var_Linha_Impressão is 137 blanks again.
 void Imprime(const QString& texto, std::int32_t coluna, bool novaPágina);
 
+// Writes texto into var_Linha_Impressão from column `primeira` to column `última` (1 = the first),
+// in place of what stands there: a shorter text leaves the rest of its columns blank, a longer one
+// is cut to them. The line keeps its 137 characters.
+void Preenche_Linha(const QString& texto, std::int32_t primeira, std::int32_t última);
+
 // One line of character format: "\fs32" (grande) or "\fs" + var_Tamanho_Fonte, "\b"/"\b0", "\i"/"\i0".
 void Configura_Impressora(bool grande, bool negrito, bool itálico);
 

@@ -19,6 +19,8 @@
 #include "main/frmUsuário.h"
 #include "quiz/frmPergunta.h"
 #include "search/frmCritério_de_Consulta.h"
+#include "logs/frmImpressão_Manutenção_Banco_de_Dados.h"
+#include "logs/frmManutenção_Banco_de_Dados.h"
 #include "main/usuario_fixture.h"
 #include "platform/desktop/app.h"
 #include "quiz/frmHall.h"
@@ -102,6 +104,24 @@ TEST_F(JanelasLayout, TheRegistersShowEverythingWhole) {
     janela.Unload();
   }
   Finaliza_Transação();
+}
+
+TEST_F(JanelasLayout, TheAuditWindowsShowEverythingWhole) {
+  entra(QStringLiteral("Supervisor"));
+  var_Conexão_Manutenção->Execute(QStringLiteral(
+      "Insert Into tblManutenção_Banco_de_Dados (Manutenção, Usuário, Data_Manutenção, Hora_Manutenção) Values ('"
+      "Alterando Configuração onde Caminho_Banco_de_Dados = /home/usuário/Documentos/Quiribo/Dados/Dados', "
+      "'WWWWWWWWWWWWWWWWWWWW', CDate('28/12/2026'), '23:59:59')"));
+  {
+    frmManutenção_Banco_de_Dados janela;
+    janela.Load();
+    verifica(janela);
+    // Deletion mode shows other labels and the last day.
+    janela.cmdExclusão_Click();
+    verifica(janela);
+    janela.Unload();
+  }
+  carregaEVerifica<frmImpressão_Manutenção_Banco_de_Dados>();
 }
 
 TEST_F(JanelasLayout, TheGameWindowsShowEverythingWhole) {

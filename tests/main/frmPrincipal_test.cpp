@@ -17,6 +17,8 @@
 
 #include "content/frmRevelações_De_Deus.h"
 #include "logs/frmImpressão_Log_De_Ocorrências.h"
+#include "logs/frmImpressão_Manutenção_Banco_de_Dados.h"
+#include "logs/frmManutenção_Banco_de_Dados.h"
 #include "main/frmConfiguração.h"
 #include "main/frmLogin.h"
 #include "main/frmPrincipal.h"
@@ -260,7 +262,8 @@ TEST_F(JanelaPrincipalTest, OnlyItemsWhoseWindowsExistAreEnabled) {
   habilitados.sort();
   EXPECT_EQ(habilitados, (QStringList{"mnuBackup", "mnuConfiguração", "mnuCritério_de_Consulta", "mnuDinâmica",
                                       "mnuFundo_Tela", "mnuHall",
-                                      "mnuImpressão_Log_De_Ocorrências", "mnuManual", "mnuNovidades", "mnuNovo_Jogo",
+                                      "mnuImpressão_Log_De_Ocorrências", "mnuImpressão_Manutenção_Banco_de_Dados",
+                                      "mnuManual", "mnuManutenção_Banco_de_Dados", "mnuNovidades", "mnuNovo_Jogo",
                                       "mnuPerguntas", "mnuRevelação_De_Deus", "mnuRevelações_De_Deus", "mnuSobre",
                                       "mnuSolução",
                                       "mnuUsuário"}));
@@ -288,6 +291,14 @@ TEST_F(JanelaPrincipalTest, ItemsOpenTheirWindows) {
   comJanelas([&] { principal->mnuImpressão_Log_De_Ocorrências->trigger(); },
              {[](QWidget& janela) {
                QTest::mouseClick(dynamic_cast<frmImpressão_Log_De_Ocorrências&>(janela).cmdSair, Qt::LeftButton);
+             }});
+  comJanelas([&] { principal->mnuManutenção_Banco_de_Dados->trigger(); },
+             {[](QWidget& janela) {
+               QTest::mouseClick(dynamic_cast<frmManutenção_Banco_de_Dados&>(janela).cmdSair, Qt::LeftButton);
+             }});
+  comJanelas([&] { principal->mnuImpressão_Manutenção_Banco_de_Dados->trigger(); },
+             {[](QWidget& janela) {
+               QTest::mouseClick(dynamic_cast<frmImpressão_Manutenção_Banco_de_Dados&>(janela).cmdSair, Qt::LeftButton);
              }});
 }
 

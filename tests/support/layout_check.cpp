@@ -21,12 +21,14 @@ namespace testsupport {
 
 namespace {
 
-// The controls a person looks at: inner parts of lists, grids, combos and spin boxes are theirs.
+// The controls a person looks at: inner parts of lists, grids, combos, spin boxes and text boxes
+// (a date box's button) are theirs.
 bool Conta(const QWidget& janela, const QWidget* w) {
   if (!w->isVisibleTo(&janela) || w->isWindow()) return false;
   for (const QWidget* acima = w->parentWidget(); acima && acima != &janela; acima = acima->parentWidget())
     if (qobject_cast<const QAbstractItemView*>(acima) || qobject_cast<const QComboBox*>(acima) ||
-        qobject_cast<const QAbstractSpinBox*>(acima) || qobject_cast<const QMenuBar*>(acima))
+        qobject_cast<const QAbstractSpinBox*>(acima) || qobject_cast<const QMenuBar*>(acima) ||
+        qobject_cast<const QLineEdit*>(acima))
       return false;
   return qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w) ||
          qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
