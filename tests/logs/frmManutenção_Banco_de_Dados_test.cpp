@@ -239,8 +239,9 @@ TEST_F(Manutencao, AnInvalidDayIsRefusedAndKeepsTheFocus) {
   EXPECT_EQ(restantes(), QList<int>{1});
 }
 
-// A search through the search dialog, whose defaults come from Dados.Mdb; then the window closes
-// by Sair or by its close box.
+// A search through the search dialog (which reads no search defaults for the audit table: the
+// built-in ones stand, whatever the user keeps in Dados.Mdb); then the window closes by Sair or by
+// its close box.
 class ManutencaoPesquisa : public Manutencao, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(ManutencaoPesquisa, ASearchShowsItsConditionAndLeavingGivesDadosBack) {
@@ -260,11 +261,13 @@ TEST_P(ManutencaoPesquisa, ASearchShowsItsConditionAndLeavingGivesDadosBack) {
                              auto& pesquisa = dynamic_cast<frmLocaliza_Roziraação&>(w);
                              auto* lista = pesquisa.cboCampo_de_Pesquisa;
                              campo_padrão = Nome_Campo_Mostrado(lista->List(lista->ListIndex()));
+                             for (int i = 0; i < lista->ListCount(); ++i)
+                               if (Nome_Campo_Mostrado(lista->List(i)) == QStringLiteral("Usuário")) lista->setListIndex(i);
                              pesquisa.optOpção_Click(0);
                              pesquisa.txtConteúdo->setText(QStringLiteral("Bia"));
                              pesquisa.cmdOk_Click();
                            }});
-  EXPECT_EQ(campo_padrão, QStringLiteral("Usuário"));
+  EXPECT_NE(campo_padrão, QStringLiteral("Usuário")) << "the user's defaults were read for the audit table";
   EXPECT_TRUE(Pesquisa_Ativa());
   EXPECT_EQ(janela->txtUsuário->text(), QStringLiteral("Bia"));
   // The one row found is chosen at once: the search stands on its code.
