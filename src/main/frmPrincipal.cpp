@@ -32,6 +32,7 @@
 #include "platform/text/vb.h"
 #include "quiz/frmHall.h"
 #include "quiz/frmInício_Jogo.h"
+#include "quiz/frmSorteio.h"
 #include "shared/ajuda.h"
 #include "shared/erros.h"
 #include "shared/estado.h"
@@ -189,7 +190,7 @@ void frmPrincipal::Monta_Menu() {
   // Items whose windows are not in the program yet stay disabled; each is enabled here when its
   // handler below shows its window.
   for (QAction* ausente :
-       {mnuVerifica_Pergunta, mnuDinâmica, mnuImpressão_Dinâmica, mnuSorteio,
+       {mnuVerifica_Pergunta, mnuDinâmica, mnuImpressão_Dinâmica,
         mnuAdaptação, mnuCritério_de_Consulta, mnuManutenção_Banco_de_Dados,
         mnuImpressão_Manutenção_Banco_de_Dados})
     ausente->setEnabled(false);
@@ -368,6 +369,15 @@ void frmPrincipal::mnuPerguntas_Click() {
   }
 }
 
+void frmPrincipal::mnuSorteio_Click() {
+  try {
+    frmSorteio janela(this);
+    janela.Show_Modal();
+  } catch (const vb::Error& e) {
+    Erro(e, __LINE__, "mnuSorteio_Click");
+  }
+}
+
 void frmPrincipal::mnuVerifica_Pergunta_Click() {
   try {
     // frmVerifica_Pergunta is shown here, before the connection is opened again.
@@ -387,7 +397,6 @@ void frmPrincipal::Reabre_Conexão_Secundária() {
 // window as mnuSobre_Click shows frmSobre.
 void frmPrincipal::mnuDinâmica_Click() {}                             // frmDinâmica
 void frmPrincipal::mnuImpressão_Dinâmica_Click() {}                   // frmImpressão_Dinâmica
-void frmPrincipal::mnuSorteio_Click() {}                              // frmSorteio
 void frmPrincipal::mnuAdaptação_Click() {}                            // frmAdaptação
 void frmPrincipal::mnuCritério_de_Consulta_Click() {}                 // frmCritério_de_Consulta
 void frmPrincipal::mnuManutenção_Banco_de_Dados_Click() {}            // frmManutenção_Banco_de_Dados

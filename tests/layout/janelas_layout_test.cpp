@@ -18,6 +18,7 @@
 #include "main/frmSobre.h"
 #include "main/frmUsuário.h"
 #include "quiz/frmPergunta.h"
+#include "quiz/frmSorteio.h"
 #include "main/usuario_fixture.h"
 #include "platform/desktop/app.h"
 #include "quiz/frmHall.h"
@@ -102,6 +103,7 @@ TEST_F(JanelasLayout, TheGameWindowsShowEverythingWhole) {
   insereLongos();
   carregaEVerifica<frmJogo>();
   carregaEVerifica<frmHall>();
+  carregaEVerifica<frmSorteio>();
 }
 
 TEST_F(JanelasLayout, TheSharedDialogsShowEverythingWhole) {

@@ -24,6 +24,7 @@
 #include "main/frmSobre.h"
 #include "main/frmUsuário.h"
 #include "quiz/frmPergunta.h"
+#include "quiz/frmSorteio.h"
 #include "main/principal_banco_fixture.h"
 #include "platform/desktop/app.h"
 #include "platform/desktop/filelist.h"
@@ -260,7 +261,7 @@ TEST_F(JanelaPrincipalTest, OnlyItemsWhoseWindowsExistAreEnabled) {
   EXPECT_EQ(habilitados, (QStringList{"mnuBackup", "mnuConfiguração", "mnuFundo_Tela", "mnuHall",
                                       "mnuImpressão_Log_De_Ocorrências", "mnuManual", "mnuNovidades", "mnuNovo_Jogo",
                                       "mnuPerguntas", "mnuRevelação_De_Deus", "mnuRevelações_De_Deus", "mnuSobre",
-                                      "mnuSolução",
+                                      "mnuSolução", "mnuSorteio",
                                       "mnuUsuário"}));
 }
 
@@ -275,6 +276,8 @@ TEST_F(JanelaPrincipalTest, ItemsOpenTheirWindows) {
              {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmInício_Jogo&>(janela).cmdSair, Qt::LeftButton); }});
   comJanelas([&] { principal->mnuPerguntas->trigger(); },
              {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmPergunta&>(janela).cmdSair, Qt::LeftButton); }});
+  comJanelas([&] { principal->mnuSorteio->trigger(); },
+             {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmSorteio&>(janela).cmdSair, Qt::LeftButton); }});
   comJanelas([&] { principal->mnuHall->trigger(); },
              {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmHall&>(janela).cmdSair, Qt::LeftButton); }});
   comJanelas([&] { principal->mnuRevelação_De_Deus->trigger(); }, {[](QWidget& janela) {
