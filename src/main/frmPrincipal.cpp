@@ -33,6 +33,7 @@
 #include "quiz/frmHall.h"
 #include "quiz/frmInício_Jogo.h"
 #include "quiz/frmSorteio.h"
+#include "quiz/frmVerifica_Pergunta.h"
 #include "shared/ajuda.h"
 #include "shared/erros.h"
 #include "shared/estado.h"
@@ -190,7 +191,7 @@ void frmPrincipal::Monta_Menu() {
   // Items whose windows are not in the program yet stay disabled; each is enabled here when its
   // handler below shows its window.
   for (QAction* ausente :
-       {mnuVerifica_Pergunta, mnuDinâmica, mnuImpressão_Dinâmica,
+       {mnuDinâmica, mnuImpressão_Dinâmica,
         mnuAdaptação, mnuCritério_de_Consulta, mnuManutenção_Banco_de_Dados,
         mnuImpressão_Manutenção_Banco_de_Dados})
     ausente->setEnabled(false);
@@ -380,7 +381,11 @@ void frmPrincipal::mnuSorteio_Click() {
 
 void frmPrincipal::mnuVerifica_Pergunta_Click() {
   try {
-    // frmVerifica_Pergunta is shown here, before the connection is opened again.
+    {
+      frmVerifica_Pergunta janela(this);
+      janela.Show_Modal();
+    }
+    // The secondary connection goes back to Dados after the window.
     Reabre_Conexão_Secundária();
   } catch (const vb::Error& e) {
     Erro(e, __LINE__, "mnuVerifica_Pergunta_Click");

@@ -19,6 +19,7 @@
 #include "main/frmUsuário.h"
 #include "quiz/frmPergunta.h"
 #include "quiz/frmSorteio.h"
+#include "quiz/frmVerifica_Pergunta.h"
 #include "main/usuario_fixture.h"
 #include "platform/desktop/app.h"
 #include "quiz/frmHall.h"
@@ -91,6 +92,12 @@ TEST_F(JanelasLayout, TheRegistersShowEverythingWhole) {
   }
   {
     frmPergunta janela;
+    janela.Load();
+    verifica(janela);
+    janela.Unload();
+  }
+  {
+    frmVerifica_Pergunta janela;
     janela.Load();
     verifica(janela);
     janela.Unload();
