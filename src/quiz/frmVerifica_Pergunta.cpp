@@ -292,7 +292,8 @@ bool frmVerifica_Pergunta::Compara_Próxima(desktop::Busy& ocupada, bool& parou)
       parou = true;
       return false;
     }
-    // Another copy deleted it: the next pass seeks afresh.
+    // Another copy deleted it: the next pass seeks among the rows as they are now.
+    tabela->Requery();
     return true;
   }
 

@@ -12,7 +12,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <iostream>
 #include <memory>
+#include <string>
 
 #include "main/usuario_fixture.h"
 #include "platform/ado/ado.h"
@@ -28,6 +31,28 @@ namespace {
 
 const QString CR2 = QStringLiteral("\r\r");
 const QString Pedido = QStringLiteral("Rozirae a palavra a ser pesquisada para a pergunta: \r\r");
+
+// Another copy of the program on the same Dados: "trava" holds the question of the given code and
+// waits for "fim"; "exclui" deletes it and ends.
+CHILD_ROUTINE("verifica-outra-cópia") {
+  auto conexão = ado::make_connection();
+  conexão->Open(tabelastest::connectionString(args.value(0), "Dados.Mdb"));
+  auto tabela = ado::make_recordset();
+  tabela->Open("tblPergunta", conexão, ado::adOpenKeyset, ado::adLockPessimistic, ado::adCmdTableDirect);
+  tabela->setIndex(QStringLiteral("idxCódigo_Pergunta"));
+  tabela->Seek(args.value(2).toInt());
+  if (args.value(1) == QStringLiteral("exclui")) {
+    tabela->Delete();
+    return 0;
+  }
+  tabela->Fields(0).setValue(tabela->Fields(0).Value());
+  std::printf("READY\n");
+  std::fflush(stdout);
+  std::string linha;
+  while (std::getline(std::cin, linha))
+    if (linha == "fim") break;
+  return 0;
+}
 
 class VerificaPergunta : public usuariotest::UsuarioTest {
  protected:
@@ -99,6 +124,17 @@ class VerificaPergunta : public usuariotest::UsuarioTest {
     for (auto [b, letra] : botões)
       if (b->isEnabled()) s += QLatin1Char(letra);
     return s;
+  }
+
+  void outraCópia(const QString& ação, int código) {
+    outra = testsupport::startChild("verifica-outra-cópia", {App::Path(), ação, QString::number(código)});
+    if (ação == QStringLiteral("trava")) {
+      ASSERT_TRUE(testsupport::waitForLine(*outra, "READY")) << outra->readAllStandardError().toStdString();
+    } else {
+      ASSERT_TRUE(outra->waitForFinished(20000));
+      ASSERT_EQ(outra->exitCode(), 0) << outra->readAllStandardError().toStdString();
+      outra.reset();
+    }
   }
 
   QTemporaryDir unidades;
@@ -308,6 +344,70 @@ TEST_F(VerificaPergunta, CancelLeavesTheReviewAndADeletionIsAuditedAsSuch) {
   EXPECT_EQ(janela->txtPergunta->toPlainText(), QStringLiteral("Segunda"));
   EXPECT_EQ(ligados(), QStringLiteral("DVAEOS"));
   (void)b;
+}
+
+// ---- Another copy of the program ----
+
+TEST_F(VerificaPergunta, TheCheckWaitsForAHeldQuestionUntilCancelar) {
+  marca();
+  const int a = pergunta(QStringLiteral("Um"), QStringLiteral("Única 1"));
+  const int b = pergunta(QStringLiteral("Dois"), QStringLiteral("Única 2"));
+  abre();
+  outraCópia(QStringLiteral("trava"), a);
+  fake.onEvents = [&] {
+    if (fake.sleptMs >= 3000 && janela->cmdCancelar->isEnabled()) QTest::mouseClick(janela->cmdCancelar, Qt::LeftButton);
+  };
+  clica(janela->cmdVerifica_Duplicidade);
+  EXPECT_GE(fake.sleptMs, 3000);
+  EXPECT_EQ(boxes(), QStringList());
+  EXPECT_TRUE(janela->isVisible());
+  EXPECT_EQ(ligados(), QStringLiteral("DVAES"));
+  EXPECT_EQ(comparadas({a, b}), QStringLiteral("--"));
+  EXPECT_TRUE(fake.ends.empty());
+}
+
+TEST_F(VerificaPergunta, AQuestionAnotherCopyDeletedIsPassedOver) {
+  marca();
+  const int a = pergunta(QStringLiteral("Um"), QStringLiteral("Par"));
+  const int b = pergunta(QStringLiteral("Dois"), QStringLiteral("Única 2"));
+  const int c = pergunta(QStringLiteral("Três"), QStringLiteral("Única 3"));
+  const int d = pergunta(QStringLiteral("Quatro"), QStringLiteral("Par"));
+  abre();
+  // B goes while the check is on A, before it wrote anything.
+  fake.inputAnswers = {QStringLiteral("zzz"), QString(), QString()};
+  fake.boxAnswers = {desktop::vbOK, desktop::vbYes, desktop::vbYes};
+  bool excluiu = false;
+  fake.onBox = [&](const testsupport::BoxCall&) {
+    if (excluiu) return;
+    excluiu = true;
+    outraCópia(QStringLiteral("exclui"), b);
+  };
+  clica(janela->cmdVerifica_Duplicidade);
+  EXPECT_TRUE(excluiu);
+  EXPECT_EQ(comparadas({a, b, c, d}), QStringLiteral("CxCC"));
+  EXPECT_EQ(fake.sleptMs, 0);
+  EXPECT_EQ(boxes().size(), 3);
+  EXPECT_FALSE(janela->isVisible());
+  EXPECT_TRUE(fake.ends.empty());
+}
+
+TEST_F(VerificaPergunta, EditingAHeldQuestionIsRefusedWithTheBusyBox) {
+  marca();
+  const int a = pergunta(QStringLiteral("Um"), QStringLiteral("Certa"));
+  abre();
+  outraCópia(QStringLiteral("trava"), a);
+  clica(janela->cmdVerifica_Coerência);
+  ASSERT_EQ(boxes().size(), 1);
+  EXPECT_TRUE(boxes()[0].startsWith(QStringLiteral("Não foi possível concluir este processamento")));
+  EXPECT_FALSE(janela->cmdOk->isEnabled());
+  EXPECT_TRUE(janela->cmdCancelar->isEnabled());
+  clica(janela->cmdCancelar);
+  EXPECT_EQ(ligados(), QStringLiteral("DVAES"));
+  fake.boxes.clear();
+  janela->cmdExclusão_Click();
+  ASSERT_EQ(boxes().size(), 1);
+  EXPECT_TRUE(boxes()[0].startsWith(QStringLiteral("Não foi possível concluir este processamento")));
+  EXPECT_TRUE(daPergunta(a, QStringLiteral("Pergunta")).isValid());
 }
 
 }  // namespace
