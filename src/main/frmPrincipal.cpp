@@ -36,6 +36,8 @@
 #include "platform/text/vb.h"
 #include "quiz/frmHall.h"
 #include "quiz/frmInício_Jogo.h"
+#include "quiz/frmSorteio.h"
+#include "quiz/frmVerifica_Pergunta.h"
 #include "shared/ajuda.h"
 #include "shared/erros.h"
 #include "shared/estado.h"
@@ -193,7 +195,7 @@ void frmPrincipal::Monta_Menu() {
   // Items whose windows are not in the program yet stay disabled; each is enabled here when its
   // handler below shows its window.
   for (QAction* ausente :
-       {mnuVerifica_Pergunta, mnuImpressão_Dinâmica, mnuSorteio, mnuAdaptação})
+       {mnuImpressão_Dinâmica, mnuAdaptação})
     ausente->setEnabled(false);
 }
 
@@ -388,9 +390,22 @@ void frmPrincipal::mnuPerguntas_Click() {
   }
 }
 
+void frmPrincipal::mnuSorteio_Click() {
+  try {
+    frmSorteio janela(this);
+    janela.Show_Modal();
+  } catch (const vb::Error& e) {
+    Erro(e, __LINE__, "mnuSorteio_Click");
+  }
+}
+
 void frmPrincipal::mnuVerifica_Pergunta_Click() {
   try {
-    // frmVerifica_Pergunta is shown here, before the connection is opened again.
+    {
+      frmVerifica_Pergunta janela(this);
+      janela.Show_Modal();
+    }
+    // The secondary connection goes back to Dados after the window.
     Reabre_Conexão_Secundária();
   } catch (const vb::Error& e) {
     Erro(e, __LINE__, "mnuVerifica_Pergunta_Click");
@@ -406,7 +421,6 @@ void frmPrincipal::Reabre_Conexão_Secundária() {
 // Items whose windows are not in the program yet (disabled in Monta_Menu). Each handler shows its
 // window as mnuSobre_Click shows frmSobre.
 void frmPrincipal::mnuImpressão_Dinâmica_Click() {}                   // frmImpressão_Dinâmica
-void frmPrincipal::mnuSorteio_Click() {}                              // frmSorteio
 void frmPrincipal::mnuAdaptação_Click() {}                            // frmAdaptação
 void frmPrincipal::mnuManutenção_Banco_de_Dados_Click() {
   try {

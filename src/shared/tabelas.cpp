@@ -9,6 +9,7 @@
 #include "platform/desktop/form.h"
 #include "platform/desktop/pointer.h"
 #include "platform/text/vb.h"
+#include "shared/cadastro.h"
 #include "shared/erros.h"
 #include "shared/estado.h"
 #include "shared/mensagens.h"
@@ -291,12 +292,17 @@ void Desfaz_Transação() {
 
 // ---- Record locks ----
 
+namespace {
+// The last waiting attempt found the row deleted by another copy: there is nothing to wait for.
+bool linha_excluída = false;
+}  // namespace
+
 void Trava(const ado::RecordsetPtr& tabela, const ado::ConnectionPtr& conexão, bool aguardar) {
   var_Registro_Travado = false;
   Trava_Registro(tabela, conexão, aguardar);
   if (!aguardar) return;
   const desktop::Busy ocupada(desktop::ActiveForm());
-  while (!var_Registro_Travado) {
+  while (!var_Registro_Travado && !linha_excluída) {
     Trava_Registro(tabela, conexão, aguardar);
     desktop::DoEvents();
   }
@@ -305,8 +311,24 @@ void Trava(const ado::RecordsetPtr& tabela, const ado::ConnectionPtr& conexão, 
 void Trava_Registro(const ado::RecordsetPtr& tabela, const ado::ConnectionPtr& conexão, bool aguardar) {
   var_Registro_Travado = true;
 
+  linha_excluída = false;
+
   // No row, nothing to lock.
   if (Lastrec(tabela->Source(), conexão) == 0) return;
+
+  // A row another copy deleted is given up at once when waiting: it will never be free.
+  if (aguardar) {
+    bool em_uma_linha = false;
+    try {
+      em_uma_linha = !tabela->BOF() && !tabela->EOF_();
+    } catch (const vb::Error&) {
+    }
+    if (em_uma_linha && !Registro_Existe(tabela)) {
+      linha_excluída = true;
+      var_Registro_Travado = false;
+      return;
+    }
+  }
 
   // Writing the first field's own value puts the row into editing, which takes its lock.
   try {

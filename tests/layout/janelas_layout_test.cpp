@@ -21,6 +21,8 @@
 #include "search/frmCritério_de_Consulta.h"
 #include "logs/frmImpressão_Manutenção_Banco_de_Dados.h"
 #include "logs/frmManutenção_Banco_de_Dados.h"
+#include "quiz/frmSorteio.h"
+#include "quiz/frmVerifica_Pergunta.h"
 #include "main/usuario_fixture.h"
 #include "platform/desktop/app.h"
 #include "quiz/frmHall.h"
@@ -103,6 +105,12 @@ TEST_F(JanelasLayout, TheRegistersShowEverythingWhole) {
     verifica(janela);
     janela.Unload();
   }
+  {
+    frmVerifica_Pergunta janela;
+    janela.Load();
+    verifica(janela);
+    janela.Unload();
+  }
   Finaliza_Transação();
 }
 
@@ -129,6 +137,7 @@ TEST_F(JanelasLayout, TheGameWindowsShowEverythingWhole) {
   insereLongos();
   carregaEVerifica<frmJogo>();
   carregaEVerifica<frmHall>();
+  carregaEVerifica<frmSorteio>();
 }
 
 TEST_F(JanelasLayout, TheSharedDialogsShowEverythingWhole) {

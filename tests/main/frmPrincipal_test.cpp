@@ -27,6 +27,8 @@
 #include "main/frmUsuário.h"
 #include "search/frmCritério_de_Consulta.h"
 #include "quiz/frmPergunta.h"
+#include "quiz/frmSorteio.h"
+#include "quiz/frmVerifica_Pergunta.h"
 #include "main/principal_banco_fixture.h"
 #include "platform/desktop/app.h"
 #include "platform/desktop/filelist.h"
@@ -265,8 +267,8 @@ TEST_F(JanelaPrincipalTest, OnlyItemsWhoseWindowsExistAreEnabled) {
                                       "mnuImpressão_Log_De_Ocorrências", "mnuImpressão_Manutenção_Banco_de_Dados",
                                       "mnuManual", "mnuManutenção_Banco_de_Dados", "mnuNovidades", "mnuNovo_Jogo",
                                       "mnuPerguntas", "mnuRevelação_De_Deus", "mnuRevelações_De_Deus", "mnuSobre",
-                                      "mnuSolução",
-                                      "mnuUsuário"}));
+                                      "mnuSolução", "mnuSorteio",
+                                      "mnuUsuário", "mnuVerifica_Pergunta"}));
 }
 
 TEST_F(JanelaPrincipalTest, ItemsOpenTheirWindows) {
@@ -283,6 +285,11 @@ TEST_F(JanelaPrincipalTest, ItemsOpenTheirWindows) {
              {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmInício_Jogo&>(janela).cmdSair, Qt::LeftButton); }});
   comJanelas([&] { principal->mnuPerguntas->trigger(); },
              {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmPergunta&>(janela).cmdSair, Qt::LeftButton); }});
+  comJanelas([&] { principal->mnuVerifica_Pergunta->trigger(); }, {[](QWidget& janela) {
+               QTest::mouseClick(dynamic_cast<frmVerifica_Pergunta&>(janela).cmdSair, Qt::LeftButton);
+             }});
+  comJanelas([&] { principal->mnuSorteio->trigger(); },
+             {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmSorteio&>(janela).cmdSair, Qt::LeftButton); }});
   comJanelas([&] { principal->mnuHall->trigger(); },
              {[](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmHall&>(janela).cmdSair, Qt::LeftButton); }});
   comJanelas([&] { principal->mnuRevelação_De_Deus->trigger(); }, {[](QWidget& janela) {
@@ -310,11 +317,23 @@ TEST_F(JanelaPrincipalTest, TheSecondaryConnectionIsOpenedOnDadosAgainAfterTheQu
   var_Conexão_Secundária->Open(adotest::openString(QStringLiteral("Manutenção.Mdb")));
   Inicia_Transação();
   var_Conexão_Principal->Execute(QStringLiteral("Insert Into tblPergunta (Pergunta, Tipo) Values ('Desfeita', 'G')"));
-  principal->mnuVerifica_Pergunta_Click();
+  principal->Reabre_Conexão_Secundária();
   EXPECT_EQ(boxes(), QStringList{message(28)});
   EXPECT_EQ(conta(QStringLiteral("tblPergunta"), var_Conexão_Principal), 0);
   EXPECT_EQ(var_Conexão_Secundária->State(), ado::adStateOpen);
   EXPECT_EQ(var_Conexão_Secundária->DataSource(), var_Conexão_Principal->DataSource());
+
+  // After the question checks' window, on whatever connection its work left open.
+  fake.boxes.clear();
+  var_Usuário_Atual = QStringLiteral("Supervisor");
+  comJanelas([&] { principal->mnuVerifica_Pergunta->trigger(); }, {[](QWidget& janela) {
+               auto& verifica = dynamic_cast<frmVerifica_Pergunta&>(janela);
+               var_Conexão_Secundária->Close();
+               QTest::mouseClick(verifica.cmdSair, Qt::LeftButton);
+             }});
+  EXPECT_EQ(var_Conexão_Secundária->State(), ado::adStateOpen);
+  EXPECT_EQ(var_Conexão_Secundária->DataSource(), var_Conexão_Principal->DataSource());
+  EXPECT_EQ(boxes(), QStringList());
 
   // A connection never opened is simply opened.
   fake.boxes.clear();

@@ -119,4 +119,21 @@ TEST_F(TravaTest, TheWaitingModeTriesOnceASecondAndGoesOnWhenTheOtherCopyEnds) {
   EXPECT_EQ(adotest::scalar(var_Conexão_Secundária, "Select Tipo From tblPergunta").toString(), "G");
 }
 
+TEST_F(TravaTest, TheWaitingModeGivesUpOnARowAnotherCopyDeleted) {
+  inserePerguntas({"Um", "Dois"});
+  Abre_Tabela("tblPergunta");
+  var_Conexão_Secundária->Execute(QStringLiteral("Delete From tblPergunta Where Pergunta = 'Um'"));
+  Inicia_Transação();
+  Trava(var_Tabela_Principal, var_Conexão_Principal, true);
+  EXPECT_FALSE(var_Registro_Travado);
+  EXPECT_TRUE(fake.boxes.empty());
+  EXPECT_EQ(fake.sleptMs, 0);
+  EXPECT_TRUE(fake.ends.empty());
+  // The next row is locked as ever.
+  var_Tabela_Principal->MoveNext();
+  Trava(var_Tabela_Principal, var_Conexão_Principal, true);
+  EXPECT_TRUE(var_Registro_Travado);
+  Finaliza_Transação();
+}
+
 }  // namespace
