@@ -306,20 +306,7 @@ void frmCritério_de_Consulta::cmdExclusão_Click() {
     Grava(tabela, true);
     Finaliza_Transação();
     var_Quantidade_Registros -= 1;
-    if (Pesquisa_Ativa()) {
-      var_Tabela_Dynaset->Requery();
-      if (var_Tabela_Dynaset->EOF_() || var_Tabela_Dynaset->BOF()) {
-        var_Contador_Registros = 0;
-      } else {
-        var_Tabela_Dynaset->MoveNext();
-        if (var_Tabela_Dynaset->EOF_()) var_Tabela_Dynaset->MovePrevious();
-        // The row shown next is the one the search result stands on.
-        var_Código_Localizado = var_Tabela_Dynaset->Fields(1).Value().toInt();
-      }
-    } else {
-      tabela->MoveNext();
-      if (tabela->EOF_()) tabela->MovePrevious();
-    }
+    Vai_Ao_Vizinho_do_Excluído(tabela);
     Exibir_Campos();
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("cmdExclusão_Click"));

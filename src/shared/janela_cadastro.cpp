@@ -123,4 +123,20 @@ void Janela_Cadastro::Mostra_Localiza() { Mostra_Localizar(this); }
 
 void Janela_Cadastro::cmdSair_Click() { Unload(); }
 
+void Janela_Cadastro::Vai_Ao_Vizinho_do_Excluído(const ado::RecordsetPtr& tabela) {
+  if (Pesquisa_Ativa()) {
+    var_Tabela_Dynaset->Requery();
+    if (var_Tabela_Dynaset->EOF_() || var_Tabela_Dynaset->BOF()) {
+      var_Contador_Registros = 0;
+    } else {
+      var_Tabela_Dynaset->MoveNext();
+      if (var_Tabela_Dynaset->EOF_()) var_Tabela_Dynaset->MovePrevious();
+      var_Código_Localizado = var_Tabela_Dynaset->Fields(1).Value().toInt();
+    }
+  } else {
+    tabela->MoveNext();
+    if (tabela->EOF_()) tabela->MovePrevious();
+  }
+}
+
 void Janela_Cadastro::Form_Unload(bool&) { var_Exibe_Duplicidade = false; }

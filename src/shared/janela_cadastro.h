@@ -20,6 +20,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "platform/ado/recordset.h"
 #include "platform/desktop/form.h"
 
 class QPushButton;
@@ -93,6 +94,12 @@ class Janela_Cadastro : public desktop::Form {
   // The caption: `título`, and while a search is active " | Mostrando apenas " and 50 characters of
   // its condition (from six characters after the first "Where" of var_Instrução_SQL).
   void Mostra_Título(const QString& título);
+
+  // After the current row of `tabela` was deleted: inside an active search, the result is read
+  // again and the row after the deleted one (or the last) is the one to show next
+  // (var_Código_Localizado; var_Contador_Registros 0 when the result is empty); otherwise `tabela`
+  // stands on the next row, or the last one.
+  static void Vai_Ao_Vizinho_do_Excluído(const ado::RecordsetPtr& tabela);
 
   // Leaving: duplicates are no longer told. A window that overrides it calls it at its end.
   void Form_Unload(bool& Cancel) override;
