@@ -47,8 +47,6 @@ std::int32_t Código_Atual() {
   return Registro_Legível(var_Tabela_Principal) ? var_Tabela_Principal->Fields("Código_Pergunta").Value().toInt() : 0;
 }
 
-bool Em_Branco(const QString& texto) { return vb::Trim(texto).isEmpty(); }
-
 }  // namespace
 
 frmPergunta::frmPergunta(QWidget* parent) : Janela_Cadastro(Nome_Janela, QStringLiteral("Pergunta"), false, parent) {
@@ -268,14 +266,9 @@ void frmPergunta::cmdOk_Click() {
   try {
     if (!cmdOk->isEnabled()) return;
     // Nothing is written while one of the texts is blank, whether its box was entered or not.
-    for (QWidget* campo : std::initializer_list<QWidget*>{txtPergunta, txtResposta_Correta, txtResposta_Incorreta_1,
-                                                          txtResposta_Incorreta_2, txtResposta_Incorreta_3}) {
-      const QString texto = campo == txtPergunta ? txtPergunta->toPlainText() : static_cast<QLineEdit*>(campo)->text();
-      if (!Em_Branco(texto)) continue;
-      Mensagem(10);
-      campo->setFocus();
+    if (!Campos_Preenchidos({txtPergunta, txtResposta_Correta, txtResposta_Incorreta_1, txtResposta_Incorreta_2,
+                             txtResposta_Incorreta_3}))
       return;
-    }
 
     // The answers are capitalised; the question keeps the case it was typed in.
     const QString pergunta = txtPergunta->toPlainText();
@@ -341,16 +334,6 @@ void frmPergunta::Descarta_Edição() {
 }
 
 // ---- Field checks ----
-
-namespace {
-
-void Campo_Obrigatório(const QString& texto, bool& Cancel) {
-  if (!Em_Branco(texto)) return;
-  Mensagem(10);
-  Cancel = true;
-}
-
-}  // namespace
 
 void frmPergunta::txtPergunta_Validate(bool& Cancel) { Campo_Obrigatório(txtPergunta->toPlainText(), Cancel); }
 void frmPergunta::txtResposta_Correta_Validate(bool& Cancel) { Campo_Obrigatório(txtResposta_Correta->text(), Cancel); }

@@ -17,6 +17,7 @@
 #include "platform/desktop/drives.h"
 #include "platform/text/vb.h"
 #include "shared/cadastro.h"
+#include "shared/literal.h"
 #include "shared/erros.h"
 #include "shared/estado.h"
 #include "shared/janela_cadastro.h"
@@ -52,13 +53,6 @@ std::int32_t Código_Atual() {
 }
 
 std::int32_t Total_Perguntas() { return Lastrec(var_Tabela_Principal->Source(), var_Conexão_Principal); }
-
-// A text between single quotes in SQL: its own quotes doubled.
-QString Entre_Aspas(const QString& texto) {
-  return u'\'' + QString(texto).replace(u'\'', QStringLiteral("''")) + u'\'';
-}
-
-bool Em_Branco(const QString& texto) { return vb::Trim(texto).isEmpty(); }
 
 }  // namespace
 
@@ -300,7 +294,7 @@ bool frmVerifica_Pergunta::Compara_Próxima(desktop::Busy& ocupada, bool& parou)
   const std::int32_t código = tabela->Fields("Código_Pergunta").Value().toInt();
   const QString pergunta = tabela->Fields("Pergunta").Value().toString();
   const QString condição =
-      QStringLiteral("Resposta_Correta = ") + Entre_Aspas(tabela->Fields("Resposta_Correta").Value().toString());
+      QStringLiteral("Resposta_Correta = ") + u'\'' + Literal(tabela->Fields("Resposta_Correta").Value().toString()) + u'\'';
   var_Instrução_SQL = QStringLiteral("Select * From tblPergunta Where ") + condição;
   Abre_Tabela_Dynaset(var_Instrução_SQL, var_Conexão_Principal->ConnectionString());
   var_Instrução_SQL = QStringLiteral("tblPergunta Where ") + condição;
@@ -480,14 +474,9 @@ void frmVerifica_Pergunta::cmdOk_Click() {
   try {
     if (!cmdOk->isEnabled()) return;
     // Nothing is written while one of the texts is blank.
-    for (QWidget* campo : std::initializer_list<QWidget*>{txtPergunta, txtResposta_Correta, txtResposta_Incorreta_1,
-                                                          txtResposta_Incorreta_2, txtResposta_Incorreta_3}) {
-      const QString texto = campo == txtPergunta ? txtPergunta->toPlainText() : static_cast<QLineEdit*>(campo)->text();
-      if (!Em_Branco(texto)) continue;
-      Mensagem(10);
-      campo->setFocus();
+    if (!Campos_Preenchidos({txtPergunta, txtResposta_Correta, txtResposta_Incorreta_1, txtResposta_Incorreta_2,
+                             txtResposta_Incorreta_3}))
       return;
-    }
     cmdOk->setEnabled(false);
     var_Operação_Atual = Coerência;
     const ado::RecordsetPtr tabela = var_Tabela_Principal;
@@ -556,16 +545,6 @@ void frmVerifica_Pergunta::cmdSair_Click() {
 }
 
 // ---- Field checks ----
-
-namespace {
-
-void Campo_Obrigatório(const QString& texto, bool& Cancel) {
-  if (!Em_Branco(texto)) return;
-  Mensagem(10);
-  Cancel = true;
-}
-
-}  // namespace
 
 void frmVerifica_Pergunta::txtPergunta_Validate(bool& Cancel) { Campo_Obrigatório(txtPergunta->toPlainText(), Cancel); }
 void frmVerifica_Pergunta::txtResposta_Correta_Validate(bool& Cancel) {

@@ -326,3 +326,25 @@ void Facilita_Preenchimento(QWidget&, QLineEdit& caixa, QLabel& rótulo) {
   caixa.clear();
   rótulo.setText(QStringLiteral("Digite as iniciais p/ pesquisar no banco de dados"));
 }
+
+namespace {
+bool Em_Branco(const QString& texto) { return vb::Trim(texto).isEmpty(); }
+}  // namespace
+
+void Campo_Obrigatório(const QString& texto, bool& Cancel) {
+  if (!Em_Branco(texto)) return;
+  Mensagem(10);
+  Cancel = true;
+}
+
+bool Campos_Preenchidos(std::initializer_list<QWidget*> campos) {
+  for (QWidget* campo : campos) {
+    const auto* várias_linhas = qobject_cast<QPlainTextEdit*>(campo);
+    const QString texto = várias_linhas ? várias_linhas->toPlainText() : qobject_cast<QLineEdit*>(campo)->text();
+    if (!Em_Branco(texto)) continue;
+    Mensagem(10);
+    campo->setFocus();
+    return false;
+  }
+  return true;
+}

@@ -10,6 +10,7 @@
 // 1), check box (QCheckBox), date box (desktop::DateBox) and number box (desktop::NumberBox). Option
 // buttons, frames, grids and pictures are never touched.
 #include <QString>
+#include <initializer_list>
 #include <cstdint>
 
 #include "platform/ado/connection.h"
@@ -67,6 +68,13 @@ bool Calendário(QString& texto, std::int16_t vazio, QWidget& janela);
 
 // The window's caption invites to register the first record of the entity.
 void Auxílio_Novo_Cadastro(QWidget& janela, const QString& entidade, std::int16_t masculino);
+
+// The check of a field that may not be left blank (blanks alone count as blank): message 10 and
+// Cancel, which keeps the focus in the field.
+void Campo_Obrigatório(const QString& texto, bool& Cancel);
+// OK's check of the fields that may not be blank (line and multi-line boxes), in their order: the
+// first blank one gets message 10 and the focus, and False comes back.
+bool Campos_Preenchidos(std::initializer_list<QWidget*> campos);
 
 // Enables cmdOk, except in a query.
 void Habilitar_Botão_OK(QWidget& janela);
