@@ -25,6 +25,7 @@
 #include "shared/mensagens.h"
 #include "shared/permissão.h"
 #include "shared/progresso.h"
+#include "shared/relatório.h"
 #include "shared/tabelas.h"
 
 using namespace Funções_Públicas;
@@ -97,6 +98,7 @@ frmDinâmica::frmDinâmica(QWidget* parent) : Janela_Cadastro(Nome_Janela, QStri
   cmdExportação = botão(QStringLiteral("E&xporta"), QStringLiteral("cmdExportação"));
   cmdImpressão = botão(QStringLiteral("I&mprime"), QStringLiteral("cmdImpressão"));
   connect(cmdExportação, &QPushButton::clicked, this, [this] { cmdExportação_Click(); });
+  connect(cmdImpressão, &QPushButton::clicked, this, [this] { cmdImpressão_Click(); });
 
   fraDinâmica = nomeia(new QGroupBox(this), QStringLiteral("fraDinâmica"));
   Label1 = rótulo(QStringLiteral("Dinâmica:"), QStringLiteral("Label1"));
@@ -483,6 +485,70 @@ void frmDinâmica::Exporta_Dinâmicas(const QString& arquivo) {
     Exibir_Campos();
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("cmdExportação_Click"));
+  }
+}
+
+// ---- The printout ----
+
+std::vector<frmDinâmica::Parágrafo> frmDinâmica::Parágrafos_das_Instruções(const QString& instruções) {
+  std::vector<Parágrafo> parágrafos;
+  qsizetype início = 0;
+  bool na_quebra = false;
+  for (qsizetype i = 0; i < instruções.size(); ++i) {
+    const QChar c = instruções.at(i);
+    if (c == u'\n' || c == u'\r') {
+      if (!na_quebra) parágrafos.push_back({instruções.mid(início, i - início), true});
+      na_quebra = true;
+    } else if (na_quebra) {
+      início = i;
+      na_quebra = false;
+    }
+  }
+  if (!instruções.isEmpty() && !na_quebra) parágrafos.push_back({instruções.mid(início), false});
+  return parágrafos;
+}
+
+QString frmDinâmica::Frase_do_Tipo(const QString& tipo) {
+  const QString aparado = vb::Trim(tipo);
+  if (aparado == QStringLiteral("Ar Livre")) return QStringLiteral("Realizar APENAS ao ar livre");
+  if (aparado == QStringLiteral("Salão")) return QStringLiteral("Realizar APENAS em salão fechado");
+  if (aparado == QStringLiteral("J.A.")) return QStringLiteral("Realizar APENAS em programas J.A.");
+  return QStringLiteral("Realizar APENAS como tema para meditação");
+}
+
+void frmDinâmica::cmdImpressão_Click() {
+  try {
+    // Nothing on screen to print: an empty register, or a dynamic another copy deleted.
+    const ado::RecordsetPtr tabela = var_Tabela_Principal;
+    if (!tabela || !Registro_Existe(tabela)) return;
+    const QString nome = tabela->Fields("Dinâmica").Value().toString();
+    QString materiais = tabela->Fields("Materiais").Value().toString();
+    const QString tipo = tabela->Fields("Tipo_Dinâmica").Value().toString();
+    const QString instruções = tabela->Fields("Instruções").Value().toString();
+    // The box stores its lines with a line feed alone; the paragraph wrapper breaks at a carriage
+    // return (and skips the line feed after it).
+    for (qsizetype i = materiais.size() - 1; i >= 0; --i)
+      if (materiais.at(i) == u'\n' && (i == 0 || materiais.at(i - 1) != u'\r')) materiais.insert(i, u'\r');
+
+    const bool feito = Gera_Relatório(this, QStringLiteral("Impressão de Dinâmica"), [&] {
+      cmdImpressão->setEnabled(false);
+      Imprime(QStringLiteral("DINÂMICA ............: ") + nome, 0, false);
+      Imprime(QString(), 0, false);
+      Edita_Parágrafo(QStringLiteral("MATERIAIS NECESSÁRIOS: ") + materiais, 135, true, false);
+      Imprime(QString(), 0, false);
+      Imprime(QStringLiteral("TIPO DA DINÂMICA ....: ") + Frase_do_Tipo(tipo), 0, false);
+      Imprime(QString(), 0, false);
+      Centraliza_Relatório(QStringLiteral("INSTRUÇÕES:"), false);
+      for (const Parágrafo& parágrafo : Parágrafos_das_Instruções(instruções)) {
+        Edita_Parágrafo(parágrafo.texto, 135, true, false);
+        if (parágrafo.quebra) Imprime(QString(), 0, false);
+      }
+    });
+    if (!feito) return;
+    cmdImpressão->setEnabled(true);
+    cmdSair_Click();
+  } catch (const vb::Error& e) {
+    Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("cmdImpressão_Click"));
   }
 }
 

@@ -10,6 +10,7 @@
 // The main menu shows it modally (Show_Modal).
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 #include "shared/janela_cadastro.h"
 
@@ -39,6 +40,9 @@ class frmDinâmica : public Janela_Cadastro {
   void cmdOk_Click() override;
   void cmdCancelar_Click() override;
   void cmdExportação_Click();
+  // Prints the dynamic on screen (name, materials, kind, instructions) and closes the window; with
+  // no dynamic on screen (an empty register, or one another copy deleted) it does nothing.
+  void cmdImpressão_Click();
 
   void txtDinâmica_Validate(bool& Cancel);
   void txtInstruções_Validate(bool& Cancel);
@@ -48,6 +52,19 @@ class frmDinâmica : public Janela_Cadastro {
   // selects.
   static QString Tipo_da_Opção(int opção);
   static int Opção_do_Tipo(const QString& tipo);
+
+  // The instructions cut into paragraphs at line breaks (carriage return or line feed): a run of
+  // breaks ends one paragraph, which is then followed by an empty line in the printout; the text
+  // after the last break is the last paragraph, with no empty line. A break at the start gives an
+  // empty first paragraph; an empty text gives none.
+  struct Parágrafo {
+    QString texto;
+    bool quebra;  // ended by a line break
+    bool operator==(const Parágrafo&) const = default;
+  };
+  static std::vector<Parágrafo> Parágrafos_das_Instruções(const QString& instruções);
+  // The sentence the printout gives a stored kind (blanks around it ignored, letter case compared).
+  static QString Frase_do_Tipo(const QString& tipo);
 
   QLabel* Label1;
   QLabel* Label2;

@@ -213,7 +213,7 @@ bool frmImpressão_Log_De_Ocorrências::Imprime_Log(const QStringList& arquivos,
   Centraliza_Relatório(resumo.Cabeçalho(), false);
   for (const QString& quantidade : resumo.Quantidades()) {
     Imprime(QString(), 0, false);
-    var_Linha_Impressão.replace(0, quantidade.size(), quantidade);
+    vb::SetMid(var_Linha_Impressão, 1, -1, quantidade);
     Imprime(var_Linha_Impressão, 0, false);
   }
   return true;

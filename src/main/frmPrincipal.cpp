@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "content/frmDinâmica.h"
+#include "content/frmImpressão_Dinâmica.h"
 #include "content/frmRevelações_De_Deus.h"
 #include "database/frmAtualiza_Versão.h"
 #include "logs/frmImpressão_Log_De_Ocorrências.h"
@@ -194,9 +195,7 @@ void frmPrincipal::Monta_Menu() {
 
   // Items whose windows are not in the program yet stay disabled; each is enabled here when its
   // handler below shows its window.
-  for (QAction* ausente :
-       {mnuImpressão_Dinâmica, mnuAdaptação})
-    ausente->setEnabled(false);
+  for (QAction* ausente : {mnuAdaptação}) ausente->setEnabled(false);
 }
 
 QLabel* frmPrincipal::Panels(int index) const { return index >= 1 && index <= 4 ? painéis_[index - 1] : nullptr; }
@@ -372,6 +371,15 @@ void frmPrincipal::mnuDinâmica_Click() {
   }
 }
 
+void frmPrincipal::mnuImpressão_Dinâmica_Click() {
+  try {
+    frmImpressão_Dinâmica janela(this);
+    janela.Show_Modal();
+  } catch (const vb::Error& e) {
+    Erro(e, __LINE__, "mnuImpressão_Dinâmica_Click");
+  }
+}
+
 void frmPrincipal::mnuRevelação_De_Deus_Click() {
   try {
     frmRevelações_De_Deus janela(this);
@@ -420,7 +428,6 @@ void frmPrincipal::Reabre_Conexão_Secundária() {
 
 // Items whose windows are not in the program yet (disabled in Monta_Menu). Each handler shows its
 // window as mnuSobre_Click shows frmSobre.
-void frmPrincipal::mnuImpressão_Dinâmica_Click() {}                   // frmImpressão_Dinâmica
 void frmPrincipal::mnuAdaptação_Click() {}                            // frmAdaptação
 void frmPrincipal::mnuManutenção_Banco_de_Dados_Click() {
   try {

@@ -141,13 +141,21 @@ void Imprime(const QString& texto, std::int32_t coluna, bool novaPágina) {
 
 void Preenche_Linha(const QString& texto, std::int32_t primeira, std::int32_t última) {
   constexpr qsizetype largura_linha = 137;
-  if (var_Linha_Impressão.size() != largura_linha)
-    var_Linha_Impressão = var_Linha_Impressão.left(largura_linha).leftJustified(largura_linha);
-  const qsizetype início = std::clamp<qsizetype>(primeira, 1, largura_linha) - 1;
+  const qsizetype colunas = vb::Columns(var_Linha_Impressão);
+  if (colunas < largura_linha) var_Linha_Impressão += vb::Space(largura_linha - colunas);
+  if (colunas > largura_linha) {
+    // Cut to its 137 columns (a character outside the 16-bit range takes one).
+    qsizetype i = 0;
+    for (qsizetype n = 0; n < largura_linha; ++n)
+      i += var_Linha_Impressão.at(i).isHighSurrogate() && i + 1 < var_Linha_Impressão.size() ? 2 : 1;
+    var_Linha_Impressão.truncate(i);
+  }
+  const qsizetype início = std::clamp<qsizetype>(primeira, 1, largura_linha);
   const qsizetype fim = std::clamp<qsizetype>(última, 1, largura_linha);
-  if (fim <= início) return;
-  const qsizetype largura = fim - início;
-  var_Linha_Impressão.replace(início, largura, texto.left(largura).leftJustified(largura));
+  if (fim < início) return;
+  const qsizetype largura = fim - início + 1;
+  vb::SetMid(var_Linha_Impressão, início, largura, vb::Space(largura));
+  vb::SetMid(var_Linha_Impressão, início, largura, texto);
 }
 
 void Configura_Impressora(bool grande, bool negrito, bool itálico) {

@@ -19,6 +19,7 @@
 #include "main/frmUsuário.h"
 #include "quiz/frmPergunta.h"
 #include "search/frmCritério_de_Consulta.h"
+#include "content/frmImpressão_Dinâmica.h"
 #include "logs/frmImpressão_Manutenção_Banco_de_Dados.h"
 #include "logs/frmManutenção_Banco_de_Dados.h"
 #include "quiz/frmSorteio.h"
@@ -130,6 +131,11 @@ TEST_F(JanelasLayout, TheAuditWindowsShowEverythingWhole) {
     janela.Unload();
   }
   carregaEVerifica<frmImpressão_Manutenção_Banco_de_Dados>();
+}
+
+TEST_F(JanelasLayout, TheDynamicsReportShowsEverythingWhole) {
+  entra(QStringLiteral("Supervisor"));
+  carregaEVerifica<frmImpressão_Dinâmica>();
 }
 
 TEST_F(JanelasLayout, TheGameWindowsShowEverythingWhole) {

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "content/frmRevelações_De_Deus.h"
+#include "content/frmImpressão_Dinâmica.h"
 #include "logs/frmImpressão_Log_De_Ocorrências.h"
 #include "logs/frmImpressão_Manutenção_Banco_de_Dados.h"
 #include "logs/frmManutenção_Banco_de_Dados.h"
@@ -263,7 +264,7 @@ TEST_F(JanelaPrincipalTest, OnlyItemsWhoseWindowsExistAreEnabled) {
       habilitados << ação->objectName();
   habilitados.sort();
   EXPECT_EQ(habilitados, (QStringList{"mnuBackup", "mnuConfiguração", "mnuCritério_de_Consulta", "mnuDinâmica",
-                                      "mnuFundo_Tela", "mnuHall",
+                                      "mnuFundo_Tela", "mnuHall", "mnuImpressão_Dinâmica",
                                       "mnuImpressão_Log_De_Ocorrências", "mnuImpressão_Manutenção_Banco_de_Dados",
                                       "mnuManual", "mnuManutenção_Banco_de_Dados", "mnuNovidades", "mnuNovo_Jogo",
                                       "mnuPerguntas", "mnuRevelação_De_Deus", "mnuRevelações_De_Deus", "mnuSobre",
@@ -302,6 +303,10 @@ TEST_F(JanelaPrincipalTest, ItemsOpenTheirWindows) {
   comJanelas([&] { principal->mnuManutenção_Banco_de_Dados->trigger(); },
              {[](QWidget& janela) {
                QTest::mouseClick(dynamic_cast<frmManutenção_Banco_de_Dados&>(janela).cmdSair, Qt::LeftButton);
+             }});
+  comJanelas([&] { principal->mnuImpressão_Dinâmica->trigger(); },
+             {[](QWidget& janela) {
+               QTest::mouseClick(dynamic_cast<frmImpressão_Dinâmica&>(janela).cmdSair, Qt::LeftButton);
              }});
   comJanelas([&] { principal->mnuImpressão_Manutenção_Banco_de_Dados->trigger(); },
              {[](QWidget& janela) {

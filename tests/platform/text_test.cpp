@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/text/cp1252.h"
+#include "platform/error.h"
 #include "platform/text/vb.h"
 
 namespace {
@@ -69,6 +70,43 @@ TEST(VbText, StringPieces) {
   EXPECT_EQ(vb::Asc(QStringLiteral("ç")), 0xE7);
   EXPECT_EQ(vb::Asc(QStringLiteral("€")), 0x80);
   EXPECT_EQ(vb::Chr(0x80), QStringLiteral("€"));
+}
+
+struct MidStatement {
+  const char* alvo;
+  qsizetype início;
+  qsizetype tamanho;
+  const char* valor;
+  const char* resultado;
+};
+
+TEST(VbText, MidStatementReplacesInPlaceAndNeverGrows) {
+  const MidStatement casos[] = {
+      {"abcdef", 2, 3, "XY", "aXYdef"},       // a shorter value replaces only its own characters
+      {"abcdef", 2, 2, "XYZ", "aXYdef"},      // a longer one is cut to the length
+      {"abcdef", 5, -1, "XYZ", "abcdXY"},     // and to the end of the text
+      {"abcdef", 1, -1, "", "abcdef"},
+      {"a😀cdef", 3, 1, "X", "a😀Xdef"},      // a pair of surrogates is one column of the text
+      {"abcdef", 6, 3, "😀x", "abcde😀"},     // and one column of the value
+      {"a😀c", 1, 9, "😀😀😀😀", "😀😀😀"},
+  };
+  for (const MidStatement& caso : casos) {
+    SCOPED_TRACE(caso.alvo);
+    QString alvo = QString::fromUtf8(caso.alvo);
+    vb::SetMid(alvo, caso.início, caso.tamanho, QString::fromUtf8(caso.valor));
+    EXPECT_EQ(alvo, QString::fromUtf8(caso.resultado));
+  }
+  EXPECT_EQ(vb::Columns(QString::fromUtf8("a😀Ω")), 3);
+  for (const qsizetype início : {0, 7}) {
+    QString alvo = QStringLiteral("abcdef");
+    try {
+      vb::SetMid(alvo, início, 1, QStringLiteral("X"));
+      ADD_FAILURE() << início;
+    } catch (const vb::Error& e) {
+      EXPECT_EQ(e.number, 5);
+    }
+    EXPECT_EQ(alvo, QStringLiteral("abcdef"));
+  }
 }
 
 TEST(VbText, Formats) {

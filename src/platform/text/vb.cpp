@@ -3,6 +3,9 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
+
+#include "platform/error.h"
 
 #include "platform/text/cp1252.h"
 
@@ -32,6 +35,49 @@ QString Mid(const QString& s, qsizetype start, qsizetype length) {
 }
 
 qsizetype Len(const QString& s) { return s.size(); }
+
+namespace {
+
+bool HasSurrogates(const QString& s) {
+  for (const QChar c : s)
+    if (c.isSurrogate()) return true;
+  return false;
+}
+
+// The index in s of column `column` (0-based), or s.size() past the last one.
+qsizetype IndexOfColumn(const QString& s, qsizetype column) {
+  qsizetype i = 0;
+  for (; i < s.size() && column > 0; --column)
+    i += (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ? 2 : 1;
+  return i;
+}
+
+}  // namespace
+
+qsizetype Columns(const QString& s) {
+  if (!HasSurrogates(s)) return s.size();
+  qsizetype n = 0;
+  for (qsizetype i = 0; i < s.size(); ++n)
+    i += (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ? 2 : 1;
+  return n;
+}
+
+void SetMid(QString& target, qsizetype start, qsizetype length, const QString& value) {
+  if (!HasSurrogates(target) && !HasSurrogates(value)) {
+    if (start < 1 || start > target.size()) throw Error(5, QStringLiteral("Invalid procedure call or argument"));
+    qsizetype n = std::min(value.size(), target.size() - start + 1);
+    if (length >= 0) n = std::min(n, length);
+    target.replace(start - 1, n, value.constData(), n);
+    return;
+  }
+  const qsizetype columns = Columns(target);
+  if (start < 1 || start > columns) throw Error(5, QStringLiteral("Invalid procedure call or argument"));
+  qsizetype n = std::min(Columns(value), columns - start + 1);
+  if (length >= 0) n = std::min(n, length);
+  const qsizetype from = IndexOfColumn(target, start - 1);
+  const qsizetype to = from + IndexOfColumn(target.mid(from), n);
+  target.replace(from, to - from, value.left(IndexOfColumn(value, n)));
+}
 
 qsizetype InStr(qsizetype start, const QString& s, const QString& find, bool textCompare) {
   if (start < 1) start = 1;

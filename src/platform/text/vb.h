@@ -17,6 +17,15 @@ QString Right(const QString& s, qsizetype n);
 // start counts from 1; a start past the end gives "".
 QString Mid(const QString& s, qsizetype start, qsizetype length = -1);
 qsizetype Len(const QString& s);
+// VB's Mid statement, Mid(target, start, length) = value: the characters of target from column
+// `start` (1 = the first) are replaced by value, at most `length` of them (all of value when
+// length < 0). The text never grows: a value that would run past its end is cut there, and a value
+// shorter than `length` replaces only its own number of characters. Columns are characters as a
+// reader sees them: a character outside the 16-bit range (a surrogate pair) takes one column, in
+// target and in value. A start before the first or past the last column is error 5.
+void SetMid(QString& target, qsizetype start, qsizetype length, const QString& value);
+// The number of columns a text takes in the sense of SetMid.
+qsizetype Columns(const QString& s);
 // 1-based position of `find` in `s` from `start`, 0 when absent; textual compare ignores case.
 qsizetype InStr(qsizetype start, const QString& s, const QString& find, bool textCompare = false);
 inline qsizetype InStr(const QString& s, const QString& find) { return InStr(1, s, find); }
