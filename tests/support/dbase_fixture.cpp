@@ -113,7 +113,8 @@ void Grava_Dbf(const QString& caminho, const TabelaDbf& t) {
     dbt.resize(static_cast<qsizetype>(próximoBloco()) * bloco, '\0');
     put32(dbt, 0, próximoBloco());
     const QFileInfo info(caminho);
-    escreve(info.absolutePath() + "/" + info.completeBaseName() + ".dbt", dbt);
+    const QString extensão = info.suffix() == info.suffix().toUpper() ? ".DBT" : ".dbt";
+    escreve(info.absolutePath() + "/" + info.completeBaseName() + extensão, dbt);
   }
 }
 

@@ -28,7 +28,8 @@ struct TabelaDbf {
   int blocoMemo = 512;                 // the dBase IV memo file's block size
 };
 
-// Writes `caminho` (.dbf) and, when a field is a memo, the .dbt beside it (same base name).
+// Writes `caminho` (.dbf) and, when a field is a memo, the .dbt beside it (same base name; ".DBT"
+// beside an upper-case ".DBF").
 void Grava_Dbf(const QString& caminho, const TabelaDbf& tabela);
 
 // The two tables of a support archive. Each request: client, date, text code; each piece: code, text.
