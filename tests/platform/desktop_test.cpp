@@ -149,3 +149,41 @@ TEST_F(DesktopSeams, EndThrowsInTestsAfterTheEndHook) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace desktop;
+
+TEST(RunProgram, ReportsStartExitStatusAndTimeOutWithArgumentsKeptWhole) {
+  // An argument with blanks, quotes and shell characters reaches the program as one argument.
+  const QString odd = QStringLiteral("a b'$(touch x)\"; c");
+  RunResult r = RunProgramForReal("sh", {"-c", "printf '%s|' \"$@\"; exit 3", "sh", odd, "two"}, 10000);
+  EXPECT_TRUE(r.started);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(r.output, odd + "|two|");
+
+  r = RunProgramForReal("sh", {"-c", "read x; exit 0"}, 10000);  // no input: it does not wait for any
+  EXPECT_EQ(r.exitCode, 0);
+
+  r = RunProgramForReal("sleep", {"30"}, 200);
+  EXPECT_TRUE(r.started);
+  EXPECT_TRUE(r.timedOut);
+
+  r = RunProgramForReal("/nonexistent/program", {}, 1000);
+  EXPECT_FALSE(r.started);
+}
+
+TEST(RunProgram, TheFakeDesktopRunsForRealUnlessAnOutcomeIsScripted) {
+  testsupport::ScopedFakeDesktop scoped;
+  RunResult scripted;
+  scripted.started = true;
+  scripted.timedOut = true;
+  scoped.fake.runResults.push_back(scripted);
+  EXPECT_TRUE(RunProgram("true", {"x"}, 1000).timedOut);
+  EXPECT_EQ(RunProgram("sh", {"-c", "exit 4"}, 10000).exitCode, 4);
+  ASSERT_EQ(scoped.fake.runs.size(), 2u);
+  EXPECT_EQ(scoped.fake.runs[0], (QStringList{"true", "x"}));
+}
+
+}  // namespace

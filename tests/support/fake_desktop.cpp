@@ -54,6 +54,14 @@ bool FakeDesktop::shellOpen(const QString& target) {
   return shellOpenResult;
 }
 
+desktop::RunResult FakeDesktop::runProgram(const QString& program, const QStringList& arguments, int timeoutMs) {
+  runs.push_back(QStringList{program} + arguments);
+  if (runResults.empty()) return desktop::RunProgramForReal(program, arguments, timeoutMs);
+  desktop::RunResult r = runResults.front();
+  runResults.pop_front();
+  return r;
+}
+
 bool FakeDesktop::startProgram(const QString& program, const QStringList& arguments) {
   started << (QStringList{program} + arguments).join(u' ');
   return true;

@@ -41,12 +41,15 @@ class FakeDesktop : public desktop::Desktop {
   QDateTime clock = QDateTime(QDate(2026, 12, 12), QTime(14, 30, 0));
   bool advanceClockOnSleep = true;
   bool shellOpenResult = true;
+  // Outcomes for the next program runs, in order; when they run out a program runs for real.
+  std::deque<desktop::RunResult> runResults;
 
   std::vector<BoxCall> boxes;
   QStringList inputPrompts;
   std::vector<PickerCall> pickers;
   QStringList opened;         // shell opens
   QStringList started;        // programs started ("program arg1 arg2")
+  std::vector<QStringList> runs;  // programs run to their end: the program, then its arguments
   QStringList sounds;
   QStringList pointers;       // "99 <icon>" or "0"
   int beeps = 0;
@@ -63,6 +66,7 @@ class FakeDesktop : public desktop::Desktop {
   QString folderName(const QString& title, const QString& folder) override;
   bool shellOpen(const QString& target) override;
   bool startProgram(const QString& program, const QStringList& arguments) override;
+  desktop::RunResult runProgram(const QString& program, const QStringList& arguments, int timeoutMs) override;
   void playSound(const QString& file) override;
   void beep() override;
   void sleep(int milliseconds) override;

@@ -7,9 +7,11 @@
 #include <algorithm>
 
 #include "platform/ado/database.h"
+#include "platform/ado/dbase.h"
 #include "platform/ado/errors.h"
 #include "platform/ado/failures.h"
 #include "platform/ado/jet_sql.h"
+#include "platform/ado/jet_values.h"
 #include "platform/ado/recordset.h"
 #include "platform/ado/row_locks.h"
 
@@ -109,6 +111,7 @@ void Connection::closeRecordsets() {
   while (!recordsets_.empty()) recordsets_.back()->closeFromConnection();
   locks_.reset();
   database_.reset();
+  dbaseTables_.reset();
   open_ = false;
 }
 
@@ -119,10 +122,75 @@ void Connection::Close() {
   closeRecordsets();
 }
 
+namespace {
+
+// A dBase table as a table of the in-memory database, under the name it was asked for.
+void loadDbaseTable(detail::Database& db, const QString& name, const dbase::Table& source) {
+  std::vector<detail::ColumnDef> columns;
+  for (const dbase::FieldDef& f : source.fields) {
+    detail::ColumnDef c;
+    c.name = f.name;
+    switch (f.type) {
+      case 'C': c.type = adVarWChar; c.size = std::min(f.length, 255); c.allowZeroLength = true; break;
+      case 'N': c.type = f.decimals == 0 && f.length <= 9 ? adInteger : adDouble; break;
+      case 'F': c.type = adDouble; break;
+      case 'D': c.type = adDate; break;
+      case 'L': c.type = adInteger; break;  // a Yes/No column holds no Null; -1 is True, as Jet's
+      default: c.type = adLongVarWChar; c.allowZeroLength = true; break;
+    }
+    columns.push_back(c);
+  }
+  db.createTable(name, columns);
+  QStringList names, params;
+  for (const dbase::FieldDef& f : source.fields) {
+    names << QLatin1Char('"') + f.name + QLatin1Char('"');
+    params << QStringLiteral("?%1").arg(params.size() + 1);
+  }
+  const QString sql = QStringLiteral("INSERT INTO \"") + name + QStringLiteral("\" (") + names.join(QStringLiteral(", ")) +
+                      QStringLiteral(") VALUES (") + params.join(QStringLiteral(", ")) + QLatin1Char(')');
+  db.atomically([&] {
+    for (const auto& row : source.rows) {
+      detail::Statement st = db.prepare(sql);
+      for (size_t i = 0; i < row.size(); ++i) {
+        const QVariant& v = row[i];
+        const int at = static_cast<int>(i) + 1;
+        switch (v.typeId()) {
+          case QMetaType::UnknownType: st.bindNull(at); break;
+          case QMetaType::QDate: st.bind(at, jet::isoDateTime(v.toDate())); break;
+          case QMetaType::Bool: st.bind(at, qint64(v.toBool() ? -1 : 0)); break;
+          case QMetaType::LongLong: st.bind(at, v.toLongLong()); break;
+          case QMetaType::Double: st.bind(at, v.toDouble()); break;
+          default: st.bind(at, v.toString()); break;
+        }
+      }
+      st.next();
+    }
+  });
+}
+
+}  // namespace
+
 std::shared_ptr<detail::Database> Connection::database() const {
   if (!open_) detail::failClosed();
-  if (dbase_) detail::failNotSupported(QStringLiteral("dBase IV tables cannot be read by this version of the program."));
-  return database_;
+  if (dbase_ && !dbaseTables_) {
+    // The folder's tables are read on first use, each when a statement or a recordset first names it.
+    auto db = detail::Database::createInMemory();
+    std::weak_ptr<detail::Database> weak = db;
+    const QString folder = dataSource_;
+    db->setTableLoader([weak, folder](const QString& name) {
+      auto self = weak.lock();
+      const QString file = dbase::findTable(folder, name);
+      if (!self || file.isEmpty()) return false;
+      loadDbaseTable(*self, name, dbase::readTable(file));
+      return true;
+    });
+    dbaseTables_ = std::move(db);
+  }
+  return dbase_ ? dbaseTables_ : database_;
+}
+
+void Connection::failDbaseReadOnly() {
+  detail::failGeneral(QStringLiteral("Cannot update. Database or object is read-only."));
 }
 
 detail::RowLocks& Connection::rowLocks() {
@@ -165,6 +233,7 @@ void Connection::RollbackTrans() {
 RecordsetPtr Connection::Execute(const QString& commandText, long* recordsAffected, long) {
   auto database = this->database();
   if (recordsAffected) *recordsAffected = 0;
+  if (dbase_ && !jet::isSelect(jet::translate(commandText))) failDbaseReadOnly();
   if (auto alter = jet::parseAlterColumn(commandText)) {
     database->alterColumn(alter->table, alter->column, alter->type, alter->size);
     return std::make_shared<Recordset>();

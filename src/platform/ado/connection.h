@@ -4,8 +4,12 @@
 // Open takes the program's connection strings ("Provider=Microsoft.Jet.OLEDB.4.0; Data Source=
 // <folder>\Dados\Dados.Mdb;Jet OLEDB:Database Password=pravo"): the Data Source is the file (a
 // Windows path's "\" read as "/"), the password is accepted and ignored (SQLite has none), and
-// "Extended Properties=Dbase IV" makes a dBase connection on a folder, which opens and takes part
-// in transactions as a no-op but reads no tables. A missing or foreign file fails with 0x80004005.
+// "Extended Properties=Dbase IV" makes a dBase connection on a folder: a table is the folder's .dbf
+// file of that name (any letter case), read on first use into a database in memory that the
+// connection owns and drops at Close, so recordsets, counts and selects work on it as on any table.
+// Field names match without regard to case; a logical field reads -1 (True), 0 or Null. It is read-only (recordsets open read-only, statements
+// that write are refused with 0x80004005), and its transactions are no-ops. A damaged table is
+// refused with 0x80004005 (see dbase.h). A missing or foreign file fails with 0x80004005.
 //
 // Every Connection on one file shares the program's one SQLite handle on it. BeginTrans,
 // CommitTrans and RollbackTrans count per handle: the SQLite transaction begins at the first write
@@ -70,7 +74,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   bool InTransaction() const { return inTransaction_; }
 
   // For the layer's own objects.
-  std::shared_ptr<detail::Database> database() const;  // 3704 when closed; 3251 on dBase
+  std::shared_ptr<detail::Database> database() const;  // 3704 when closed
+  [[noreturn]] static void failDbaseReadOnly();
   detail::RowLocks& rowLocks();
   void attach(Recordset* recordset);
   void detach(Recordset* recordset);
@@ -84,6 +89,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   bool dbase_ = false;
   bool inTransaction_ = false;
   std::shared_ptr<detail::Database> database_;
+  mutable std::shared_ptr<detail::Database> dbaseTables_;
   std::unique_ptr<detail::RowLocks> locks_;
   std::vector<Recordset*> recordsets_;
 };

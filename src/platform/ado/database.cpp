@@ -195,7 +195,7 @@ Database::~Database() {
   }
   if (sqliteTransaction_ && db_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close_v2(db_);
-  registry().remove(path_);
+  if (!inMemory_) registry().remove(path_);
 }
 
 std::shared_ptr<Database> Database::open(const QString& path) {
@@ -262,6 +262,28 @@ std::shared_ptr<Database> Database::create(const QString& path) {
   return database;
 }
 
+std::shared_ptr<Database> Database::createInMemory() {
+  sqlite3* db = nullptr;
+  const int rc = openDatabaseFile(QStringLiteral(":memory:"), true, &db);
+  if (rc != SQLITE_OK) failGeneral(QStringLiteral("Could not make a database in memory: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))));
+  std::shared_ptr<Database> database(new Database(QStringLiteral(":memory:"), db));
+  database->inMemory_ = true;
+  database->ensureMetadata();
+  return database;
+}
+
+bool Database::callLoader(const QString& name) {
+  loading_ = true;
+  try {
+    const bool loaded = loader_(name);
+    loading_ = false;
+    return loaded;
+  } catch (...) {
+    loading_ = false;
+    throw;
+  }
+}
+
 // --- statements and errors ----------------------------------------------------------------------
 
 Statement Database::prepare(const QString& sql) {
@@ -278,8 +300,18 @@ Statement Database::prepare(const QString& sql) {
   const QByteArray utf8 = sql.toUtf8();
   sqlite3_stmt* st = nullptr;
   const char* tail = nullptr;
-  const int rc = sqlite3_prepare_v3(db_, utf8.constData(), static_cast<int>(utf8.size()),
-                                    SQLITE_PREPARE_PERSISTENT, &st, &tail);
+  int rc = sqlite3_prepare_v3(db_, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                              &tail);
+  if (rc != SQLITE_OK && loader_ && !loading_) {
+    static const QString kNoSuchTable = QStringLiteral("no such table: ");
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+    if (message.startsWith(kNoSuchTable) && callLoader(message.mid(kNoSuchTable.size()).trimmed())) {
+      schemaChanged();
+      it = statements_.end();
+      rc = sqlite3_prepare_v3(db_, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                              &tail);
+    }
+  }
   if (rc != SQLITE_OK) raise(rc, sql);
   if (!st) failSyntax(QStringLiteral("Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', "
                                      "'SELECT', or 'UPDATE'."));
@@ -509,6 +541,16 @@ TableInfoPtr Database::table(const QString& name) {
       TableInfoPtr info = loadTable(actual);
       tables_.insert(key, info);
       return info;
+    }
+  }
+  if (loader_ && !loading_ && callLoader(name)) {
+    schemaChanged();
+    for (const QString& actual : tableNames()) {
+      if (jet::nameKey(actual) == key) {
+        TableInfoPtr info = loadTable(actual);
+        tables_.insert(key, info);
+        return info;
+      }
     }
   }
   return nullptr;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -97,6 +98,11 @@ class Database {
   static std::shared_ptr<Database> open(const QString& path);
   // Makes a new database file with the hidden schema tables; 0x80040E17 when it exists.
   static std::shared_ptr<Database> create(const QString& path);
+  // A private database in memory, with the hidden schema tables, shared with nobody.
+  static std::shared_ptr<Database> createInMemory();
+  // Called with a table's name when a statement or a lookup names a table the database does not
+  // hold; it may create the table and answer true, and the statement or lookup is tried again.
+  void setTableLoader(std::function<bool(const QString&)> loader) { loader_ = std::move(loader); }
   ~Database();
 
   const QString& path() const { return path_; }
@@ -168,6 +174,7 @@ class Database {
   void rebuildTriggers(const QString& table);
   void dropTriggers(const QString& table);
   void insertColumnMetadata(const QString& table, const ColumnDef& c);
+  bool callLoader(const QString& name);
 
   QString path_;
   sqlite3* db_ = nullptr;
@@ -186,6 +193,9 @@ class Database {
   std::optional<bool> hasMetadata_;
   qint64 dataVersion_ = -1;
   qint64 lastLookNs_ = 0;
+  std::function<bool(const QString&)> loader_;
+  bool inMemory_ = false;
+  bool loading_ = false;
 };
 
 }  // namespace ado::detail

@@ -1025,7 +1025,7 @@ void Recordset::Open(const QString& source, const ConnectionPtr& activeConnectio
   d_->db = activeConnection->database();
   d_->connection = activeConnection;
   d_->ownsConnection = false;
-  d_->lock = lockType == adLockUnspecified ? adLockReadOnly : lockType;
+  d_->lock = lockType == adLockUnspecified || activeConnection->IsDbase() ? adLockReadOnly : lockType;
   try {
     d_->openSource(text, options);
   } catch (...) {

@@ -52,6 +52,37 @@ void RandomizeFromTimer() {
   Randomize(produto);
 }
 
+RunResult RunProgramForReal(const QString& program, const QStringList& arguments, int timeoutMs) {
+  RunResult result;
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.start(program, arguments);
+  if (!process.waitForStarted(10000)) {
+    result.output = process.errorString();
+    return result;
+  }
+  result.started = true;
+  const bool events = QCoreApplication::instance() && QCoreApplication::instance()->thread() == QThread::currentThread();
+  QDeadlineTimer deadline(timeoutMs);
+  while (process.state() != QProcess::NotRunning) {
+    if (deadline.hasExpired()) {
+      process.kill();
+      process.waitForFinished(5000);
+      result.timedOut = true;
+      result.output += QString::fromLocal8Bit(process.readAll());
+      return result;
+    }
+    process.waitForFinished(static_cast<int>(std::min<qint64>(std::max<qint64>(deadline.remainingTime(), 1), 50)));
+    result.output += QString::fromLocal8Bit(process.readAll());
+    if (events) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+  result.output += QString::fromLocal8Bit(process.readAll());
+  result.crashed = process.exitStatus() == QProcess::CrashExit;
+  result.exitCode = result.crashed ? -1 : process.exitCode();
+  return result;
+}
+
 namespace {
 
 class RealDesktop : public Desktop {

@@ -27,6 +27,20 @@ struct ProgramEnded {
   int code;
 };
 
+// How a program run to its end went: whether it started, and then either that it timed out (it
+// was killed) or how it ended; `output` holds what it wrote on its standard output and error.
+struct RunResult {
+  bool started = false;
+  bool timedOut = false;
+  bool crashed = false;
+  int exitCode = -1;
+  QString output;
+};
+
+// Runs a program to its end for real: arguments as a list (no shell reads them), no input, waiting
+// at most timeoutMs while events go on; a program still running then is killed.
+RunResult RunProgramForReal(const QString& program, const QStringList& arguments, int timeoutMs);
+
 class Desktop {
  public:
   virtual ~Desktop() = default;
@@ -41,6 +55,11 @@ class Desktop {
   virtual bool shellOpen(const QString& target) = 0;
   // Starts a program and does not wait for it.
   virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
+  // Runs a program and waits for its end (see RunProgramForReal, which is what this does unless a
+  // desktop says otherwise).
+  virtual RunResult runProgram(const QString& program, const QStringList& arguments, int timeoutMs) {
+    return RunProgramForReal(program, arguments, timeoutMs);
+  }
   // Plays a wave file and does not wait for it.
   virtual void playSound(const QString& file) = 0;
   virtual void beep() = 0;
@@ -77,6 +96,9 @@ inline QString InputBox(const QString& prompt, const QString& title = QString(),
 inline bool ShellOpen(const QString& target) { return current().shellOpen(target); }
 inline bool StartProgram(const QString& program, const QStringList& arguments = {}) {
   return current().startProgram(program, arguments);
+}
+inline RunResult RunProgram(const QString& program, const QStringList& arguments, int timeoutMs) {
+  return current().runProgram(program, arguments, timeoutMs);
 }
 inline void PlaySound(const QString& file) { current().playSound(file); }
 inline void Beep() { current().beep(); }

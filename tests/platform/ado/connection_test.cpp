@@ -84,7 +84,7 @@ TEST_F(ConnectionTest, ADbaseConnectionOpensAndTakesPartInTransactions) {
   dbf->CommitTrans();
   dbf->BeginTrans();
   dbf->RollbackTrans();
-  EXPECT_EQ(errorOf([&] { dbf->Execute("Select * From Norvale"); }), ado::adErrFeatureNotAvailable);
+  EXPECT_EQ(errorOf([&] { dbf->Execute("Select * From Norvale_Ausente"); }), ado::errTableNotFound);
   dbf->Close();
 }
 
