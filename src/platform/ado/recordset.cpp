@@ -189,6 +189,7 @@ struct Recordset::Impl {
   std::vector<char> editSet;
   qint64 editRowid = 0;
   qsizetype posBeforeAdd = 0;
+  bool positionedBeforeAdd = true;
   bool editLocked = false;
   std::uint64_t editLockKey = 0;
 
@@ -828,14 +829,14 @@ struct Recordset::Impl {
 
   void cancel() {
     requireOpen();
-    if (edit == adEditAdd) pos = posBeforeAdd;
+    if (edit == adEditAdd && positionedBeforeAdd) pos = posBeforeAdd;
     if (edit != adEditNone) endEdit(false);
   }
 
   // --- opening and closing ---
   void close(bool closeConnection) {
     if (edit != adEditNone) {
-      if (edit == adEditAdd) pos = posBeforeAdd;
+      if (edit == adEditAdd && positionedBeforeAdd) pos = posBeforeAdd;
       endEdit(false);
     }
     if (connection) connection->detach(self);
@@ -1141,7 +1142,9 @@ void Recordset::AddNew() {
   d_->requireOpen();
   d_->requireUpdatable();
   d_->saveIfEditing();
-  d_->resolvePosition();
+  // A row still waiting for its place in index order (a Seek's, or the row added before) is
+  // found only when the recordset next moves: adding row after row reads the keyset once.
+  d_->positionedBeforeAdd = d_->positioned;
   d_->posBeforeAdd = d_->pos;
   d_->edit = adEditAdd;
   d_->editLocked = false;

@@ -140,4 +140,28 @@ TEST_F(IndexSeekTest, SeekFindsRowsAddedSinceOpenAndNewRowsJoinTheWalk) {
   EXPECT_EQ(rs->Fields("Usuário").Value().toString(), "ÉRICA");
 }
 
+
+// Rows added one after another in index order, and an add cancelled after a Seek: each row takes
+// its place in the order, and a cancelled add leaves the sought row current.
+TEST_F(IndexSeekTest, AddsInIndexOrderTakeTheirPlacesAndACancelledAddKeepsTheSoughtRow) {
+  rs->setIndex("idxUsuário");
+  for (const char* n : {"Carla", "Abel", "Zuleica"}) {
+    rs->AddNew();
+    rs->Fields("Usuário").setValue(QString::fromUtf8(n));
+    rs->Update();
+  }
+  EXPECT_EQ(rs->Fields("Usuário").Value().toString(), "Zuleica");
+  rs->MovePrevious();
+  EXPECT_EQ(rs->Fields("Usuário").Value().toString(), "zé");
+  rs->MoveFirst();
+  EXPECT_EQ(rest("Usuário"),
+            (QStringList{"Abel", "Ana", "bruno", "Carla", "ÉRICA", "Érico", "Supervisor", "zé", "Zuleica"}));
+  rs->Seek("bruno", ado::adSeekFirstEQ);
+  rs->AddNew();
+  rs->Fields("Usuário").setValue(QStringLiteral("Dora"));
+  rs->CancelUpdate();
+  EXPECT_EQ(rs->Fields("Usuário").Value().toString(), "bruno");
+  rs->MoveNext();
+  EXPECT_EQ(rs->Fields("Usuário").Value().toString(), "Carla");
+}
 }  // namespace
