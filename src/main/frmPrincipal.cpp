@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "content/frmAdaptação.h"
 #include "content/frmDinâmica.h"
 #include "content/frmRevelações_De_Deus.h"
 #include "database/frmAtualiza_Versão.h"
@@ -194,9 +195,7 @@ void frmPrincipal::Monta_Menu() {
 
   // Items whose windows are not in the program yet stay disabled; each is enabled here when its
   // handler below shows its window.
-  for (QAction* ausente :
-       {mnuImpressão_Dinâmica, mnuAdaptação})
-    ausente->setEnabled(false);
+  for (QAction* ausente : {mnuImpressão_Dinâmica}) ausente->setEnabled(false);
 }
 
 QLabel* frmPrincipal::Panels(int index) const { return index >= 1 && index <= 4 ? painéis_[index - 1] : nullptr; }
@@ -421,7 +420,14 @@ void frmPrincipal::Reabre_Conexão_Secundária() {
 // Items whose windows are not in the program yet (disabled in Monta_Menu). Each handler shows its
 // window as mnuSobre_Click shows frmSobre.
 void frmPrincipal::mnuImpressão_Dinâmica_Click() {}                   // frmImpressão_Dinâmica
-void frmPrincipal::mnuAdaptação_Click() {}                            // frmAdaptação
+void frmPrincipal::mnuAdaptação_Click() {
+  try {
+    frmAdaptação janela(this);
+    janela.Show_Modal();
+  } catch (const vb::Error& e) {
+    Erro(e, __LINE__, "mnuAdaptação_Click");
+  }
+}
 void frmPrincipal::mnuManutenção_Banco_de_Dados_Click() {
   try {
     frmManutenção_Banco_de_Dados janela(this);

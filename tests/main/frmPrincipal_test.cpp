@@ -262,7 +262,7 @@ TEST_F(JanelaPrincipalTest, OnlyItemsWhoseWindowsExistAreEnabled) {
     if (!ação->menu() && !ação->isSeparator() && ação->isEnabled() && !ação->objectName().isEmpty())
       habilitados << ação->objectName();
   habilitados.sort();
-  EXPECT_EQ(habilitados, (QStringList{"mnuBackup", "mnuConfiguração", "mnuCritério_de_Consulta", "mnuDinâmica",
+  EXPECT_EQ(habilitados, (QStringList{"mnuAdaptação", "mnuBackup", "mnuConfiguração", "mnuCritério_de_Consulta", "mnuDinâmica",
                                       "mnuFundo_Tela", "mnuHall",
                                       "mnuImpressão_Log_De_Ocorrências", "mnuImpressão_Manutenção_Banco_de_Dados",
                                       "mnuManual", "mnuManutenção_Banco_de_Dados", "mnuNovidades", "mnuNovo_Jogo",
