@@ -57,7 +57,7 @@ void AdaptacaoTest::computadorDoFabricante(bool sim) {
 void AdaptacaoTest::criaSistemas(const QStringList& nomes) {
   var_Catálogo->setActiveConnection(var_Conexão_Principal);
   Cria_Tabela(QStringLiteral("tblSistema"),
-              {{QStringLiteral("Código_Sistema"), ado::adInteger, 0, true}, {QStringLiteral("Sistema"), ado::adWChar, 50}},
+              {{QStringLiteral("Sistema"), ado::adWChar, 50}, {QStringLiteral("Código_Sistema"), ado::adInteger, 0, true}},
               {{QStringLiteral("idxCódigo_Sistema"), {QStringLiteral("Código_Sistema")}},
                {QStringLiteral("idxSistema"), {QStringLiteral("Sistema")}}});
   for (const QString& nome : nomes) insere(QStringLiteral("tblSistema"), {{"Sistema", nome}});

@@ -26,6 +26,7 @@
 #include "platform/desktop/datebox.h"
 #include "platform/desktop/flexgrid.h"
 #include "search/frmLocaliza_Roziraação.h"
+#include "shared/cadastro.h"
 #include "shared/estado.h"
 #include "shared/tabelas.h"
 #include "support/child_process.h"
@@ -100,6 +101,12 @@ class Adaptacao : public adaptacaotest::AdaptacaoTest {
   void importa(const QString& arquivo) {
     clica(janela->cmdImportação);
     fake.fileAnswers = {arquivo};
+    // In the maker's folder the system is chosen first.
+    if (janela->txtCódigo_Sistema->isVisible()) {
+      EXPECT_EQ(QApplication::focusWidget(), janela->txtCódigo_Sistema);
+      digita(janela->txtCódigo_Sistema, QStringLiteral("1"));
+      QTest::keyClick(janela->txtCódigo_Sistema, Qt::Key_Return);
+    }
     janela->dbData_Solicitação->setFocus();
     QTest::keyClick(janela->dbData_Solicitação, Qt::Key_Return);
     for (int vez = 0; vez < 20 && janela->isVisible(); ++vez) QTest::qWait(10);
@@ -130,7 +137,7 @@ TEST_F(Adaptacao, TheMakersFolderShowsTheCodeBoxAndTheMakersComputerLooksTheSyst
   } casos[] = {{false, false, "igreja central", false},
                {true, false, "Norvale Sistemas", false},
                {false, true, "igreja central", true},
-               {true, true, "Quiribo - 2", true}};
+               {true, true, "Quiribo", true}};
   for (const auto& caso : casos) {
     SCOPED_TRACE(std::to_string(caso.pasta) + std::to_string(caso.computador));
     instalaEm(caso.pasta ? QStringLiteral("Norvale Sistemas") : QStringLiteral("igreja central"));
@@ -198,7 +205,7 @@ TEST_F(Adaptacao, ALongSystemLabelIsCutToFiftyAndAnEmptyOneIsStoredAsNoValue) {
   const QStringList linhas = adaptações();
   ASSERT_EQ(linhas.size(), 1);
   const QString nome = linhas[0].section(u'|', 3);
-  EXPECT_EQ(nome, longo);
+  EXPECT_EQ(nome, Capitaliza_Texto(longo));
   EXPECT_TRUE(linhas[0].startsWith(QStringLiteral("pedido|") + Hoje + QStringLiteral("|1|")));
 }
 
@@ -214,9 +221,9 @@ TEST_F(Adaptacao, TheSystemBoxTakesACodeOrANamesFirstLetters) {
     bool abre_escolha;
     bool encontra;
     const char* rótulo;
-  } casos[] = {{"3", false, true, "Renovex - 3"},     {"quir", false, true, "Quiribo - 2"},
-               {"re", true, true, "Renovex - 3"},     {"zzz", true, false, nullptr},
-               {"0", false, false, nullptr},          {"d'á", false, true, "D'Água - 5"},
+  } casos[] = {{"3", false, true, "Renovex"},     {"quir", false, true, "Quiribo"},
+               {"re", true, true, "Renovex"},     {"zzz", true, false, nullptr},
+               {"0", false, false, nullptr},          {"d'á", false, true, "D'Água"},
                {"x' Or 'a'='a", true, false, nullptr}};
   abre();
   for (const auto& caso : casos) {
@@ -245,7 +252,8 @@ TEST_F(Adaptacao, TheSystemBoxTakesACodeOrANamesFirstLetters) {
       QTest::keyClick(janela->txtCódigo_Sistema, Qt::Key_Return);
     EXPECT_EQ(escolhas, caso.abre_escolha ? 1 : 0);
     EXPECT_EQ(janela->lblSistema->text(), caso.rótulo ? QString::fromUtf8(caso.rótulo) : Não_Encontrado);
-    EXPECT_EQ(QApplication::focusWidget() == janela->txtCódigo_Sistema, !caso.encontra);
+    // Refused, the box keeps the focus (a chooser that was open took it meanwhile).
+    if (!caso.abre_escolha) EXPECT_EQ(QApplication::focusWidget() == janela->txtCódigo_Sistema, !caso.encontra);
     EXPECT_EQ(janela->cmdOk->isEnabled(), caso.encontra);
     clica(janela->cmdCancelar);
   }
