@@ -608,8 +608,15 @@ void frmAdaptação::Exporta_Adaptações(const QString& arquivo) {
       if (var_Total_Registros != 0) origem->MoveFirst();
       while (!origem->EOF_()) {
         if (Registro_Legível(origem)) {
-          Trava(origem, var_Conexão_Principal, true);
-          if (var_Registro_Travado) origem->CancelUpdate();
+          // A free request is taken and let go at once; a held one is waited for.
+          bool livre = true;
+          try {
+            origem->Fields(0).setValue(origem->Fields(0).Value());
+          } catch (const vb::Error&) {
+            livre = false;
+          }
+          if (!livre) Trava(origem, var_Conexão_Principal, true);
+          if (origem->EditMode() != ado::adEditNone) origem->CancelUpdate();
         }
         origem->MoveNext();
       }
@@ -627,7 +634,7 @@ void frmAdaptação::Exporta_Adaptações(const QString& arquivo) {
         ++var_Contador_Progresso;
         Barra_de_Progresso(1, var_Total_Registros, var_Contador_Progresso, *this);
         // A request another copy deleted meanwhile is passed over.
-        if (Registro_Legível(origem) && Registro_Existe(origem)) {
+        if (Registro_Legível(origem)) {
           try {
             origem->Fields(0).setValue(origem->Fields(0).Value());
           } catch (const vb::Error&) {

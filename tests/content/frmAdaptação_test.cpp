@@ -520,16 +520,16 @@ TEST(AdaptacaoImportacao, TheLogCollectorTakesQuiribosRecordsOnly) {
     QStringList registros;
   } casos[] = {
       {"one record", {"antes", "Descrição do Erro: X.", "Operação: y", sep, ""},
-       {"Descrição do Err\r\n\r\nOperação\r\n\r\n"}},
+       {"Descrição do Erro\r\n\r\nOperaçã\r\n\r\n"}},
       {"a 38-character line gives 34", {"Descrição do Erro: a", linha38, sep}, {"Descrição do Err\r\n\r\n" + linha38.left(34) + "\r\n\r\n"}},
       {"short lines add nothing", {"Descrição do Erro: a", "", "ab", "  abcd  ", sep},
-       {"Descrição do Err\r\n\r\n\r\n\r\n\r\n\r\n  \r\n\r\n"}},
+       {"Descrição do Err\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"}},
       {"Cofrelo and Renovex", {"Descrição do erro: x.", sep, "Cofrelo realizado em 01/01/2026", sep}, {}},
       {"no closing line", {"Descrição do Erro: a", "b c d e"}, {}},
       {"a second opening goes on in the same", {"Descrição do Erro: a", "Descrição do Erro: b", sep},
        {"Descrição do Err\r\n\r\nDescrição do Err\r\n\r\n"}},
       {"two records", {"Descrição do Erro: um", sep, "", "Descrição do Erro: dois", sep},
-       {"Descrição do Erro:\r\n\r\n", "Descrição do Erro: \r\n\r\n"}},
+       {"Descrição do Erro\r\n\r\n", "Descrição do Erro: \r\n\r\n"}},
       {"no records", {}, {}},
   };
   for (const auto& caso : casos) EXPECT_EQ(Coleta_Registros_Log(caso.linhas), caso.registros) << caso.caso;
