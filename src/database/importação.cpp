@@ -47,10 +47,6 @@ void Fecha_Temporária() {
     Fechar_Conexão(var_Conexão_Temporária);
 }
 
-void Abre_Temporária(const QString& arquivo) {
-  var_Conexão_Temporária->Open(Conexão_Dados(arquivo), QString(), QString(), -1);
-}
-
 // Whether the catalog's database has the table; walks its tables on the shared loop counter.
 bool Existe_Tabela(const QString& nome) {
   const int quantidade = var_Catálogo->Tables().Count();
@@ -61,8 +57,6 @@ bool Existe_Tabela(const QString& nome) {
 }
 
 // --- what a delivered file holds ---------------------------------------------------------------
-
-enum class Tabela_Entregue { Ausente, Legível, Danificada };
 
 // Looks at one table of the file on the temporary connection (the catalog pointed at it): present
 // with every column to be taken, and every value of those columns readable to the last row, so
@@ -85,18 +79,13 @@ Tabela_Entregue Examina_Tabela(const QString& tabela, const QStringList& colunas
   return Tabela_Entregue::Legível;
 }
 
-struct Exame {
-  bool legível = true;
-  std::vector<Tabela_Entregue> tabelas;
-};
+}  // namespace
 
-// Opens the temporary connection on the file and examines the tables; the catalog is back on the
-// main connection afterwards.
-Exame Examina_Arquivo(const QString& arquivo, const std::vector<std::pair<QString, QStringList>>& tabelas) {
+Exame Examina_Arquivo(const QString& caminho, const std::vector<std::pair<QString, QStringList>>& tabelas) {
   Exame exame;
   Fecha_Temporária();
   try {
-    Abre_Temporária(arquivo);
+    var_Conexão_Temporária->Open(Conexão_Arquivo(caminho), QString(), QString(), -1);
     var_Catálogo->setActiveConnection(var_Conexão_Temporária);
     for (const auto& [tabela, colunas] : tabelas) {
       exame.tabelas.push_back(Examina_Tabela(tabela, colunas));
@@ -108,6 +97,8 @@ Exame Examina_Arquivo(const QString& arquivo, const std::vector<std::pair<QStrin
   var_Catálogo->setActiveConnection(var_Conexão_Principal);
   return exame;
 }
+
+namespace {
 
 // --- the files in Dados ------------------------------------------------------------------------
 
@@ -256,6 +247,34 @@ QString Texto_Arquivos_Recusados(const QString& arquivo) {
          CR + CR + QStringLiteral("As Perguntas e Dinâmicas do pacote serão importadas normalmente");
 }
 
+// Whether the table of the file on the temporary connection holds a row; a table that cannot be
+// read counts as holding some, so that nothing in it is thrown away.
+bool Tem_Linhas(const QString& tabela) {
+  try {
+    var_Catálogo->setActiveConnection(var_Conexão_Temporária);
+    const bool existe = Existe_Tabela(tabela);
+    var_Catálogo->setActiveConnection(var_Conexão_Principal);
+    if (!existe) return false;
+    return var_Conexão_Temporária->Execute(QStringLiteral("Select Count (*) From ") + tabela)->Fields(0).Value().toLongLong() != 0;
+  } catch (const vb::Error&) {
+    var_Catálogo->setActiveConnection(var_Conexão_Principal);
+    return true;
+  }
+}
+
+QString Texto_Adaptações_Guardadas(const QString& arquivo) {
+  return QStringLiteral("O arquivo Temp.Mdb continha Adaptações exportadas e foi guardado na pasta Dados com o nome ") +
+         Nome(QFileInfo(arquivo).fileName()) + QStringLiteral(".") + CR + CR +
+         QStringLiteral("Envie-o à Norvale para que as Adaptações sejam importadas");
+}
+
+QString Texto_Adaptações_Não_Guardadas(const QString& arquivo) {
+  return QStringLiteral("O arquivo ") + Nome(arquivo) +
+         QStringLiteral(" contém Adaptações exportadas e não pôde ser renomeado na pasta Dados, por isso foi mantido "
+                        "como está.") +
+         CR + CR + QStringLiteral("Retire-o da pasta Dados antes do próximo início do sistema");
+}
+
 }  // namespace
 
 QString Arquivo_da_Pasta_Dados(const QString& nome) {
@@ -285,8 +304,7 @@ void Importação_de_Conteúdo(QWidget& janela) {
   const QString arquivo = Arquivo_da_Pasta_Dados(QStringLiteral("Temp.Mdb"));
   if (!QFileInfo(arquivo).isFile()) return;
 
-  const Exame exame = Examina_Arquivo(QFileInfo(arquivo).fileName(),
-                                      {{QStringLiteral("tblRevelação"), Colunas_Revelação}});
+  const Exame exame = Examina_Arquivo(arquivo, {{QStringLiteral("tblRevelação"), Colunas_Revelação}});
   if (!exame.legível) {
     Temporária_em_Dados();
     Aviso(Texto_Revelação_Danificada(arquivo));
@@ -301,8 +319,21 @@ void Importação_de_Conteúdo(QWidget& janela) {
     return;
   }
 
+  // Requests an export moved here stay, under a name of their own that the next start leaves alone.
+  const bool guarda = Tem_Linhas(QStringLiteral("tblAdaptação"));
   Temporária_em_Dados();
-  QFile::remove(arquivo);
+  if (!guarda) {
+    QFile::remove(arquivo);
+    return;
+  }
+  const QString novo = QDir(Pasta_Dados()).filePath(QStringLiteral("Adaptações ") +
+                                                    desktop::Now().toString(QStringLiteral("yyyy-MM-dd HHmmss")) +
+                                                    QStringLiteral(" Temp.Mdb"));
+  if (QFileInfo::exists(novo) || !QFile::rename(arquivo, novo)) {
+    Aviso(Texto_Adaptações_Não_Guardadas(arquivo));
+    return;
+  }
+  Aviso(Texto_Adaptações_Guardadas(novo));
 }
 
 void Importação_de_Conteúdo_Zip(QWidget& janela) {
@@ -338,7 +369,7 @@ void Importação_de_Conteúdo_Zip(QWidget& janela) {
     return;
   }
 
-  const Exame exame = Examina_Arquivo(QFileInfo(pacote).fileName(),
+  const Exame exame = Examina_Arquivo(pacote,
                                       {{QStringLiteral("tblPergunta"), Colunas_Pergunta},
                                        {QStringLiteral("tblDinâmica"), Colunas_Dinâmica}});
   if (!exame.legível) {

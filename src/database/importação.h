@@ -9,13 +9,31 @@
 // pgbBarra_De_Progresso and its caption). Neither asks the user anything; a file that cannot be
 // used is told in a box, and the databases are then left as they were.
 #include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
 
 class QWidget;
+
+// What a delivered database holds, table by table: absent, present with every column to be taken and
+// every value of those columns readable to its last row, or damaged (a column missing, a value that
+// cannot be read).
+enum class Tabela_Entregue { Ausente, Legível, Danificada };
+struct Exame {
+  bool legível = true;  // the file opened as a database and no table examined is damaged
+  std::vector<Tabela_Entregue> tabelas;
+};
+// Opens var_Conexão_Temporária on the database at `caminho` (closing it first when open) and
+// examines each table with the columns named, through var_Catálogo (back on the main connection
+// afterwards). Nothing is written; the temporary connection is left on the file.
+Exame Examina_Arquivo(const QString& caminho, const std::vector<std::pair<QString, QStringList>>& tabelas);
 
 // The Temp.Mdb import (does nothing when there is no Temp.Mdb): makes sure the main database has
 // tblAdaptação; when the file holds a tblRevelação, the main database's tblRevelação is rebuilt from
 // it in one transaction, so that the old index stays whole unless the new one was copied whole;
 // then the file is deleted. A file that cannot be read is left where it is and nothing is changed.
+// A file whose tblAdaptação holds requests (an export of adaptation requests not taken away yet) is
+// not deleted but renamed in Dados to "Adaptações <yyyy-MM-dd HHmmss> Temp.Mdb", which a box tells.
 void Importação_de_Conteúdo(QWidget& janela);
 
 // The Temp.Zip merge (does nothing when there is no Temp.Zip): unpacks the archive into Dados (its

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "content/frmAdaptação.h"
 #include "content/frmDinâmica.h"
 #include "content/frmImpressão_Dinâmica.h"
 #include "content/frmRevelações_De_Deus.h"
@@ -192,10 +193,6 @@ void frmPrincipal::Monta_Menu() {
                                QStringLiteral("&Revelações de Deus (também acessível através da tecla F10)"),
                                &frmPrincipal::mnuRevelações_De_Deus_Click);
   mnuSobre = item(mnuAjuda, "mnuSobre", QStringLiteral("&Sobre"), &frmPrincipal::mnuSobre_Click);
-
-  // Items whose windows are not in the program yet stay disabled; each is enabled here when its
-  // handler below shows its window.
-  for (QAction* ausente : {mnuAdaptação}) ausente->setEnabled(false);
 }
 
 QLabel* frmPrincipal::Panels(int index) const { return index >= 1 && index <= 4 ? painéis_[index - 1] : nullptr; }
@@ -426,9 +423,14 @@ void frmPrincipal::Reabre_Conexão_Secundária() {
                                QString(), QString(), -1);
 }
 
-// Items whose windows are not in the program yet (disabled in Monta_Menu). Each handler shows its
-// window as mnuSobre_Click shows frmSobre.
-void frmPrincipal::mnuAdaptação_Click() {}                            // frmAdaptação
+void frmPrincipal::mnuAdaptação_Click() {
+  try {
+    frmAdaptação janela(this);
+    janela.Show_Modal();
+  } catch (const vb::Error& e) {
+    Erro(e, __LINE__, "mnuAdaptação_Click");
+  }
+}
 void frmPrincipal::mnuManutenção_Banco_de_Dados_Click() {
   try {
     frmManutenção_Banco_de_Dados janela(this);

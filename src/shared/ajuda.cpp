@@ -75,6 +75,24 @@ bool Micro_da_Norvale() {
   return achou;
 }
 
+bool Computador_do_Fabricante() { return !var_Unidade_Norvale.isEmpty(); }
+
+namespace {
+// The program folder's path after its drive's root, whole.
+QString Resto_da_Pasta() {
+  const QString pasta = QDir::cleanPath(QDir(App::Path()).absolutePath());
+  QString raiz = desktop::MountOf(pasta).point;
+  if (!raiz.endsWith(u'/')) raiz += u'/';
+  return pasta.startsWith(raiz) ? pasta.mid(raiz.size()) : QString();
+}
+}  // namespace
+
+bool Pasta_do_Fabricante() {
+  return Resto_da_Pasta().left(7).compare(QStringLiteral("norvale"), Qt::CaseInsensitive) == 0;
+}
+
+QString Pasta_Sem_Unidade() { return Resto_da_Pasta().left(50); }
+
 bool Cópia_do_Fabricante() {
   if (var_Unidade_Norvale.isEmpty()) return false;
   return QDir::cleanPath(App::Path()) == QDir::cleanPath(desktop::OnDrive(var_Unidade_Norvale, QStringLiteral("\\Norvale")));

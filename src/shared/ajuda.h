@@ -21,6 +21,16 @@ void Visita_Site_da_Norvale_Roziraática(QWidget& janela);
 // root of the last drive that has it (it is never cleared here).
 bool Micro_da_Norvale();
 
+// The maker's computer: the maker's marker was found at start (var_Unidade_Norvale is not empty).
+bool Computador_do_Fabricante();
+
+// The maker's folder: the program folder's path, after the root of its drive (the mount point it
+// lies on, where the dBase connection stands), begins with "norvale" in any letter case.
+bool Pasta_do_Fabricante();
+// The program folder's path after the root of its drive, cut to 50 characters: what a register
+// shows as the installation's name.
+QString Pasta_Sem_Unidade();
+
 // The maker's own copy of the program: the program folder is exactly the Norvale folder on the
 // maker's drive (letter case counts). Never on a computer that is not the maker's.
 bool Cópia_do_Fabricante();

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "content/frmAdaptação.h"
 #include "database/frmAtualiza_Versão.h"
 #include "shared/frmAutentica_Senha.h"
 #include "main/frmConfiguração.h"
@@ -108,6 +109,12 @@ TEST_F(JanelasLayout, TheRegistersShowEverythingWhole) {
   }
   {
     frmVerifica_Pergunta janela;
+    janela.Load();
+    verifica(janela);
+    janela.Unload();
+  }
+  {
+    frmAdaptação janela;
     janela.Load();
     verifica(janela);
     janela.Unload();

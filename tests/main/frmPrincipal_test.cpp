@@ -256,15 +256,15 @@ TEST_F(JanelaPrincipalTest, TheBackgroundItemTellsWhenThereIsNoPicture) {
   EXPECT_EQ(boxes(), QStringList());
 }
 
-TEST_F(JanelaPrincipalTest, OnlyItemsWhoseWindowsExistAreEnabled) {
+TEST_F(JanelaPrincipalTest, EveryItemIsEnabled) {
   carrega();
   QStringList habilitados;
   for (QAction* ação : principal->mnuBarra->findChildren<QAction*>())
     if (!ação->menu() && !ação->isSeparator() && ação->isEnabled() && !ação->objectName().isEmpty())
       habilitados << ação->objectName();
   habilitados.sort();
-  EXPECT_EQ(habilitados, (QStringList{"mnuBackup", "mnuConfiguração", "mnuCritério_de_Consulta", "mnuDinâmica",
-                                      "mnuFundo_Tela", "mnuHall", "mnuImpressão_Dinâmica",
+  EXPECT_EQ(habilitados, (QStringList{"mnuAdaptação", "mnuBackup", "mnuConfiguração", "mnuCritério_de_Consulta",
+                                      "mnuDinâmica", "mnuFundo_Tela", "mnuHall", "mnuImpressão_Dinâmica",
                                       "mnuImpressão_Log_De_Ocorrências", "mnuImpressão_Manutenção_Banco_de_Dados",
                                       "mnuManual", "mnuManutenção_Banco_de_Dados", "mnuNovidades", "mnuNovo_Jogo",
                                       "mnuPerguntas", "mnuRevelação_De_Deus", "mnuRevelações_De_Deus", "mnuSobre",

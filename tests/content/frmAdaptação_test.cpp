@@ -1,0 +1,672 @@
+// The register of adaptation requests driven as a user would: the two switches of the maker, the
+// save, the system lookup, who may do what, the export into Temp.Mdb and the import of requests.
+#define QTEST_QPA_MOUSE_HANDLING
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "comum/conexão.h"
+#include "comum/log_ocorrencias.h"
+#include "content/adaptacao_fixture.h"
+#include "database/intercâmbio.h"
+#include "platform/ado/ado.h"
+#include "platform/ado/ado_fixture.h"
+#include "platform/desktop/app.h"
+#include "platform/desktop/datebox.h"
+#include "platform/desktop/flexgrid.h"
+#include "search/frmLocaliza_Roziraação.h"
+#include "shared/cadastro.h"
+#include "shared/estado.h"
+#include "shared/tabelas.h"
+#include "support/child_process.h"
+#include "support/dbase_fixture.h"
+#include "support/janelas_modais.h"
+#include "support/layout_check.h"
+
+namespace {
+
+using namespace Funções_Públicas;
+
+const QString Confirma_Inclusão = QStringLiteral("Confirma INCLUSÃO?");
+const QString Não_Encontrado = QStringLiteral("Código não encontrado no sistema! Tente novamente");
+const QString Hoje = QStringLiteral("12/12/2026");  // the fake desktop's clock
+
+// Another copy of the program: alters the request with the text args[1] as an alteration does
+// (its lock taken), and saves args[2] as its text when told "grava".
+CHILD_ROUTINE("adaptacao-outra-copia") {
+  auto conexão = ado::make_connection();
+  conexão->Open(Conexão_Arquivo(args.value(0) + QStringLiteral("/Dados/Dados.Mdb")));
+  conexão->BeginTrans();
+  auto tabela = ado::make_recordset();
+  tabela->Open("tblAdaptação", conexão, ado::adOpenKeyset, ado::adLockPessimistic, ado::adCmdTableDirect);
+  while (!tabela->EOF_() && tabela->Fields("Adaptação").Value().toString() != args.value(1)) tabela->MoveNext();
+  tabela->Fields(0).setValue(tabela->Fields(0).Value());
+  std::printf("READY\n");
+  std::fflush(stdout);
+  std::string linha;
+  while (std::getline(std::cin, linha)) {
+    if (linha == "grava") {
+      tabela->Fields("Adaptação").setValue(args.value(2));
+      tabela->Update();
+      conexão->CommitTrans();
+      std::printf("SAVED\n");
+      std::fflush(stdout);
+    }
+    if (linha == "fim") break;
+  }
+  return 0;
+}
+
+class Adaptacao : public adaptacaotest::AdaptacaoTest {
+ protected:
+  void TearDown() override {
+    if (outra) {
+      outra->write("fim\n");
+      outra->waitForBytesWritten(5000);
+      outra->waitForFinished(10000);
+      outra.reset();
+    }
+    if (conexão_temp) conexão_temp->Close();
+    AdaptacaoTest::TearDown();
+  }
+  ado::ConnectionPtr naTemp() {
+    if (!conexão_temp) {
+      conexão_temp = ado::make_connection();
+      conexão_temp->Open(Conexão_Arquivo(Caminho_Intercâmbio()));
+    }
+    return conexão_temp;
+  }
+  void fechaTemp() {
+    if (conexão_temp) conexão_temp->Close();
+    conexão_temp.reset();
+  }
+  // Exports, keeping the caption read at every yield.
+  void exporta() {
+    legendas.clear();
+    fake.onEvents = [this] { legendas << janela->windowTitle(); };
+    clica(janela->cmdExportação);
+    fake.onEvents = nullptr;
+  }
+  // Arms the import and leaves the date box: the picker answers `arquivo` ("" cancels it).
+  void importa(const QString& arquivo) {
+    clica(janela->cmdImportação);
+    fake.fileAnswers = {arquivo};
+    // In the maker's folder the system is chosen first.
+    if (janela->txtCódigo_Sistema->isVisible()) {
+      EXPECT_EQ(QApplication::focusWidget(), janela->txtCódigo_Sistema);
+      digita(janela->txtCódigo_Sistema, QStringLiteral("1"));
+      QTest::keyClick(janela->txtCódigo_Sistema, Qt::Key_Return);
+    }
+    janela->dbData_Solicitação->setFocus();
+    QTest::keyClick(janela->dbData_Solicitação, Qt::Key_Return);
+    for (int vez = 0; vez < 20 && janela->isVisible(); ++vez) QTest::qWait(10);
+  }
+
+  std::unique_ptr<QProcess> outra;
+  ado::ConnectionPtr conexão_temp;
+  QStringList legendas;
+};
+
+// ---- What a person sees ----
+
+TEST_F(Adaptacao, EveryControlShowsWholeAndNoneLiesOverAnother) {
+  instalaEm(QStringLiteral("Norvale Sistemas"));
+  insereAdaptação(QString(400, u'W'));
+  abre();
+  QApplication::processEvents();
+  EXPECT_EQ(testsupport::Problemas_de_Layout(*janela).join(u'\n').toStdString(), "");
+}
+
+// ---- The maker's folder and the maker's computer ----
+
+TEST_F(Adaptacao, TheMakersFolderShowsTheCodeBoxAndTheMakersComputerLooksTheSystemUp) {
+  const struct {
+    bool pasta, computador;
+    const char* rótulo;
+    bool sistemas_abertos;
+  } casos[] = {{false, false, "igreja central", false},
+               {true, false, "Norvale Sistemas", false},
+               {false, true, "igreja central", true},
+               {true, true, "Quiribo", true}};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(std::to_string(caso.pasta) + std::to_string(caso.computador));
+    instalaEm(caso.pasta ? QStringLiteral("Norvale Sistemas") : QStringLiteral("igreja central"));
+    criaSistemas({QStringLiteral("Cofrelo"), QStringLiteral("Quiribo")});
+    insereAdaptação(QStringLiteral("Um pedido"), QDate(2026, 1, 15), 2, QStringLiteral("Quiribo"));
+    computadorDoFabricante(caso.computador);
+    abre();
+    EXPECT_EQ(janela->txtCódigo_Sistema->isVisible(), caso.pasta);
+    EXPECT_EQ(janela->lblSistema->text(), QString::fromUtf8(caso.rótulo));
+    EXPECT_EQ(var_Tabela_Secundária->State() == ado::adStateOpen, caso.sistemas_abertos);
+    EXPECT_EQ(boxes(), QStringList());
+    janela.reset();
+  }
+}
+
+TEST_F(Adaptacao, WithoutTheTableOfSystemsEveryCodeIsUnknownOnTheMakersComputer) {
+  instalaEm(QStringLiteral("Norvale Sistemas"));
+  insereAdaptação(QStringLiteral("Um pedido"), QDate(2026, 1, 15), 2, QStringLiteral("Quiribo"));
+  computadorDoFabricante(true);
+  abre();
+  EXPECT_EQ(janela->lblSistema->text(), Não_Encontrado);
+  EXPECT_EQ(janela->txtAdaptação->toPlainText(), QStringLiteral("Um pedido"));
+  EXPECT_TRUE(fake.ends.empty());
+}
+
+// ---- Saving ----
+
+TEST_F(Adaptacao, AnInclusionStoresTheRequestAsTypedWithTodayAndTheCapitalisedFolderName) {
+  abre();
+  clica(janela->cmdInclusão);
+  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Inclusão de Adaptações"));
+  EXPECT_FALSE(janela->cmdExportação->isEnabled());
+  EXPECT_FALSE(janela->cmdImportação->isEnabled());
+  ASSERT_EQ(QApplication::focusWidget(), janela->txtAdaptação);
+  const QString pedido = QStringLiteral("incluir d'água \"50%\"; Drop Table tblAdaptação; -- Ω ✓ 😀 ") + QString(10000, u'x');
+  janela->txtAdaptação->insertPlainText(pedido);
+  // Enter moves on from the request box; OK is then on (the code box is hidden here).
+  QTest::keyClick(janela->txtAdaptação, Qt::Key_Return);
+  EXPECT_NE(QApplication::focusWidget(), janela->txtAdaptação);
+  EXPECT_TRUE(janela->cmdOk->isEnabled());
+  // Saved without the date box being visited.
+  clica(janela->cmdOk);
+  EXPECT_EQ(boxes(), QStringList{Confirma_Inclusão});
+  EXPECT_EQ(adaptações(), QStringList{pedido + QStringLiteral("|") + Hoje + QStringLiteral("|0|Igreja Central")});
+  EXPECT_EQ(manutenções().size(), 1);
+  EXPECT_TRUE(janela->windowTitle().startsWith(QStringLiteral("Consulta da Adaptação ")));
+  EXPECT_TRUE(janela->cmdExportação->isEnabled());
+  EXPECT_TRUE(fake.ends.empty());
+}
+
+TEST_F(Adaptacao, ALongSystemLabelIsCutToFiftyAndAnEmptyOneIsStoredAsNoValue) {
+  instalaEm(QStringLiteral("Norvale Sistemas"));
+  const QString longo = QStringLiteral("Sistema De Controle De Patrimonio Das Igrejas Do") + QString(2, u'x');
+  criaSistemas({longo});
+  computadorDoFabricante(true);
+  abre();
+  clica(janela->cmdInclusão);
+  digita(janela->txtAdaptação, QStringLiteral("pedido"));
+  QTest::keyClick(janela->txtAdaptação, Qt::Key_Return);
+  ASSERT_EQ(QApplication::focusWidget(), janela->txtCódigo_Sistema);
+  digita(janela->txtCódigo_Sistema, QStringLiteral("1"));
+  QTest::keyClick(janela->txtCódigo_Sistema, Qt::Key_Return);
+  ASSERT_TRUE(janela->cmdOk->isEnabled());
+  clica(janela->cmdOk);
+  const QStringList linhas = adaptações();
+  ASSERT_EQ(linhas.size(), 1);
+  const QString nome = linhas[0].section(u'|', 3);
+  EXPECT_EQ(nome, Capitaliza_Texto(longo));
+  EXPECT_TRUE(linhas[0].startsWith(QStringLiteral("pedido|") + Hoje + QStringLiteral("|1|")));
+}
+
+// ---- The system lookup ----
+
+TEST_F(Adaptacao, TheSystemBoxTakesACodeOrANamesFirstLetters) {
+  instalaEm(QStringLiteral("Norvale Sistemas"));
+  criaSistemas({QStringLiteral("Cofrelo"), QStringLiteral("Quiribo"), QStringLiteral("Renovex"),
+                QStringLiteral("Rezende"), QStringLiteral("D'Água")});
+  computadorDoFabricante(true);
+  const struct {
+    const char* digitado;
+    bool abre_escolha;
+    bool encontra;
+    const char* rótulo;
+  } casos[] = {{"3", false, true, "Renovex"},     {"quir", false, true, "Quiribo"},
+               {"re", true, true, "Renovex"},     {"zzz", true, false, nullptr},
+               {"0", false, false, nullptr},          {"d'á", false, true, "D'Água"},
+               {"x' Or 'a'='a", true, false, nullptr}};
+  abre();
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.digitado);
+    clica(janela->cmdInclusão);
+    digita(janela->txtAdaptação, QStringLiteral("pedido"));
+    QTest::keyClick(janela->txtAdaptação, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), janela->txtCódigo_Sistema);
+    EXPECT_EQ(janela->lblSistema->text(), QStringLiteral("Digite as iniciais p/ pesquisar no banco de dados"));
+    digita(janela->txtCódigo_Sistema, QString::fromUtf8(caso.digitado));
+    int escolhas = 0;
+    auto escolhe = [&](QWidget& w) {
+      ++escolhas;
+      auto& dlg = dynamic_cast<frmLocaliza_Roziraação&>(w);
+      // Several names: the first row; none: the user leaves.
+      if (caso.encontra) {
+        const QModelIndex célula = dlg.flxLocaliza->model()->index(0, 0);
+        QTest::mouseClick(dlg.flxLocaliza->viewport(), Qt::LeftButton, {}, dlg.flxLocaliza->visualRect(célula).center());
+      } else {
+        QTest::mouseClick(dlg.cmdSair, Qt::LeftButton);
+      }
+    };
+    if (caso.abre_escolha)
+      testsupport::Com_Janelas([&] { QTest::keyClick(janela->txtCódigo_Sistema, Qt::Key_Return); }, {escolhe});
+    else
+      QTest::keyClick(janela->txtCódigo_Sistema, Qt::Key_Return);
+    EXPECT_EQ(escolhas, caso.abre_escolha ? 1 : 0);
+    EXPECT_EQ(janela->lblSistema->text(), caso.rótulo ? QString::fromUtf8(caso.rótulo) : Não_Encontrado);
+    // Refused, the box keeps the focus (a chooser that was open took it meanwhile).
+    if (!caso.abre_escolha) EXPECT_EQ(QApplication::focusWidget() == janela->txtCódigo_Sistema, !caso.encontra);
+    EXPECT_EQ(janela->cmdOk->isEnabled(), caso.encontra);
+    clica(janela->cmdCancelar);
+  }
+  EXPECT_EQ(adaptações(), QStringList());
+  EXPECT_TRUE(fake.ends.empty());
+}
+
+// ---- Rights and an empty register ----
+
+struct Direito {
+  const char* botão;
+  const char* direitos;  // inclusion, alteration, deletion, query
+};
+class DireitosAdaptacao : public Adaptacao, public ::testing::WithParamInterface<Direito> {};
+
+TEST_P(DireitosAdaptacao, EachButtonWithoutItsRightAnswersMessage4) {
+  insereAdaptação(QStringLiteral("a"));
+  insereAdaptação(QStringLiteral("b"));
+  insereUsuário(QStringLiteral("Ana"), QStringLiteral("ana"));
+  inserePermissão(QStringLiteral("frmAdaptação"), QStringLiteral("Ana"), GetParam().direitos);
+  abre(QStringLiteral("Ana"));
+  auto* botão = janela->findChild<QPushButton*>(QString::fromUtf8(GetParam().botão));
+  ASSERT_TRUE(botão);
+  clica(botão);
+  EXPECT_EQ(boxes(), QStringList{message(4)});
+  EXPECT_EQ(adaptações().size(), 2);
+  EXPECT_EQ(var_Operação_Atual, QStringLiteral("Consulta"));
+}
+const Direito Casos_Direitos[] = {{"cmdInclusão", "FTTT"}, {"cmdAlteração", "TFTT"}, {"cmdExclusão", "TTFT"},
+                                  {"cmdLocaliza", "TTTF"}, {"cmdMovimenta_Registro(1)", "TTTF"},
+                                  {"cmdMovimenta_Registro(2)", "TTTF"}};
+INSTANTIATE_TEST_SUITE_P(Adaptacao, DireitosAdaptacao, ::testing::ValuesIn(Casos_Direitos));
+
+TEST_F(Adaptacao, AnEmptyRegisterInvitesToTheFirstRequestAndRefusesAlterationAndDeletion) {
+  abre();
+  EXPECT_EQ(janela->windowTitle(),
+            QStringLiteral("Dúvidas como cadastrar nova Adaptação no sistema? Tecle F1 para ler o manual on-line..."));
+  clica(janela->cmdAlteração);
+  clica(janela->cmdExclusão);
+  EXPECT_EQ(boxes(), (QStringList{message(22), message(23)}));
+}
+
+// ---- The date box ----
+
+TEST_F(Adaptacao, TheDateBoxTakesTodayWhenEmptyRefusesANonDateAndWritesTheFolderName) {
+  abre();
+  clica(janela->cmdInclusão);
+  digita(janela->txtAdaptação, QStringLiteral("pedido"));
+  const struct {
+    const char* digitado;
+    bool aceita;
+    const char* fica;
+  } casos[] = {{"", true, "12/12/2026"}, {"1/2/26", true, "01/02/2026"}, {"31/02/2026", false, "31/02/2026"},
+               {"amanhã", false, "amanhã"}};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.digitado);
+    fake.boxes.clear();
+    janela->lblSistema->clear();
+    preenche(janela->dbData_Solicitação, QString::fromUtf8(caso.digitado));
+    janela->dbData_Solicitação->setText(QString::fromUtf8(caso.digitado));
+    QTest::keyClick(janela->dbData_Solicitação, Qt::Key_Return);
+    EXPECT_EQ(boxes(), caso.aceita ? QStringList() : QStringList{message(18)});
+    EXPECT_EQ(QApplication::focusWidget() == janela->dbData_Solicitação, !caso.aceita);
+    EXPECT_EQ(janela->dbData_Solicitação->text(), QString::fromUtf8(caso.fica));
+    EXPECT_EQ(janela->lblSistema->text(), caso.aceita ? QStringLiteral("igreja central") : QString());
+  }
+}
+
+// ---- The export ----
+
+TEST_F(Adaptacao, OnlyTheMakersComputerOrTheDeveloperExportsAndAnEmptyRegisterTouchesNothing) {
+  const struct {
+    bool computador;
+    const char* usuário;
+    bool exporta;
+  } casos[] = {{true, "Supervisor", true}, {false, "Rezozadu Vodiri", true}, {false, "rezozadu vodiri", false},
+               {false, "Supervisor", false}};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.usuário);
+    var_Conexão_Quaternária->Execute(QStringLiteral("Delete From tblAdaptação"));
+    insereAdaptação(QStringLiteral("pedido"));
+    computadorDoFabricante(caso.computador);
+    abre(QString::fromUtf8(caso.usuário));
+    exporta();
+    EXPECT_EQ(boxes(), caso.exporta ? QStringList() : QStringList{message(2)});
+    EXPECT_EQ(adaptações().isEmpty(), caso.exporta);
+    janela.reset();
+  }
+  // Nothing left to export: message 27, and Temp.Mdb's bytes stay.
+  var_Conexão_Quaternária->Execute(QStringLiteral("Delete From tblAdaptação"));
+  const QByteArray antes = readFile(QStringLiteral("igreja central/Dados/Temp.Mdb"));
+  ASSERT_FALSE(antes.isEmpty());
+  computadorDoFabricante(true);
+  abre();
+  exporta();
+  EXPECT_EQ(boxes(), QStringList{message(27)});
+  EXPECT_EQ(readFile(QStringLiteral("igreja central/Dados/Temp.Mdb")), antes);
+}
+
+TEST_F(Adaptacao, TheExportMovesEveryRequestAndASecondExportKeepsTheFirstOnes) {
+  computadorDoFabricante(true);
+  const QString longo = QStringLiteral("Ω ✓ 😀 d'água ") + QString(10000, u'i');
+  insereAdaptação(QStringLiteral("primeiro"), QDate(2026, 1, 15), 3, QStringLiteral("Quiribo"));
+  insereAdaptação(longo, QDate(2025, 12, 25), 0, QVariant());
+  insereAdaptação(QStringLiteral("terceiro"), QDate(2024, 2, 29), 7, QStringLiteral("Cofrelo"));
+  // Another register's table in Temp.Mdb stays.
+  Cria_Banco_Intercâmbio(Caminho_Intercâmbio());
+  var_Catálogo->ActiveConnection()->Close();
+  var_Catálogo->setActiveConnection(naTemp());
+  Cria_Tabela_Intercâmbio(QStringLiteral("tblDinâmica"));
+  var_Catálogo->setActiveConnection(var_Conexão_Principal);
+  naTemp()->Execute(QStringLiteral("Insert Into tblDinâmica (Dinâmica, Instruções) Values ('Roda', 'x')"));
+  fechaTemp();
+
+  abre();
+  exporta();
+  EXPECT_EQ(boxes(), QStringList());
+  EXPECT_EQ(adaptações(), QStringList());
+  const QStringList movidas = {QStringLiteral("primeiro|15/01/2026|3|Quiribo"), longo + QStringLiteral("|25/12/2025|0|<null>"),
+                               QStringLiteral("terceiro|29/02/2024|7|Cofrelo")};
+  EXPECT_EQ(adaptações(naTemp()), movidas);
+  EXPECT_EQ(adotest::column(naTemp(), QStringLiteral("Select * From tblAdaptação Order By Código_Adaptação"),
+                            QStringLiteral("Código_Adaptação")),
+            (QStringList{"1", "2", "3"}));
+  EXPECT_EQ(adotest::scalar(naTemp(), QStringLiteral("Select Count (*) From tblDinâmica")).toInt(), 1);
+  {
+    auto catálogo = std::make_shared<ado::Catalog>();
+    catálogo->setActiveConnection(naTemp());
+    const QString forma = adotest::describe(catálogo);
+    EXPECT_TRUE(forma.contains(QStringLiteral("tblAdaptação"))) << forma.toStdString();
+    EXPECT_TRUE(forma.contains(QStringLiteral("idxCódigo_Adaptação"))) << forma.toStdString();
+  }
+  fechaTemp();
+  // Two audit rows a request, as a browsing operation; the progress counts up to the last one.
+  const QStringList auditoria = manutenções();
+  ASSERT_EQ(auditoria.size(), 6);
+  for (const QString& linha : auditoria) EXPECT_TRUE(linha.startsWith(QStringLiteral("Atualizando Adaptação onde "))) << linha.toStdString();
+  static const QRegularExpression processando(QStringLiteral("Processando (\\d+) de 3 "));
+  int último = 0;
+  for (const QString& legenda : legendas) {
+    const auto passo = processando.match(legenda);
+    if (passo.hasMatch()) último = std::max(último, passo.captured(1).toInt());
+  }
+  EXPECT_EQ(último, 3);
+  EXPECT_TRUE(var_Conexão_Temporária->DataSource().endsWith(QStringLiteral("Dados.Mdb")));
+  EXPECT_EQ(var_Catálogo->ActiveConnection(), var_Conexão_Principal);
+  EXPECT_TRUE(janela->cmdExportação->isEnabled());
+
+  // A second export: the earlier requests first, then the new one.
+  janela.reset();
+  insereAdaptação(QStringLiteral("quarto"), QDate(2026, 3, 1), 0, QStringLiteral("Igreja Central"));
+  abre();
+  exporta();
+  EXPECT_EQ(adaptações(naTemp()), movidas + QStringList{QStringLiteral("quarto|01/03/2026|0|Igreja Central")});
+  fechaTemp();
+
+  // The next start keeps them in a file of their own.
+  janela.reset();
+  testsupport::Fecha_Conexões();
+  fake.boxes.clear();
+  ASSERT_FALSE(testsupport::Executa_Início().encerrou);
+  EXPECT_FALSE(QFile::exists(Caminho_Intercâmbio()));
+  const QStringList guardados = QDir(App::File(QStringLiteral("Dados")))
+                                    .entryList({QStringLiteral("Adaptações * Temp.Mdb")}, QDir::Files);
+  ASSERT_EQ(guardados.size(), 1);
+  EXPECT_EQ(guardados[0], QStringLiteral("Adaptações 2026-12-12 143000 Temp.Mdb"));
+  ASSERT_EQ(fake.boxes.size(), 1u);
+  EXPECT_TRUE(fake.boxes[0].prompt.contains(guardados[0]));
+  auto guardado = ado::make_connection();
+  guardado->Open(Conexão_Dados(guardados[0]));
+  EXPECT_EQ(adaptações(guardado).size(), 4);
+  guardado->Close();
+}
+
+TEST_F(Adaptacao, ATempMdbThatCannotBeUsedStopsTheExportBeforeAnythingMoves) {
+  computadorDoFabricante(true);
+  insereAdaptação(QStringLiteral("pedido"));
+  // An old request table without its system name.
+  Cria_Banco_Intercâmbio(Caminho_Intercâmbio());
+  var_Catálogo->ActiveConnection()->Close();
+  naTemp()->Execute(QStringLiteral("Create Table tblAdaptação (Data_Solicitação DateTime, Adaptação Memo)"));
+  fechaTemp();
+  const QByteArray sem_coluna = readFile(QStringLiteral("igreja central/Dados/Temp.Mdb"));
+  const struct {
+    const char* caso;
+    QByteArray conteúdo;
+    bool somente_leitura;
+  } casos[] = {{"garbage", QByteArray(8192, 'x'), false},
+               {"cut short", sem_coluna.left(sem_coluna.size() / 2), false},
+               {"without Nome_Sistema", sem_coluna, false},
+               {"read-only", sem_coluna, true}};
+  abre();
+  const QString temp = Caminho_Intercâmbio();
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.caso);
+    QFile arquivo(temp);
+    arquivo.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    arquivo.write(caso.conteúdo);
+    arquivo.close();
+    if (caso.somente_leitura) arquivo.setPermissions(QFile::ReadOwner);
+    fake.boxes.clear();
+    exporta();
+    ASSERT_EQ(fake.boxes.size(), 1u);
+    EXPECT_TRUE(fake.boxes[0].prompt.contains(QDir::toNativeSeparators(temp))) << fake.boxes[0].prompt.toStdString();
+    EXPECT_EQ(readFile(QStringLiteral("igreja central/Dados/Temp.Mdb")), caso.conteúdo);
+    EXPECT_EQ(adaptações().size(), 1);
+    EXPECT_EQ(manutenções(), QStringList());
+    EXPECT_TRUE(var_Conexão_Temporária->DataSource().endsWith(QStringLiteral("Dados.Mdb")));
+    EXPECT_TRUE(janela->cmdExportação->isEnabled());
+    EXPECT_TRUE(fake.ends.empty());
+  }
+  QFile(temp).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
+
+TEST_F(Adaptacao, ARequestAnotherCopyAltersDuringTheExportMovesAsThatCopySavedIt) {
+  computadorDoFabricante(true);
+  insereAdaptação(QStringLiteral("primeiro"));
+  insereAdaptação(QStringLiteral("segundo"));
+  insereAdaptação(QStringLiteral("terceiro"));
+  outra = testsupport::startChild("adaptacao-outra-copia", {App::Path(), QStringLiteral("segundo"), QStringLiteral("segundo, revisto")});
+  ASSERT_TRUE(testsupport::waitForLine(*outra, "READY")) << outra->readAllStandardError().toStdString();
+  abre();
+  // While the export waits for the held request, the other copy saves it.
+  bool ordenou = false;
+  fake.onEvents = [&] {
+    if (ordenou) return;
+    ordenou = true;
+    outra->write("grava\n");
+    outra->waitForBytesWritten(5000);
+    EXPECT_TRUE(testsupport::waitForLine(*outra, "SAVED")) << outra->readAllStandardError().toStdString();
+  };
+  clica(janela->cmdExportação);
+  fake.onEvents = nullptr;
+  EXPECT_TRUE(ordenou);
+  EXPECT_EQ(adaptações(), QStringList());
+  EXPECT_EQ(adaptações(naTemp()), (QStringList{QStringLiteral("primeiro|15/01/2026|0|Igreja Central"),
+                                               QStringLiteral("segundo, revisto|15/01/2026|0|Igreja Central"),
+                                               QStringLiteral("terceiro|15/01/2026|0|Igreja Central")}));
+  EXPECT_TRUE(fake.ends.empty());
+}
+
+// ---- The import ----
+
+TEST(AdaptacaoImportacao, TheKindOfFileIsToldByTheEndOfItsName) {
+  using Tipo = frmAdaptação::Tipo_Importação;
+  const struct {
+    const char* arquivo;
+    Tipo tipo;
+  } casos[] = {{"/x/OLDNORVALE2.ARJ", Tipo::Arquivo_Suporte}, {"/x/norvale2.arj", Tipo::Arquivo_Suporte},
+               {"/x/contemp.mdb", Tipo::Banco_Intercâmbio},  {"/x/Adaptações 2026-12-12 143000 Temp.Mdb", Tipo::Banco_Intercâmbio},
+               {"/x/Dados.Mdb", Tipo::Log_Ocorrências},      {"/x/Log de Ocorrências.Log", Tipo::Log_Ocorrências},
+               {"/x/norvale2.arj.bak", Tipo::Log_Ocorrências}};
+  for (const auto& caso : casos)
+    EXPECT_EQ(frmAdaptação::Tipo_do_Arquivo(QString::fromUtf8(caso.arquivo)), caso.tipo) << caso.arquivo;
+}
+
+TEST(AdaptacaoImportacao, TheLogCollectorTakesQuiribosRecordsOnly) {
+  const QString sep = QString(135, u'_');
+  const QString linha38 = QString(38, u'a');
+  const struct {
+    const char* caso;
+    QStringList linhas;
+    QStringList registros;
+  } casos[] = {
+      {"one record", {"antes", "Descrição do Erro: X.", "Operação: y", sep, ""},
+       {"Descrição do Erro\r\n\r\nOperaçã\r\n\r\n"}},
+      {"a 38-character line gives 34", {"Descrição do Erro: a", linha38, sep}, {"Descrição do Err\r\n\r\n" + linha38.left(34) + "\r\n\r\n"}},
+      {"short lines add nothing", {"Descrição do Erro: a", "", "ab", "  abcd  ", sep},
+       {"Descrição do Err\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"}},
+      {"Cofrelo and Renovex", {"Descrição do erro: x.", sep, "Cofrelo realizado em 01/01/2026", sep}, {}},
+      {"no closing line", {"Descrição do Erro: a", "b c d e"}, {}},
+      {"a second opening goes on in the same", {"Descrição do Erro: a", "Descrição do Erro: b", sep},
+       {"Descrição do Err\r\n\r\nDescrição do Err\r\n\r\n"}},
+      {"two records", {"Descrição do Erro: um", sep, "", "Descrição do Erro: dois", sep},
+       {"Descrição do Erro\r\n\r\n", "Descrição do Erro: \r\n\r\n"}},
+      {"no records", {}, {}},
+  };
+  for (const auto& caso : casos) EXPECT_EQ(Coleta_Registros_Log(caso.linhas), caso.registros) << caso.caso;
+  // A line of 10,000 characters keeps all but its last four.
+  const QString longa = QStringLiteral("Descrição do Erro: ") + QString(10000, u'z');
+  EXPECT_EQ(Coleta_Registros_Log({longa, sep}), QStringList{longa.left(longa.size() - 4) + "\r\n\r\n"});
+}
+
+TEST_F(Adaptacao, AnActivityLogBecomesOneRequestPerQuiriboErrorRecordDatedToday) {
+  computadorDoFabricante(true);
+  insereAdaptação(QStringLiteral("antigo"));
+  abre();
+  const QString log = Log_de_Ocorrências::Arquivo();
+  Log_de_Ocorrências::Grava_Erro_Quiribo(QStringLiteral("Falha ‘um’"), QStringLiteral("frmJogo"), QStringLiteral("Form_Load"), 10,
+                                         53, QStringLiteral("Consulta"), QStringLiteral("Supervisor"));
+  Log_de_Ocorrências::Grava_Erro_Cofrelo(QStringLiteral("Falha"), QStringLiteral("frmCofrelo"), QStringLiteral("x"), 1, 5,
+                                         QStringLiteral("y"), QString());
+  Log_de_Ocorrências::Grava_Backup_Cofrelo(QStringLiteral("/mnt/backup"));
+  Log_de_Ocorrências::Grava_Erro_Renovex(QStringLiteral("Falha"), QStringLiteral("frmRenovex"), QStringLiteral("Form_Load"), 10, 5,
+                                         1, 8, App::Path(), QStringLiteral("Renovex"));
+  Log_de_Ocorrências::Grava_Erro_Quiribo(QStringLiteral("Falha dois"), QStringLiteral("frmPergunta"), QStringLiteral("cmdOk_Click"), 20,
+                                         3021, QStringLiteral("Inclusão"), QStringLiteral("Ana"));
+  QFile arquivo(log);
+  ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+  const QStringList linhas = QString::fromLatin1(arquivo.readAll()).split(QStringLiteral("\r\n"));
+  arquivo.close();
+  importa(log);
+  EXPECT_FALSE(janela->isVisible());
+  EXPECT_EQ(fake.pickers.size(), 1u);
+  EXPECT_EQ(fake.pickers[0].title + fake.pickers[0].folder + fake.pickers[0].filter, QString());
+  const QStringList guardadas = adaptações();
+  ASSERT_EQ(guardadas.size(), 3);
+  EXPECT_TRUE(guardadas[1].startsWith(QStringLiteral("Descrição do Erro: Falha ‘\r\n\r\nCódigo-Fonte: frmJogo"))) << guardadas[1].toStdString();
+  EXPECT_TRUE(guardadas[1].endsWith(QStringLiteral("|") + Hoje + QStringLiteral("|0|Igreja Central")));
+  EXPECT_TRUE(guardadas[2].startsWith(QStringLiteral("Descrição do Erro: Falha d\r\n\r\n")));
+  EXPECT_TRUE(guardadas[2].contains(QStringLiteral("Usuário: Ana")));
+  EXPECT_EQ(boxes(), QStringList());
+  EXPECT_TRUE(var_Conexão_Temporária->DataSource().endsWith(QStringLiteral("Dados.Mdb")));
+  EXPECT_TRUE(fake.ends.empty());
+}
+
+TEST_F(Adaptacao, AnInterchangeDatabaseAppendsItsRequestsWithTheCodesFoundByName) {
+  instalaEm(QStringLiteral("Norvale Sistemas"));
+  criaSistemas({QStringLiteral("Cofrelo"), QStringLiteral("Quiribo")});
+  computadorDoFabricante(true);
+  // Another installation's export.
+  const QString outra_temp = dir_.filePath(QStringLiteral("contemp.mdb"));
+  var_Catálogo->Create(Criação_Arquivo(outra_temp));
+  Cria_Tabela_Intercâmbio(QStringLiteral("tblAdaptação"));
+  auto externa = var_Catálogo->ActiveConnection();
+  const QString longo = QString(10000, u'l') + QStringLiteral(" ✓");
+  externa->Execute(QStringLiteral("Insert Into tblAdaptação (Data_Solicitação, Adaptação, Código_Sistema, Nome_Sistema) "
+                                  "Values (#01/15/2026#, 'um', 9, 'Quiribo')"));
+  externa->Execute(QStringLiteral("Insert Into tblAdaptação (Data_Solicitação, Adaptação, Código_Sistema, Nome_Sistema) "
+                                  "Values (#02/20/2025#, '") + longo + QStringLiteral("', 9, 'Desconhecido')"));
+  externa->Close();
+  var_Catálogo->setActiveConnection(var_Conexão_Principal);
+  const QByteArray bytes = [&] {
+    QFile f(outra_temp);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }();
+
+  abre();
+  importa(outra_temp);
+  EXPECT_FALSE(janela->isVisible());
+  EXPECT_EQ(boxes(), QStringList());
+  EXPECT_EQ(adaptações(), (QStringList{QStringLiteral("um|15/01/2026|2|Quiribo"),
+                                       longo + QStringLiteral("|20/02/2025|0|Desconhecido")}));
+  EXPECT_EQ(manutenções().size(), 2);
+  QFile f(outra_temp);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), bytes);
+  EXPECT_TRUE(var_Conexão_Temporária->DataSource().endsWith(QStringLiteral("Dados.Mdb")));
+}
+
+TEST_F(Adaptacao, EveryImportPathClosesTheWindowAndADamagedFileImportsNothing) {
+  computadorDoFabricante(true);
+  writeFile(QStringLiteral("lixo temp.mdb"), QByteArray(4096, '\x07'));
+  writeFile(QStringLiteral("binario.log"), QByteArray("\x00\x01\xff\xfe garbage \x00", 14));
+  writeFile(QStringLiteral("OLDNORVALE2.ARJ"), QByteArray("arj"));
+  const struct {
+    const char* caso;
+    QString arquivo;
+    int caixas;
+  } casos[] = {{"cancelled", QString(), 0},
+               {"garbage interchange database", file(QStringLiteral("lixo temp.mdb")), 1},
+               {"binary log", file(QStringLiteral("binario.log")), 0},
+               {"support archive", file(QStringLiteral("OLDNORVALE2.ARJ")), 1}};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.caso);
+    abre();
+    importa(caso.arquivo);
+    EXPECT_FALSE(janela->isVisible());
+    EXPECT_EQ(fake.boxes.size(), static_cast<size_t>(caso.caixas));
+    if (caso.caixas) EXPECT_TRUE(fake.boxes[0].prompt.contains(QDir::toNativeSeparators(caso.arquivo)));
+    EXPECT_EQ(adaptações(), QStringList());
+    EXPECT_FALSE(janela->var_Modo_Importação);
+    janela.reset();
+  }
+  // Off the maker's computer the button answers message 2.
+  computadorDoFabricante(false);
+  abre();
+  clica(janela->cmdImportação);
+  EXPECT_EQ(boxes(), QStringList{message(2)});
+  EXPECT_TRUE(janela->isVisible());
+}
+
+// The maker's support archive, chosen through the window: its requests join the register with the
+// codes found by client name, the two tables are deleted, and the window closes.
+TEST_F(Adaptacao, TheMakersSupportArchiveImportsThroughTheWindowAndClosesIt) {
+  instalaEm(QStringLiteral("Norvale"));
+  criaSistemas({QStringLiteral("Cofrelo"), QStringLiteral("Quiribo")});
+  computadorDoFabricante(true);
+  var_Unidade_Norvale = pasta_;  // the program runs from Norvale at the root of the maker's drive
+  const QString fonte = dir_.filePath(QStringLiteral("fonte"));
+  ASSERT_TRUE(QDir().mkpath(fonte));
+  testsupport::Grava_Dbf(fonte + QStringLiteral("/NORVALE.DBF"),
+                         testsupport::Tabela_Norvale({{QStringLiteral("Quiribo"), QDate(2003, 5, 6), 7},
+                                                      {QString(), QDate(2003, 5, 7), 8},
+                                                      {QStringLiteral("Outro"), QDate(2003, 5, 8), 9}}));
+  testsupport::Grava_Dbf(fonte + QStringLiteral("/MEMORAND.DBF"),
+                         testsupport::Tabela_Memorand({{7, QStringLiteral("a")}, {9, QStringLiteral("c")},
+                                                       {7, QStringLiteral("b")}}));
+  const QString arquivo = fonte + QStringLiteral("/norvale2.arj");
+  ASSERT_TRUE(testsupport::Cria_Arj(fonte, arquivo, {"NORVALE.DBF", "MEMORAND.DBF", "MEMORAND.DBT"}));
+
+  abre();
+  importa(arquivo);
+  EXPECT_FALSE(janela->isVisible());
+  EXPECT_EQ(boxes(), QStringList());
+  EXPECT_EQ(adaptações(), (QStringList{QStringLiteral(" a b|06/05/2003|2|Quiribo"),
+                                       QStringLiteral(" c|08/05/2003|0|Outro")}));
+  EXPECT_FALSE(QFile::exists(App::Path() + QStringLiteral("/Dados/NORVALE.DBF")));
+  EXPECT_FALSE(QFile::exists(App::Path() + QStringLiteral("/Dados/MEMORAND.DBF")));
+  EXPECT_TRUE(var_Conexão_Temporária->DataSource().endsWith(QStringLiteral("Dados.Mdb")));
+}
+
+}  // namespace
