@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 #include "platform/ado/constants.h"
 #include "platform/ado/errors.h"
@@ -182,7 +183,23 @@ const char* Statement::utf8(int i, int& length) const {
 
 // --- Database: opening --------------------------------------------------------------------------
 
-Database::Database(QString path, sqlite3* db) : path_(std::move(path)), db_(db) {}
+namespace {
+
+// Every date read from a table becomes a local date and time, and the C library looks the zone
+// file up again on each conversion unless TZ names it. TZ is set, once, to the zone the system
+// uses (when TZ is already set, it is left as it is).
+void fixLocalTimeZone() {
+  static const bool fixed = [] {
+    if (!qEnvironmentVariableIsSet("TZ")) qputenv("TZ", ":/etc/localtime");
+    tzset();
+    return true;
+  }();
+  (void)fixed;
+}
+
+}  // namespace
+
+Database::Database(QString path, sqlite3* db) : path_(std::move(path)), db_(db) { fixLocalTimeZone(); }
 
 Database::~Database() {
   for (CacheEntry* e : std::as_const(statements_)) {

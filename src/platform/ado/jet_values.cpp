@@ -51,18 +51,55 @@ bool parseDate(const QString& textIn, bool monthFirst, QDateTime& out) {
 
 }  // namespace
 
+// Every stored date is written through here, so it writes the fixed columns by hand.
 QString isoDateTime(const QDate& date, const QTime& time) {
-  return date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
-         (time.isValid() ? time : QTime(0, 0)).toString(QStringLiteral("HH:mm:ss"));
+  if (!date.isValid() || date.year() < 0 || date.year() > 9999)
+    return date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+           (time.isValid() ? time : QTime(0, 0)).toString(QStringLiteral("HH:mm:ss"));
+  const QTime t = time.isValid() ? time : QTime(0, 0);
+  char16_t out[19];
+  const auto put = [&out](int at, int value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10) out[at + i] = static_cast<char16_t>(u'0' + value % 10);
+  };
+  put(0, date.year(), 4);
+  out[4] = u'-';
+  put(5, date.month(), 2);
+  out[7] = u'-';
+  put(8, date.day(), 2);
+  out[10] = u' ';
+  put(11, t.hour(), 2);
+  out[13] = u':';
+  put(14, t.minute(), 2);
+  out[16] = u':';
+  put(17, t.second(), 2);
+  return QString(reinterpret_cast<const QChar*>(out), 19);
 }
 
+namespace {
+
+// The number written in text[from, from + n) with digits only, or -1.
+int digitsAt(const QString& text, qsizetype from, int n) {
+  int value = 0;
+  for (qsizetype i = from; i < from + n; ++i) {
+    const char16_t c = text[i].unicode();
+    if (c < u'0' || c > u'9') return -1;
+    value = value * 10 + (c - u'0');
+  }
+  return value;
+}
+
+}  // namespace
+
+// Every stored date goes through here on its way out, so it reads the fixed columns by hand.
 QDateTime fromIso(const QString& text) {
-  if (text.size() < 10) return {};
-  const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-  if (!d.isValid()) return {};
+  if (text.size() < 10 || text[4] != u'-' || text[7] != u'-') return {};
+  const QDate d(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
+  if (!d.isValid() || digitsAt(text, 0, 4) < 0) return {};
   QTime t(0, 0);
-  if (text.size() >= 19) t = QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss"));
-  if (!t.isValid()) t = QTime(0, 0);
+  if (text.size() >= 19 && text[13] == u':' && text[16] == u':') {
+    const int h = digitsAt(text, 11, 2), m = digitsAt(text, 14, 2), sec = digitsAt(text, 17, 2);
+    if (QTime::isValid(h, m, sec)) t = QTime(h, m, sec);
+  }
   return QDateTime(d, t, Qt::UTC);
 }
 

@@ -823,6 +823,16 @@ struct Recordset::Impl {
     block.generation = now;
   }
 
+  // After this recordset's deletion of one row and nothing else, the rows it read before stay
+  // true (the deleted one is passed over by its mark): a walk that deletes row after row reads its
+  // rows a block at a time.
+  void keepRowsAfterOwnDelete(quint64 before) {
+    if (db->otherCommitsSinceLastLook()) return;
+    const quint64 now = db->generation();
+    if (now != before + 1) return;
+    if (block.generation == before) block.generation = now;
+  }
+
   void saveIfEditing() {
     if (edit != adEditNone) update();
   }
@@ -1187,12 +1197,15 @@ void Recordset::Delete() {
   }
   try {
     d.db->beginWrite();
+    const quint64 before = d.db->generation();
+    const sqlite3_int64 changesBefore = sqlite3_total_changes64(d.db->handle());
     {
       Statement st = d.db->prepare(QStringLiteral("DELETE FROM ") + q(d.table->name) + QStringLiteral(" WHERE rowid = ?1"));
       st.bind(1, rowid);
       st.next();
     }
     d.db->afterWrite();
+    if (sqlite3_total_changes64(d.db->handle()) - changesBefore == 1) d.keepRowsAfterOwnDelete(before);
   } catch (...) {
     if (lockedHere) d.connection->rowLocks().release(key, false);
     throw;

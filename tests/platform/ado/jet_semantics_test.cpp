@@ -6,6 +6,7 @@
 #include "platform/ado/ado_fixture.h"
 #include "platform/ado/jet_sql.h"
 #include "platform/ado/jet_text.h"
+#include "platform/ado/jet_values.h"
 
 using namespace adotest;
 using ado::adBoolean;
@@ -53,6 +54,37 @@ TEST(JetTextTest, ComparesLettersWithoutCaseAndAccentsSecond) {
   EXPECT_TRUE(ado::jet::like("a[b", "a[b"));  // a '[' without its ']' is itself
   EXPECT_TRUE(ado::jet::like("", "%"));
   EXPECT_FALSE(ado::jet::like("", "_"));
+}
+
+// The stored form of a date and time, both ways: fixed columns, midnight for a missing or invalid
+// time, and anything else refused.
+TEST(JetValuesTest, StoredDatesReadAndWriteInTheirFixedColumns) {
+  using ado::jet::fromIso;
+  using ado::jet::isoDateTime;
+  EXPECT_EQ(isoDateTime(QDate(2026, 12, 3), QTime(7, 5, 9)), "2026-12-03 07:05:09");
+  EXPECT_EQ(isoDateTime(QDate(33, 1, 1)), "0033-01-01 00:00:00");
+  EXPECT_EQ(isoDateTime(QDate(1999, 2, 28), QTime()), "1999-02-28 00:00:00");
+  const struct {
+    const char* texto;
+    QDateTime esperado;
+  } casos[] = {
+      {"2026-12-03 07:05:09", QDateTime(QDate(2026, 12, 3), QTime(7, 5, 9), Qt::UTC)},
+      {"2026-12-03", QDateTime(QDate(2026, 12, 3), QTime(0, 0), Qt::UTC)},
+      {"2024-02-29 23:59:59", QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59), Qt::UTC)},
+      {"2026-12-03 25:00:00", QDateTime(QDate(2026, 12, 3), QTime(0, 0), Qt::UTC)},
+      {"2026-12-03 7:05:09", QDateTime(QDate(2026, 12, 3), QTime(0, 0), Qt::UTC)},
+      {"2023-02-29", QDateTime()},
+      {"2026-13-01", QDateTime()},
+      {"2026/12/03", QDateTime()},
+      {"-026-12-03", QDateTime()},
+      {"2026-1a-03", QDateTime()},
+      {"03/12/2026", QDateTime()},
+      {"", QDateTime()},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.texto);
+    EXPECT_EQ(fromIso(QString::fromUtf8(caso.texto)), caso.esperado);
+  }
 }
 
 TEST_F(JetSemanticsTest, UniqueKeysIgnoreCaseAndAccentedCapitals) {
