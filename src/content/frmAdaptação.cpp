@@ -571,9 +571,10 @@ void frmAdaptação::Exporta_Adaptações(const QString& arquivo) {
   const desktop::Busy ocupada(this);
   const QString Procedimento = QStringLiteral("cmdExportação_Click");
   try {
-    // The requests of an earlier export still in the file go into the rebuilt table ahead of the
-    // new ones; a table that cannot be read whole stops the export before anything moves.
-    std::vector<Solicitação> anteriores;
+    // The requests of an earlier export still in the file stay in its table, ahead of the new
+    // ones; a table that cannot be read whole stops the export before anything moves. Only a
+    // missing table is built anew.
+    bool tabela_anterior = false;
     if (QFileInfo::exists(arquivo)) {
       QStringList colunas;
       for (const char* coluna : Colunas_Copiadas) colunas << QString::fromUtf8(coluna);
@@ -584,49 +585,22 @@ void frmAdaptação::Exporta_Adaptações(const QString& arquivo) {
                                                                      "ficou como estava")));
         return;
       }
-      if (exame.tabelas[0] == Tabela_Entregue::Legível) {
-        auto linhas = var_Conexão_Temporária->Execute(
-            QStringLiteral("Select Adaptação, Data_Solicitação, Código_Sistema, Nome_Sistema From tblAdaptação "
-                           "Order By Código_Adaptação"));
-        for (; !linhas->EOF_(); linhas->MoveNext()) anteriores.push_back(Lê_Solicitação(linhas));
-      }
+      tabela_anterior = exame.tabelas[0] == Tabela_Entregue::Legível;
     } else {
       Cria_Banco_Intercâmbio(arquivo);
       if (var_Catálogo->ActiveConnection() && var_Catálogo->ActiveConnection()->State() == ado::adStateOpen)
         var_Catálogo->ActiveConnection()->Close();
     }
-    Recria_Tabela_Intercâmbio(arquivo, Tabela);
+    if (tabela_anterior) Temporária_no_Intercâmbio(arquivo);
+    else Recria_Tabela_Intercâmbio(arquivo, Tabela);
     var_Catálogo->setActiveConnection(var_Conexão_Principal);
 
     const ado::RecordsetPtr origem = var_Tabela_Principal;
-    var_Total_Registros = Lastrec(Tabela, var_Conexão_Principal);
-
-    // First every request is waited for while another copy holds it, with nothing written in
-    // Dados.Mdb, so that the other copy's save goes through; the move then reads each request
-    // under its lock as it is stored now. A request locked again in between undoes the move, which
-    // starts over.
     for (;;) {
-      if (var_Total_Registros != 0) origem->MoveFirst();
-      while (!origem->EOF_()) {
-        if (Registro_Legível(origem)) {
-          // A free request is taken and let go at once; a held one is waited for.
-          bool livre = true;
-          try {
-            origem->Fields(0).setValue(origem->Fields(0).Value());
-          } catch (const vb::Error&) {
-            livre = false;
-          }
-          if (!livre) Trava(origem, var_Conexão_Principal, true);
-          if (origem->EditMode() != ado::adEditNone) origem->CancelUpdate();
-        }
-        origem->MoveNext();
-      }
-
       Inicia_Transação();
       Abre_Tabela_Temporária(Tabela);
       const ado::RecordsetPtr destino = var_Tabela_Temporária;
-      for (const Solicitação& anterior : anteriores) Grava_Solicitação(destino, anterior);
-
+      var_Total_Registros = Lastrec(Tabela, var_Conexão_Principal);
       if (var_Total_Registros != 0) origem->MoveFirst();
       var_Contador_Progresso = 0;
       var_Início_Processamento = desktop::Time();
@@ -636,6 +610,7 @@ void frmAdaptação::Exporta_Adaptações(const QString& arquivo) {
         Barra_de_Progresso(1, var_Total_Registros, var_Contador_Progresso, *this);
         // A request another copy deleted meanwhile is passed over.
         if (Registro_Legível(origem)) {
+          // The request is taken (its lock) and read as it is stored now.
           try {
             origem->Fields(0).setValue(origem->Fields(0).Value());
           } catch (const vb::Error&) {
@@ -649,11 +624,17 @@ void frmAdaptação::Exporta_Adaptações(const QString& arquivo) {
         desktop::DoEvents();
       }
       if (!tomada) break;
+      // Another copy holds this request. What this export did is undone, so that it holds no
+      // write lock on Dados.Mdb while it waits and the other copy's save goes through; then the
+      // move starts over with the requests as they are stored then.
       Descarta_Edição();
       Desfaz_Transação();
+      Trava(origem, var_Conexão_Principal, true);
+      if (origem->EditMode() != ado::adEditNone) origem->CancelUpdate();
+      origem->Requery();
     }
 
-    // What Temp.Mdb received is committed before the deletions in Dados.Mdb: a failure between the
+  // What Temp.Mdb received is committed before the deletions in Dados.Mdb: a failure between the
     // two leaves the requests in both, never in neither.
     var_Conexão_Temporária->CommitTrans();
     var_Conexão_Temporária->BeginTrans();

@@ -133,6 +133,11 @@ void Recria_Tabela_Intercâmbio(const QString& caminho, const QString& tabela) {
   Abre_Temporária(Conexão_Arquivo(caminho));
 }
 
+void Temporária_no_Intercâmbio(const QString& caminho) {
+  Fecha_Temporária();
+  Abre_Temporária(Conexão_Arquivo(caminho));
+}
+
 void Devolve_Conexões_Intercâmbio() {
   var_Catálogo->setActiveConnection(var_Conexão_Principal);
   Temporária_em_Dados();

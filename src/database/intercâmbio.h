@@ -46,6 +46,10 @@ bool Intercâmbio_Utilizável(const QString& caminho);
 // on the file again, ready for Abre_Tabela_Temporária. The file must exist.
 void Recria_Tabela_Intercâmbio(const QString& caminho, const QString& tabela);
 
+// The temporary connection (closed with Fechar_Conexão when open) opened on the file, its tables
+// as they are, ready for Abre_Tabela_Temporária.
+void Temporária_no_Intercâmbio(const QString& caminho);
+
 // Giving back: the catalog returns to the main connection, and the temporary connection to
 // Dados.Mdb (its recordset released), where the rest of the program expects them.
 void Devolve_Conexões_Intercâmbio();

@@ -3,6 +3,7 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -478,18 +479,28 @@ TEST_F(Adaptacao, ARequestAnotherCopyAltersDuringTheExportMovesAsThatCopySavedIt
   outra = testsupport::startChild("adaptacao-outra-copia", {App::Path(), QStringLiteral("segundo"), QStringLiteral("segundo, revisto")});
   ASSERT_TRUE(testsupport::waitForLine(*outra, "READY")) << outra->readAllStandardError().toStdString();
   abre();
-  // While the export waits for the held request, the other copy saves it.
-  bool ordenou = false;
+  // The other copy is told to save as soon as the export lets events through; its save can only
+  // go through while the export holds no write lock on Dados.Mdb. Should it hang, the other copy
+  // is ended after 20 s, which frees the request, and the test fails.
+  bool ordenou = false, encerrada = false;
+  QElapsedTimer relógio;
   fake.onEvents = [&] {
-    if (ordenou) return;
-    ordenou = true;
-    outra->write("grava\n");
-    outra->waitForBytesWritten(5000);
-    EXPECT_TRUE(testsupport::waitForLine(*outra, "SAVED")) << outra->readAllStandardError().toStdString();
+    if (!ordenou) {
+      ordenou = true;
+      relógio.start();
+      outra->write("grava\n");
+      outra->waitForBytesWritten(5000);
+    } else if (!encerrada && relógio.elapsed() > 20000) {
+      encerrada = true;
+      outra->kill();
+      outra->waitForFinished(5000);
+    }
   };
   clica(janela->cmdExportação);
   fake.onEvents = nullptr;
   EXPECT_TRUE(ordenou);
+  ASSERT_FALSE(encerrada) << "the other copy's save never went through";
+  EXPECT_TRUE(testsupport::waitForLine(*outra, "SAVED")) << outra->readAllStandardError().toStdString();
   EXPECT_EQ(adaptações(), QStringList());
   EXPECT_EQ(adaptações(naTemp()), (QStringList{QStringLiteral("primeiro|15/01/2026|0|Igreja Central"),
                                                QStringLiteral("segundo, revisto|15/01/2026|0|Igreja Central"),
