@@ -508,6 +508,27 @@ TEST_F(Adaptacao, ARequestAnotherCopyAltersDuringTheExportMovesAsThatCopySavedIt
   EXPECT_TRUE(fake.ends.empty());
 }
 
+// The close box during an export is answered once the move is over, never under it.
+TEST_F(Adaptacao, TheCloseBoxDuringTheExportClosesTheWindowOnceEveryRequestMoved) {
+  computadorDoFabricante(true);
+  for (const char* texto : {"um", "dois", "três"}) insereAdaptação(QString::fromUtf8(texto));
+  abre();
+  bool fechou = false;
+  fake.onEvents = [&] {
+    if (fechou) return;
+    fechou = true;
+    janela->close();
+    EXPECT_TRUE(janela->isVisible());
+  };
+  clica(janela->cmdExportação);
+  fake.onEvents = nullptr;
+  EXPECT_TRUE(fechou);
+  EXPECT_FALSE(janela->isVisible());
+  EXPECT_EQ(adaptações(), QStringList());
+  EXPECT_EQ(adaptações(naTemp()).size(), 3);
+  EXPECT_EQ(boxes(), QStringList());
+}
+
 // ---- The import ----
 
 TEST(AdaptacaoImportacao, TheKindOfFileIsToldByTheEndOfItsName) {
