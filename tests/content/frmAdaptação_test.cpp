@@ -211,6 +211,34 @@ TEST_F(Adaptacao, ALongSystemLabelIsCutToFiftyAndAnEmptyOneIsStoredAsNoValue) {
   EXPECT_TRUE(linhas[0].startsWith(QStringLiteral("pedido|") + Hoje + QStringLiteral("|1|")));
 }
 
+// A label of the name and the table's first column, 60 characters long: its first 50 are stored.
+TEST_F(Adaptacao, ASixtyCharacterSystemLabelStoresItsFirstFifty) {
+  instalaEm(QStringLiteral("Norvale Sistemas"));
+  var_Catálogo->setActiveConnection(var_Conexão_Principal);
+  Cria_Tabela(QStringLiteral("tblSistema"),
+              {{QStringLiteral("Cliente"), ado::adWChar, 30}, {QStringLiteral("Sistema"), ado::adWChar, 50},
+               {QStringLiteral("Código_Sistema"), ado::adInteger, 0, true}},
+              {{QStringLiteral("idxCódigo_Sistema"), {QStringLiteral("Código_Sistema")}},
+               {QStringLiteral("idxSistema"), {QStringLiteral("Sistema")}}});
+  const QString sistema = QStringLiteral("Controle De Patrimonio Das Igrejas");   // 34
+  const QString cliente = QStringLiteral("Igreja Batista Sul Alta");               // 23
+  insere(QStringLiteral("tblSistema"), {{"Cliente", cliente}, {"Sistema", sistema}});
+  computadorDoFabricante(true);
+  abre();
+  clica(janela->cmdInclusão);
+  digita(janela->txtAdaptação, QStringLiteral("pedido"));
+  QTest::keyClick(janela->txtAdaptação, Qt::Key_Return);
+  digita(janela->txtCódigo_Sistema, QStringLiteral("1"));
+  QTest::keyClick(janela->txtCódigo_Sistema, Qt::Key_Return);
+  const QString rótulo = sistema + QStringLiteral(" - ") + cliente;
+  ASSERT_EQ(rótulo.size(), 60);
+  EXPECT_EQ(janela->lblSistema->text(), rótulo);
+  clica(janela->cmdOk);
+  const QStringList linhas = adaptações();
+  ASSERT_EQ(linhas.size(), 1);
+  EXPECT_EQ(linhas[0].section(u'|', 3), Capitaliza_Texto(rótulo).left(50));
+}
+
 // ---- The system lookup ----
 
 TEST_F(Adaptacao, TheSystemBoxTakesACodeOrANamesFirstLetters) {
