@@ -282,17 +282,6 @@ void frmAdaptação::Mostra_Sistema() {
 
 // ---- The operations ----
 
-bool frmAdaptação::Adaptação_Ainda_Existe(int mensagem) {
-  if (Registro_Existe(var_Tabela_Principal)) return true;
-  Mensagem(mensagem);
-  // Another copy deleted it: the window moves on to its neighbour, outside any search.
-  if (!Sem_Registro_Atual()) {
-    Fecha_Pesquisa_Ativa();
-    Exibir_Campos();
-  }
-  return false;
-}
-
 void frmAdaptação::cmdInclusão_Click() {
   try {
     if (!var_Permite_Inclusão) {
@@ -323,7 +312,7 @@ void frmAdaptação::cmdAlteração_Click() {
       Mensagem(22);
       return;
     }
-    if (!Adaptação_Ainda_Existe(22)) return;
+    if (!Registro_Ainda_Existe(22)) return;
     Inicia_Transação();
     Trava(var_Tabela_Principal, var_Conexão_Principal, false);
     if (!var_Registro_Travado) return;
@@ -353,7 +342,7 @@ void frmAdaptação::cmdExclusão_Click() {
       Mensagem(23);
       return;
     }
-    if (!Adaptação_Ainda_Existe(23)) return;
+    if (!Registro_Ainda_Existe(23)) return;
     const ado::RecordsetPtr tabela = var_Tabela_Principal;
     Inicia_Transação();
     Trava(tabela, var_Conexão_Principal, false);
@@ -438,11 +427,6 @@ void frmAdaptação::cmdCancelar_Click() {
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("cmdCancelar_Click"));
   }
-}
-
-void frmAdaptação::Descarta_Edição() {
-  if (var_Tabela_Principal->State() == ado::adStateOpen && var_Tabela_Principal->EditMode() != ado::adEditNone)
-    var_Tabela_Principal->CancelUpdate();
 }
 
 void frmAdaptação::cmdSair_Click() {

@@ -99,10 +99,6 @@ class frmAdaptação : public Janela_Cadastro {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // The row on screen is still stored; when another copy deleted it, the window moves to its
-  // neighbour, tells message `mensagem` and answers false.
-  bool Adaptação_Ainda_Existe(int mensagem);
-  void Descarta_Edição();
   // The system's name for the label, through the lookup on the maker's computer.
   void Mostra_Sistema();
   // The maker's table of systems exists in the main database.

@@ -212,17 +212,6 @@ void frmDinâmica::Exibir_Campos() {
 
 // ---- The operations ----
 
-bool frmDinâmica::Dinâmica_Ainda_Existe(int mensagem) {
-  if (Registro_Existe(var_Tabela_Principal)) return true;
-  Mensagem(mensagem);
-  // Another copy deleted it: the window moves on to its neighbour, outside any search.
-  if (!Sem_Registro_Atual()) {
-    Fecha_Pesquisa_Ativa();
-    Exibir_Campos();
-  }
-  return false;
-}
-
 void frmDinâmica::cmdInclusão_Click() {
   try {
     if (!var_Permite_Inclusão) {
@@ -252,7 +241,7 @@ void frmDinâmica::cmdAlteração_Click() {
       Mensagem(22);
       return;
     }
-    if (!Dinâmica_Ainda_Existe(22)) return;
+    if (!Registro_Ainda_Existe(22)) return;
     Inicia_Transação();
     Trava(var_Tabela_Principal, var_Conexão_Principal, false);
     if (!var_Registro_Travado) return;
@@ -277,7 +266,7 @@ void frmDinâmica::cmdExclusão_Click() {
       Mensagem(23);
       return;
     }
-    if (!Dinâmica_Ainda_Existe(23)) return;
+    if (!Registro_Ainda_Existe(23)) return;
     const ado::RecordsetPtr tabela = var_Tabela_Principal;
     Inicia_Transação();
     Trava(tabela, var_Conexão_Principal, false);
@@ -382,11 +371,6 @@ void frmDinâmica::cmdCancelar_Click() {
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("cmdCancelar_Click"));
   }
-}
-
-void frmDinâmica::Descarta_Edição() {
-  if (var_Tabela_Principal->State() == ado::adStateOpen && var_Tabela_Principal->EditMode() != ado::adEditNone)
-    var_Tabela_Principal->CancelUpdate();
 }
 
 // ---- Field checks ----

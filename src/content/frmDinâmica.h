@@ -86,11 +86,6 @@ class frmDinâmica : public Janela_Cadastro {
   void Form_Unload(bool& Cancel) override;
 
  private:
-  // The row on screen is still stored; when another copy deleted it, the window moves to its
-  // neighbour, tells message `mensagem` and answers false.
-  bool Dinâmica_Ainda_Existe(int mensagem);
-  // Drops what the table holds pending: a started row, or the row put into editing by its lock.
-  void Descarta_Edição();
   // The export's work between its gate and its end.
   void Exporta_Dinâmicas(const QString& arquivo);
 

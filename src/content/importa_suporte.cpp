@@ -21,6 +21,7 @@
 #include "platform/desktop/drives.h"
 #include "platform/desktop/form.h"
 #include "platform/error.h"
+#include "shared/cadastro.h"
 #include "shared/estado.h"
 #include "shared/progresso.h"
 #include "shared/tabelas.h"
@@ -228,8 +229,7 @@ bool Importa_Suporte_Arj(QWidget& janela, const QString& arquivo) {
   }
   if (!importou) {
     if (emTransação) Desfaz_Transação();
-    if (var_Tabela_Principal->State() == ado::adStateOpen && var_Tabela_Principal->EditMode() != ado::adEditNone)
-      var_Tabela_Principal->CancelUpdate();
+    Descarta_Edição();
   }
   var_Tabela_Dbf = ado::make_recordset();
   var_Tabela_Temporária = ado::make_recordset();

@@ -542,11 +542,6 @@ void frmUsuário::Grava_Critério_Padrão(const QString& usuário) {
   Grava(critérios, false);
 }
 
-void frmUsuário::Descarta_Edição() {
-  if (var_Tabela_Principal->State() == ado::adStateOpen && var_Tabela_Principal->EditMode() != ado::adEditNone)
-    var_Tabela_Principal->CancelUpdate();
-}
-
 // ---- Field checks ----
 
 void frmUsuário::txtUsuário_Validate(bool& Cancel) {

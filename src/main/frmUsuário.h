@@ -77,8 +77,6 @@ class frmUsuário : public Janela_Cadastro {
   void Grava_Critério_Padrão(const QString& usuário);
   // The user's picture folder, as the operation stores it.
   void Grava_Pasta_Imagens();
-  // Drops what the user table holds pending: a started row, or the row put into editing by its lock.
-  void Descarta_Edição();
   // The logged-in user types the password again; true when it matched.
   bool Senha_Confirmada();
   void Encerra_Operação();

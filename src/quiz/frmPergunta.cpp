@@ -328,11 +328,6 @@ void frmPergunta::cmdCancelar_Click() {
   }
 }
 
-void frmPergunta::Descarta_Edição() {
-  if (var_Tabela_Principal->State() == ado::adStateOpen && var_Tabela_Principal->EditMode() != ado::adEditNone)
-    var_Tabela_Principal->CancelUpdate();
-}
-
 // ---- Field checks ----
 
 void frmPergunta::txtPergunta_Validate(bool& Cancel) { Campo_Obrigatório(txtPergunta->toPlainText(), Cancel); }

@@ -55,8 +55,6 @@ class frmPergunta : public Janela_Cadastro {
   // The copy of the register into the open interchange table, stamping each question; false when
   // it stopped on an error.
   bool Copia_Perguntas();
-  // Drops the edit a lock or an unconfirmed operation left on the current row.
-  void Descarta_Edição();
   QString Título_Operação() const;
   // The fields of var_Tabela_Principal's current row.
   void Mostra_Campos();

@@ -225,11 +225,6 @@ QString frmVerifica_Pergunta::Título_Operação() const {
   return var_Operação_Atual + QStringLiteral(" da Pergunta ") + Código_Formatado(Código_Atual());
 }
 
-void frmVerifica_Pergunta::Descarta_Edição() {
-  if (var_Tabela_Principal->State() == ado::adStateOpen && var_Tabela_Principal->EditMode() != ado::adEditNone)
-    var_Tabela_Principal->CancelUpdate();
-}
-
 void frmVerifica_Pergunta::Comandos_Ociosos(bool ligados) {
   for (QPushButton* b : {cmdAlteração, cmdExclusão, cmdSair, cmdVerifica_Duplicidade, cmdVerifica_Coerência})
     b->setEnabled(ligados);

@@ -73,7 +73,6 @@ class frmVerifica_Pergunta : public desktop::Form {
   // ends (all compared, Cancel in a pair box) and `parou` when Cancelar stopped it.
   bool Compara_Próxima(desktop::Busy& ocupada, bool& parou);
   void Mostra_Campos();
-  void Descarta_Edição();
   QString Título_Operação() const;
 
   QString var_Pergunta_Digitada;

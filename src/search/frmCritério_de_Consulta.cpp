@@ -369,11 +369,6 @@ void frmCritério_de_Consulta::cmdCancelar_Click() {
   }
 }
 
-void frmCritério_de_Consulta::Descarta_Edição() {
-  if (var_Tabela_Principal->State() == ado::adStateOpen && var_Tabela_Principal->EditMode() != ado::adEditNone)
-    var_Tabela_Principal->CancelUpdate();
-}
-
 // ---- Field checks ----
 
 void frmCritério_de_Consulta::cboTabela_Validate(bool& Cancel) {

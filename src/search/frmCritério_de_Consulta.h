@@ -54,8 +54,6 @@ class frmCritério_de_Consulta : public Janela_Cadastro {
   // The fields of var_Tabela_Principal's current row.
   void Mostra_Campos();
   QString Título_Operação() const;
-  // Drops the edit a lock or an unconfirmed operation left on the current row.
-  void Descarta_Edição();
   // The row on screen is another user's.
   bool De_Outro_Usuário() const;
 

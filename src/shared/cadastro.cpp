@@ -215,6 +215,11 @@ void Movimenta_Registro(const ado::RecordsetPtr& tabela, std::int16_t direção)
   var_Movimentando_Registro = false;
 }
 
+void Descarta_Edição() {
+  if (var_Tabela_Principal->State() == ado::adStateOpen && var_Tabela_Principal->EditMode() != ado::adEditNone)
+    var_Tabela_Principal->CancelUpdate();
+}
+
 bool Registro_Legível(const ado::RecordsetPtr& tabela) {
   if (tabela->State() != ado::adStateOpen || tabela->EOF_() || tabela->BOF()) return false;
   try {

@@ -39,6 +39,10 @@ void Movimenta_Registro(const ado::RecordsetPtr& tabela, std::int16_t direção)
 // Whether the recordset's current row can be read: false at either end, and on a row another copy
 // of the program deleted after the recordset was opened.
 bool Registro_Legível(const ado::RecordsetPtr& tabela);
+
+// What var_Tabela_Principal is editing (an addition or a change) is dropped; nothing when it is
+// closed or not editing.
+void Descarta_Edição();
 // Whether the current row of a table (not a search text) is still stored: asked of the database,
 // which another copy of the program may have changed since the recordset read its rows.
 bool Registro_Existe(const ado::RecordsetPtr& tabela);

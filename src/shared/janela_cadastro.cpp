@@ -139,4 +139,14 @@ void Janela_Cadastro::Vai_Ao_Vizinho_do_Excluído(const ado::RecordsetPtr& tabel
   }
 }
 
+bool Janela_Cadastro::Registro_Ainda_Existe(int mensagem) {
+  if (Registro_Existe(var_Tabela_Principal)) return true;
+  Mensagem(mensagem);
+  if (!Sem_Registro_Atual()) {
+    Fecha_Pesquisa_Ativa();
+    Exibir_Campos();
+  }
+  return false;
+}
+
 void Janela_Cadastro::Form_Unload(bool&) { var_Exibe_Duplicidade = false; }

@@ -101,6 +101,10 @@ class Janela_Cadastro : public desktop::Form {
   // stands on the next row, or the last one.
   static void Vai_Ao_Vizinho_do_Excluído(const ado::RecordsetPtr& tabela);
 
+  // The row on screen is still stored; when another copy deleted it, message `mensagem` is told,
+  // the window moves on to its neighbour outside any search, and the answer is false.
+  bool Registro_Ainda_Existe(int mensagem);
+
   // Leaving: duplicates are no longer told. A window that overrides it calls it at its end.
   void Form_Unload(bool& Cancel) override;
 
