@@ -14,12 +14,11 @@
 #include <QHash>
 #include <QProgressBar>
 #include <QTemporaryDir>
-#include <QThread>
 #include <cstdio>
 #include <stdexcept>
 
 #include "content/importa_suporte.h"
-#include "database/frmAtualiza_Versão.h"
+#include "bancada.h"
 #include "platform/ado/ado.h"
 #include "platform/ado/dbase.h"
 #include "platform/ado/jet_values.h"
@@ -35,22 +34,10 @@ using namespace Funções_Públicas;
 
 namespace {
 
-// A desktop that answers every box with OK, runs programs for real timing them, and lets the
-// program's end return to the benchmark.
-class Desktop_de_Medição : public desktop::Desktop {
+// Arj's own time is measured apart, to be left out of the import's.
+class Mesa_Arj : public bancada::Mesa {
  public:
-  int caixas = 0;
   double segundosArj = 0;
-  int msgBox(const QString& texto, int, const QString&) override {
-    std::printf("box: %s\n", qPrintable(texto));
-    return ++caixas, desktop::vbOK;
-  }
-  QString inputBox(const QString&, const QString&, const QString& value) override { return value; }
-  QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-  QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-  QString folderName(const QString&, const QString&) override { return {}; }
-  bool shellOpen(const QString&) override { return true; }
-  bool startProgram(const QString&, const QStringList&) override { return true; }
   desktop::RunResult runProgram(const QString& program, const QStringList& arguments, int timeoutMs) override {
     QElapsedTimer relógio;
     relógio.start();
@@ -58,27 +45,7 @@ class Desktop_de_Medição : public desktop::Desktop {
     segundosArj = relógio.nsecsElapsed() / 1e9;
     return r;
   }
-  void playSound(const QString&) override {}
-  void beep() override {}
-  void sleep(int milliseconds) override { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
-  void doEvents() override { QCoreApplication::processEvents(); }
-  QDateTime now() override { return QDateTime::currentDateTime(); }
-  void randomize() override {}
-  void randomize(double) override {}
-  float rnd() override { return 0.5f; }
-  void setMousePointer(int, const QString&) override {}
-  [[noreturn]] void endProgram(int code) override { throw desktop::ProgramEnded{code}; }
 };
-
-bool Início() {
-  frmAtualiza_Versão janela;
-  try {
-    janela.Show_Modal();
-  } catch (const desktop::ProgramEnded&) {
-    return true;
-  }
-  return false;
-}
 
 void Executa(sqlite3* db, const char* sql) {
   char* erro = nullptr;
@@ -169,12 +136,12 @@ int main(int argc, char** argv) {
   montagens.write("/dev/sda1 / ext4 rw 0 0\n/dev/sdb1 " + raiz.path().toUtf8() + " ext4 rw 0 0\n");
   montagens.close();
   desktop::SetMountTable(montagens.fileName());
-  Desktop_de_Medição mesa;
+  Mesa_Arj mesa;
   desktop::install(&mesa);
   Reinicia_Estado_Compartilhado();
-  Início();
+  bancada::Executa_Início();
   Reinicia_Estado_Compartilhado();
-  if (Início()) return 1;
+  if (bancada::Executa_Início()) return 1;
   var_Usuário_Atual = QStringLiteral("Supervisor");
   var_Unidade_Norvale = raiz.path();
 

@@ -21,11 +21,10 @@
 #include <QTimer>
 #include <array>
 #include <cstdio>
-#include <memory>
 #include <sqlite3.h>
 
+#include "bancada.h"
 #include "content/frmImpressão_Dinâmica.h"
-#include "database/frmAtualiza_Versão.h"
 #include "platform/ado/sqlite_opener.h"
 #include "platform/desktop/app.h"
 #include "platform/desktop/desktop.h"
@@ -39,50 +38,6 @@
 using namespace Funções_Públicas;
 
 namespace {
-
-// The real desktop (pointer, events, clock, sleep), except that nothing is opened, no box waits for
-// an answer, and the program's end returns to the benchmark.
-class Desktop_de_Medição : public desktop::Desktop {
- public:
-  Desktop_de_Medição() : real_(desktop::makeRealDesktop()) {}
-  int msgBox(const QString& texto, int, const QString&) override {
-    std::fprintf(stderr, "box: %s\n", qPrintable(texto));
-    return desktop::vbOK;
-  }
-  QString inputBox(const QString&, const QString&, const QString& value) override { return value; }
-  QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-  QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-  QString folderName(const QString&, const QString&) override { return {}; }
-  bool shellOpen(const QString&) override { return true; }
-  bool startProgram(const QString&, const QStringList&) override { return true; }
-  void playSound(const QString&) override {}
-  void beep() override {}
-  void sleep(int milliseconds) override { real_->sleep(milliseconds); }
-  void doEvents() override { real_->doEvents(); }
-  QDateTime now() override { return real_->now(); }
-  void randomize() override { real_->randomize(); }
-  void randomize(double número) override { real_->randomize(número); }
-  float rnd() override { return real_->rnd(); }
-  void setMousePointer(int pointer, const QString& icon) override { real_->setMousePointer(pointer, icon); }
-  [[noreturn]] void endProgram(int code) override { throw desktop::ProgramEnded{code}; }
-
- private:
-  std::unique_ptr<desktop::Desktop> real_;
-};
-
-bool Início() {
-  Reinicia_Estado_Compartilhado();
-  frmAtualiza_Versão janela;
-  janela.Versão_Maior = App::Major();
-  janela.Versão_Menor = App::Minor();
-  janela.Versão_Revisão = App::Revision();
-  try {
-    janela.Show_Modal();
-  } catch (const desktop::ProgramEnded&) {
-    return true;
-  }
-  return false;
-}
 
 // The register: `linhas` dynamics in place of what the first start put there.
 void Escreve_Dinâmicas(int linhas) {
@@ -217,9 +172,9 @@ int main(int argc, char** argv) {
   const QDir ícones(QCoreApplication::applicationDirPath() + QStringLiteral("/../programa/Ícones"));
   for (const QString& ícone : ícones.entryList(QDir::Files))
     QFile::copy(ícones.filePath(ícone), pasta.filePath(QStringLiteral("Ícones/") + ícone));
-  Desktop_de_Medição mesa;
+  bancada::Mesa mesa;
   desktop::install(&mesa);
-  if (!Início()) {
+  if (!bancada::Executa_Início()) {
     std::fprintf(stderr, "the databases were not installed\n");
     return 1;
   }
@@ -228,7 +183,7 @@ int main(int argc, char** argv) {
   Escreve_Dinâmicas(linhas);
   std::printf("folder: %s\n%d dynamics written in %.1f s\n", qPrintable(pasta.path()), linhas,
               relógio.elapsed() / 1000.0);
-  if (Início()) {
+  if (bancada::Executa_Início()) {
     std::fprintf(stderr, "the program did not start\n");
     return 1;
   }

@@ -22,11 +22,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
-#include <memory>
 #include <sqlite3.h>
 
-#include "database/frmAtualiza_Versão.h"
 #include "logs/frmImpressão_Manutenção_Banco_de_Dados.h"
+#include "bancada.h"
 #include "platform/ado/ado.h"
 #include "platform/ado/jet_values.h"
 #include "platform/ado/sqlite_opener.h"
@@ -43,51 +42,6 @@
 using namespace Funções_Públicas;
 
 namespace {
-
-// The real desktop (pointer, events, clock, sleep), except that nothing is opened, no box waits for
-// an answer, and the program's end returns to the benchmark.
-class Desktop_de_Medição : public desktop::Desktop {
- public:
-  Desktop_de_Medição() : real_(desktop::makeRealDesktop()) {}
-  int caixas = 0;
-  int msgBox(const QString& texto, int, const QString&) override {
-    std::fprintf(stderr, "box: %s\n", qPrintable(texto));
-    return ++caixas, desktop::vbOK;
-  }
-  QString inputBox(const QString&, const QString&, const QString& value) override { return value; }
-  QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-  QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-  QString folderName(const QString&, const QString&) override { return {}; }
-  bool shellOpen(const QString&) override { return true; }
-  bool startProgram(const QString&, const QStringList&) override { return true; }
-  void playSound(const QString&) override {}
-  void beep() override {}
-  void sleep(int milliseconds) override { real_->sleep(milliseconds); }
-  void doEvents() override { real_->doEvents(); }
-  QDateTime now() override { return real_->now(); }
-  void randomize() override { real_->randomize(); }
-  void randomize(double número) override { real_->randomize(número); }
-  float rnd() override { return real_->rnd(); }
-  void setMousePointer(int pointer, const QString& icon) override { real_->setMousePointer(pointer, icon); }
-  [[noreturn]] void endProgram(int code) override { throw desktop::ProgramEnded{code}; }
-
- private:
-  std::unique_ptr<desktop::Desktop> real_;
-};
-
-bool Início() {
-  Reinicia_Estado_Compartilhado();
-  frmAtualiza_Versão janela;
-  janela.Versão_Maior = App::Major();
-  janela.Versão_Menor = App::Minor();
-  janela.Versão_Revisão = App::Revision();
-  try {
-    janela.Show_Modal();
-  } catch (const desktop::ProgramEnded&) {
-    return true;
-  }
-  return false;
-}
 
 QString Usuário(int n) { return QStringLiteral("Usuário %1").arg(n, 2, 10, QLatin1Char('0')); }
 
@@ -211,9 +165,9 @@ int main(int argc, char** argv) {
   const QDir ícones(QCoreApplication::applicationDirPath() + QStringLiteral("/../programa/Ícones"));
   for (const QString& ícone : ícones.entryList(QDir::Files))
     QFile::copy(ícones.filePath(ícone), pasta.filePath(QStringLiteral("Ícones/") + ícone));
-  Desktop_de_Medição mesa;
+  bancada::Mesa mesa;
   desktop::install(&mesa);
-  if (!Início()) {
+  if (!bancada::Executa_Início()) {
     std::fprintf(stderr, "the databases were not installed\n");
     return 1;
   }
@@ -222,7 +176,7 @@ int main(int argc, char** argv) {
   Escreve_Manutenções(linhas);
   std::printf("folder: %s\n%d audit rows written in %.1f s\n", qPrintable(pasta.path()), linhas,
               relógio.elapsed() / 1000.0);
-  if (Início()) {
+  if (bancada::Executa_Início()) {
     std::fprintf(stderr, "the program did not start\n");
     return 1;
   }
