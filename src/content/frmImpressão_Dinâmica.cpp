@@ -1,10 +1,7 @@
 #include "content/frmImpressão_Dinâmica.h"
 
-#include <QHBoxLayout>
 #include <QIcon>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <array>
 
 #include "platform/ado/ado.h"
@@ -13,6 +10,7 @@
 #include "shared/cadastro.h"
 #include "shared/erros.h"
 #include "shared/estado.h"
+#include "shared/janela_relatório.h"
 #include "shared/janela_cadastro.h"
 #include "shared/mensagens.h"
 #include "shared/permissão.h"
@@ -51,27 +49,12 @@ QString frmImpressão_Dinâmica::Texto_do_Tipo(int índice) {
 
 frmImpressão_Dinâmica::frmImpressão_Dinâmica(QWidget* parent) : desktop::Form(Nome_Janela, parent) {
   setHelpTopic(QStringLiteral("Impressão das Dinâmicas"));
-  pgbBarra_De_Progresso = new QProgressBar(this);
-  pgbBarra_De_Progresso->setObjectName(QStringLiteral("pgbBarra_De_Progresso"));
-  pgbBarra_De_Progresso->setRange(0, 100);
-  pgbBarra_De_Progresso->setValue(0);
-  cmdOk = new QPushButton(QStringLiteral("&OK"), this);
-  cmdOk->setObjectName(QStringLiteral("cmdOk"));
-  cmdSair = new QPushButton(QStringLiteral("&Sair"), this);
-  cmdSair->setObjectName(QStringLiteral("cmdSair"));
+  const Controles_Relatório controles = Monta_Janela_Relatório(*this);
+  pgbBarra_De_Progresso = controles.pgbBarra_De_Progresso;
+  cmdOk = controles.cmdOk;
+  cmdSair = controles.cmdSair;
   connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
   connect(cmdSair, &QPushButton::clicked, this, [this] { cmdSair_Click(); });
-
-  auto* botões = new QHBoxLayout;
-  botões->addStretch();
-  botões->addWidget(cmdOk);
-  botões->addWidget(cmdSair);
-  auto* janela = new QVBoxLayout(this);
-  janela->addWidget(pgbBarra_De_Progresso);
-  janela->addLayout(botões);
-  // Wide enough for the progress its caption tells while it prints.
-  setMinimumWidth(desktop::CaptionWidth(QStringLiteral(
-      "Terminará em 0 dias e 00:00:00 hs    Processando 999.999 de 999.999    (100,00%)")));
 }
 
 void frmImpressão_Dinâmica::Form_Load() {

@@ -2,11 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QIcon>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -21,6 +18,7 @@
 #include "platform/text/vb.h"
 #include "shared/erros.h"
 #include "shared/estado.h"
+#include "shared/janela_relatório.h"
 #include "shared/progresso.h"
 #include "shared/relatório.h"
 #include "shared/tabelas.h"
@@ -78,27 +76,12 @@ QString frmImpressão_Log_De_Ocorrências::Arquivo_de_Trabalho() {
 frmImpressão_Log_De_Ocorrências::frmImpressão_Log_De_Ocorrências(QWidget* parent)
     : desktop::Form(Nome_Janela, parent) {
   setHelpTopic(Título);
-  pgbBarra_De_Progresso = new QProgressBar(this);
-  pgbBarra_De_Progresso->setObjectName(QStringLiteral("pgbBarra_De_Progresso"));
-  pgbBarra_De_Progresso->setRange(0, 100);
-  pgbBarra_De_Progresso->setValue(0);
-  cmdOk = new QPushButton(QStringLiteral("&OK"), this);
-  cmdOk->setObjectName(QStringLiteral("cmdOk"));
-  cmdSair = new QPushButton(QStringLiteral("&Sair"), this);
-  cmdSair->setObjectName(QStringLiteral("cmdSair"));
+  const Controles_Relatório controles = Monta_Janela_Relatório(*this);
+  pgbBarra_De_Progresso = controles.pgbBarra_De_Progresso;
+  cmdOk = controles.cmdOk;
+  cmdSair = controles.cmdSair;
   connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
   connect(cmdSair, &QPushButton::clicked, this, [this] { cmdSair_Click(); });
-
-  auto* botões = new QHBoxLayout;
-  botões->addStretch();
-  botões->addWidget(cmdOk);
-  botões->addWidget(cmdSair);
-  auto* janela = new QVBoxLayout(this);
-  janela->addWidget(pgbBarra_De_Progresso);
-  janela->addLayout(botões);
-  // Wide enough for the progress its caption tells while it prints.
-  setMinimumWidth(desktop::CaptionWidth(QStringLiteral(
-      "Terminará em 0 dias e 00:00:00 hs    Processando 999.999 de 999.999    (100,00%)")));
 }
 
 void frmImpressão_Log_De_Ocorrências::Form_Load() {

@@ -4,12 +4,9 @@
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "comum/conexão.h"
 #include "platform/ado/ado.h"
@@ -22,6 +19,7 @@
 #include "shared/cadastro.h"
 #include "shared/erros.h"
 #include "shared/estado.h"
+#include "shared/janela_relatório.h"
 #include "shared/janela_cadastro.h"
 #include "shared/mensagens.h"
 #include "shared/permissão.h"
@@ -68,19 +66,6 @@ frmImpressão_Manutenção_Banco_de_Dados::frmImpressão_Manutenção_Banco_de_D
   Label3 = rótulo("Label3", QStringLiteral("a"));
   dbData_Final = new desktop::DateBox(this);
   dbData_Final->setObjectName(QStringLiteral("dbData_Final"));
-  pgbBarra_De_Progresso = new QProgressBar(this);
-  pgbBarra_De_Progresso->setObjectName(QStringLiteral("pgbBarra_De_Progresso"));
-  pgbBarra_De_Progresso->setRange(0, 100);
-  pgbBarra_De_Progresso->setValue(0);
-  cmdOk = new QPushButton(QStringLiteral("&OK"), this);
-  cmdOk->setObjectName(QStringLiteral("cmdOk"));
-  cmdSair = new QPushButton(QStringLiteral("&Sair"), this);
-  cmdSair->setObjectName(QStringLiteral("cmdSair"));
-  // Leaving checks nothing.
-  desktop::SetCausesValidation(cmdSair, false);
-  connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
-  connect(cmdSair, &QPushButton::clicked, this, [this] { cmdSair_Click(); });
-
   auto* campos = new QGridLayout(fraImpressão_Manutenção_Banco_de_Dados);
   campos->addWidget(Label4, 0, 0, Qt::AlignRight);
   campos->addWidget(cboUsuário, 0, 1, 1, 4);
@@ -91,17 +76,14 @@ frmImpressão_Manutenção_Banco_de_Dados::frmImpressão_Manutenção_Banco_de_D
   campos->addWidget(Label3, 2, 3, Qt::AlignCenter);
   campos->addWidget(dbData_Final, 2, 4);
   campos->setColumnStretch(5, 1);
-  auto* botões = new QHBoxLayout;
-  botões->addStretch();
-  botões->addWidget(cmdOk);
-  botões->addWidget(cmdSair);
-  auto* janela = new QVBoxLayout(this);
-  janela->addWidget(fraImpressão_Manutenção_Banco_de_Dados);
-  janela->addWidget(pgbBarra_De_Progresso);
-  janela->addLayout(botões);
-  // Wide enough for the progress its caption tells while it prints.
-  setMinimumWidth(desktop::CaptionWidth(QStringLiteral(
-      "Terminará em 0 dias e 00:00:00 hs    Processando 999.999 de 999.999    (100,00%)")));
+  const Controles_Relatório controles = Monta_Janela_Relatório(*this, fraImpressão_Manutenção_Banco_de_Dados);
+  pgbBarra_De_Progresso = controles.pgbBarra_De_Progresso;
+  cmdOk = controles.cmdOk;
+  cmdSair = controles.cmdSair;
+  // Leaving checks nothing.
+  desktop::SetCausesValidation(cmdSair, false);
+  connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
+  connect(cmdSair, &QPushButton::clicked, this, [this] { cmdSair_Click(); });
 
   SetValidate(cboUsuário, [this](bool& Cancel) { cboUsuário_Validate(Cancel); });
   SetValidate(dbData_Inicial, [this](bool& Cancel) { dbData_Inicial_Validate(Cancel); });
