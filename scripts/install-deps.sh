@@ -12,7 +12,9 @@ packages=(
   arj
   zip unzip
   libgtest-dev googletest
-  fonts-dejavu-core fontconfig
+  # The Windows faces the windows are laid out for (Courier New, Arial, Times New Roman), with
+  # their original widths; DejaVu stays as the fallback.
+  fonts-liberation2 fonts-dejavu-core fontconfig
   python3
   unrtf
   xdg-utils  # xdg-open: help pages, quotations and reports open in their viewers

@@ -51,6 +51,9 @@ class frmAdaptação : public Janela_Cadastro {
  public:
   explicit frmAdaptação(QWidget* parent = nullptr);
 
+  // The characters the system-code box shows: a whole 32-bit code, sign included.
+  static constexpr int Caracteres_Código_Visíveis = 11;
+
   void Form_Load() override;
   void Abre_Tabelas() override;
   void Exibir_Campos() override;

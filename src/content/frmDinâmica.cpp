@@ -109,7 +109,7 @@ frmDinâmica::frmDinâmica(QWidget* parent) : Janela_Cadastro(Nome_Janela, QStri
   txtDinâmica->setFont(desktop::FixedFont());
   txtDinâmica->setMaxLength(50);
   // Room for the whole name.
-  txtDinâmica->setMinimumWidth(QFontMetrics(txtDinâmica->font()).horizontalAdvance(QString(51, u'W')));
+  desktop::FitToLength(txtDinâmica);
   txtMateriais = texto_longo(QStringLiteral("txtMateriais"));
   txtInstruções = texto_longo(QStringLiteral("txtInstruções"));
   dbData_Última_Realização = nomeia(new desktop::DateBox, QStringLiteral("dbData_Última_Realização"));

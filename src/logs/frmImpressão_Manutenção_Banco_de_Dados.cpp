@@ -45,7 +45,7 @@ frmImpressão_Manutenção_Banco_de_Dados::frmImpressão_Manutenção_Banco_de_D
     l->setObjectName(QString::fromUtf8(nome));
     return l;
   };
-  const QFont courier(QStringLiteral("Courier New"));
+  const QFont courier = desktop::FixedFont(QFont().pointSize());
 
   fraImpressão_Manutenção_Banco_de_Dados = new QGroupBox(this);
   fraImpressão_Manutenção_Banco_de_Dados->setObjectName(QStringLiteral("fraImpressão_Manutenção_Banco_de_Dados"));

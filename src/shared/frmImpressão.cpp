@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "platform/desktop/app.h"
+#include "platform/desktop/controls.h"
 #include "platform/desktop/desktop.h"
 #include "platform/error.h"
 #include "platform/text/vb.h"
@@ -88,7 +89,7 @@ frmImpressão::frmImpressão(QWidget* parent) : desktop::Form(QStringLiteral("fr
   nomeia(Label1, QStringLiteral("Label1"));
   txtCaminho = new QLineEdit(fraImpressão);
   nomeia(txtCaminho, QStringLiteral("txtCaminho"));
-  txtCaminho->setFont(QFont(QStringLiteral("Courier New")));
+  txtCaminho->setFont(desktop::FixedFont(QFont().pointSize()));
   Label11 = new QLabel(QStringLiteral("Local onde será gerado o relatório:"), fraImpressão);
   nomeia(Label11, QStringLiteral("Label11"));
   lblCaminho = new QLabel(fraImpressão);

@@ -126,7 +126,12 @@ TEST_F(Adaptacao, EveryControlShowsWholeAndNoneLiesOverAnother) {
   insereAdaptação(QString(400, u'W'));
   abre();
   QApplication::processEvents();
-  EXPECT_EQ(testsupport::Problemas_de_Layout(*janela).join(u'\n').toStdString(), "");
+  // The code box is narrower than its 50 characters on purpose: it shows a whole code.
+  EXPECT_EQ(testsupport::Problemas_de_Layout(
+                *janela, {}, {{QStringLiteral("txtCódigo_Sistema"), frmAdaptação::Caracteres_Código_Visíveis}})
+                .join(u'\n')
+                .toStdString(),
+            "");
 }
 
 // ---- The maker's folder and the maker's computer ----

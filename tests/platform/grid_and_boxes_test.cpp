@@ -1,9 +1,12 @@
 // The grid, the date box and the number box of the window kit.
 #define QTEST_QPA_MOUSE_HANDLING
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "platform/desktop/controls.h"
 #include "platform/desktop/datebox.h"
 #include "platform/desktop/flexgrid.h"
 #include "platform/desktop/numberbox.h"
@@ -46,6 +49,21 @@ TEST(FlexGridTest, FormatStringSetsHeadersAlignmentWidthAndColumns) {
   EXPECT_GT(grid.ColWidth(0), grid.ColWidth(1));
   grid.setTextMatrix(1, 2, QStringLiteral("12"));
   EXPECT_TRUE(grid.item(0, 2)->textAlignment() & Qt::AlignRight);
+}
+
+TEST(FlexGridTest, HeaderTextsSizeTheirColumnsInTheFixedFaceOfTheCells) {
+  // The program's fixed face is fixed-pitch whatever fonts the machine has.
+  const QFont fixa = desktop::FixedFont();
+  ASSERT_TRUE(QFontInfo(fixa).fixedPitch()) << QFontInfo(fixa).family().toStdString();
+  FlexGrid grid;
+  grid.setFont(fixa);
+  grid.horizontalHeader()->setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+  grid.setFormatString(u'<' + QStringLiteral("Pergunta").leftJustified(48) + QStringLiteral("|<") +
+                       QStringLiteral("Código_Manutenção_Banco_de_Dados").left(29));
+  const QFontMetrics celas(fixa);
+  EXPECT_GE(grid.ColWidth(0), celas.horizontalAdvance(QString(48, u'W')));
+  EXPECT_GE(grid.ColWidth(1), celas.horizontalAdvance(QString(29, u'W')));
+  EXPECT_GE(grid.ColWidth(1), QFontMetrics(grid.horizontalHeader()->font()).horizontalAdvance(grid.TextMatrix(0, 1)));
 }
 
 TEST(FlexGridTest, SettingRowOrColResetsTheSelectionCorner) {

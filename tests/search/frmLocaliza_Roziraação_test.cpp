@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QFontMetrics>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -304,6 +305,11 @@ TEST_F(Paginas, AFirstPageOfUpToFourteenAndItsButtons) {
                 u'<' + QStringLiteral("Pergunta").leftJustified(48) + QStringLiteral("|<") +
                     QStringLiteral("Código_Pergunta").leftJustified(29) + QStringLiteral("|<") +
                     QStringLiteral("Já_Comparada").leftJustified(28));
+      // The padded names size their columns in the cells' face: 48, 29 and 28 characters whole.
+      const QFontMetrics celas(janela->flxLocaliza->font());
+      EXPECT_GE(janela->flxLocaliza->ColWidth(0), celas.horizontalAdvance(QString(48, u'X')));
+      EXPECT_GE(janela->flxLocaliza->ColWidth(1), celas.horizontalAdvance(QString(29, u'X')));
+      EXPECT_GE(janela->flxLocaliza->ColWidth(2), celas.horizontalAdvance(QString(28, u'X')));
     }
   }
   EXPECT_TRUE(fake.boxes.empty());

@@ -49,7 +49,7 @@ QString Nome(const QWidget* w) {
 QString Tam(const QSize& s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); }
 
 // Why the control's text does not show whole, or "".
-QString Texto_Cortado(const QWidget* w) {
+QString Texto_Cortado(const QWidget* w, const Larguras_Declaradas& declaradas) {
   const QSize tamanho = w->size();
   auto cabe = [&](const QSize& precisa) {
     return precisa.width() <= tamanho.width() && precisa.height() <= tamanho.height()
@@ -76,9 +76,12 @@ QString Texto_Cortado(const QWidget* w) {
     const int margens = 2 * 2 + 2 * 2 + e->textMargins().left() + e->textMargins().right();
     const QFontMetrics fm(e->font());
     int largura = fm.horizontalAdvance(e->displayText()) + margens;
-    // A box for a short fixed-pitch text shows it whole at its longest.
-    if (e->maxLength() <= 64 && QFontInfo(e->font()).fixedPitch())
-      largura = std::max(largura, fm.horizontalAdvance(QString(e->maxLength(), u'X')) + margens);
+    // A box for a short text in the fixed-pitch face shows it whole at its longest, or as much of
+    // it as its window declares.
+    if (e->maxLength() <= 64 && QFontInfo(e->font()).fixedPitch()) {
+      const int caracteres = declaradas.value(e->objectName(), e->maxLength());
+      largura = std::max(largura, fm.horizontalAdvance(QString(caracteres, u'X')) + margens);
+    }
     return cabe(QSize(largura, e->sizeHint().height()));
   }
   if (auto* v = qobject_cast<const QAbstractItemView*>(w)) {
@@ -100,7 +103,8 @@ QRect Lugar(const QWidget& controle) {
   return QRect(controle.mapTo(controle.window(), QPoint(0, 0)), controle.size());
 }
 
-QStringList Problemas_de_Layout(const QWidget& janela, const Sobreposições_Permitidas& permitidas) {
+QStringList Problemas_de_Layout(const QWidget& janela, const Sobreposições_Permitidas& permitidas,
+                                const Larguras_Declaradas& declaradas) {
   QStringList problemas;
   QFont fonte_título = QApplication::font();
   fonte_título.setBold(true);
@@ -117,7 +121,7 @@ QStringList Problemas_de_Layout(const QWidget& janela, const Sobreposições_Per
     if (Conta(janela, w)) controles << w;
 
   for (const QWidget* w : controles) {
-    const QString cortado = Texto_Cortado(w);
+    const QString cortado = Texto_Cortado(w, declaradas);
     if (!cortado.isEmpty()) problemas << Nome(w) + QStringLiteral(": text cut, ") + cortado;
     const QWidget* dono = w->parentWidget();
     if (!dono->rect().contains(w->geometry()))

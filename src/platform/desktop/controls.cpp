@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QStyle>
 #include <QIcon>
@@ -184,18 +186,30 @@ void SetMaxLength(QPlainTextEdit* box, int length, bool oneLine) {
   });
 }
 
-void FitToLength(QLineEdit* box, int characters) {
+int WidthForLength(const QLineEdit* box, int characters) {
   if (characters <= 0) characters = box->maxLength();
   const QFontMetrics metrics(box->font());
   const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
   const QMargins margins = box->textMargins();
   // The frame, the box's inner margins and room for the cursor after the last character.
-  box->setMinimumWidth(metrics.horizontalAdvance(QString(characters, u'X')) + 2 * frame + 2 * 2 +
-                       margins.left() + margins.right() + 4);
+  return metrics.horizontalAdvance(QString(characters, u'X')) + 2 * frame + 2 * 2 + margins.left() +
+         margins.right() + 4;
 }
 
+void FitToLength(QLineEdit* box, int characters) { box->setMinimumWidth(WidthForLength(box, characters)); }
+
 QFont FixedFont(int pointSize) {
-  QFont font(QStringLiteral("Courier New"), pointSize);
+  // The face that answers for Courier New depends on the fonts installed (Liberation Mono, DejaVu
+  // Sans Mono, or a proportional face); columns padded with blanks line up only in a fixed-pitch
+  // one, so a proportional answer gives way to the system's fixed font.
+  static const QString family = [] {
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setStyleHint(QFont::TypeWriter);
+    courier.setFixedPitch(true);
+    if (QFontInfo(courier).fixedPitch()) return QStringLiteral("Courier New");
+    return QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
+  }();
+  QFont font(family, pointSize);
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
   return font;

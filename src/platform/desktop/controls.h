@@ -82,8 +82,11 @@ void SetMaxLength(QPlainTextEdit* box, int length, bool oneLine = false);
 // Makes a text box at least wide enough to show `characters` characters of its font whole (its
 // maximum length when 0).
 void FitToLength(QLineEdit* box, int characters = 0);
+// The width that shows `characters` characters of the box's font whole (its maximum length when 0).
+int WidthForLength(const QLineEdit* box, int characters = 0);
 
-// Courier New, or the machine's fixed-pitch font where it is missing.
+// Courier New where the face that answers for it is fixed-pitch, else the system's fixed font:
+// always a fixed-pitch face.
 QFont FixedFont(int pointSize = 9);
 
 }  // namespace desktop

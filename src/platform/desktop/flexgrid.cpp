@@ -179,6 +179,9 @@ void FlexGrid::setFormatString(const QString& format) {
   format_ = format;
   const QStringList parts = format.section(u';', 0, 0).split(u'|');
   if (parts.size() > Cols()) setCols(static_cast<int>(parts.size()));
+  // Header texts padded with blanks size their columns for the cells below them: measured in the
+  // cells' face, and never narrower than the header's own face shows them.
+  const QFontMetrics cellFont(font());
   const QFontMetrics headerFont(horizontalHeader()->font());
   for (int c = 0; c < parts.size(); ++c) {
     QString text = parts[c];
@@ -189,7 +192,8 @@ void FlexGrid::setFormatString(const QString& format) {
     }
     setColAlignment(c, alignment);
     setTextMatrix(0, c, text);
-    if (!text.isEmpty()) setColumnWidth(c, headerFont.horizontalAdvance(text) + kHeaderPadding);
+    if (!text.isEmpty())
+      setColumnWidth(c, std::max(cellFont.horizontalAdvance(text), headerFont.horizontalAdvance(text)) + kHeaderPadding);
   }
 }
 
