@@ -25,6 +25,7 @@
 #include "platform/ado/ado_fixture.h"
 #include "platform/desktop/app.h"
 #include "platform/desktop/datebox.h"
+#include "platform/desktop/drives.h"
 #include "platform/desktop/flexgrid.h"
 #include "search/frmLocaliza_Roziraação.h"
 #include "shared/cadastro.h"
@@ -34,6 +35,7 @@
 #include "support/dbase_fixture.h"
 #include "support/janelas_modais.h"
 #include "support/layout_check.h"
+#include "support/montagem_tmpfs.h"
 
 namespace {
 
@@ -727,6 +729,37 @@ TEST_F(Adaptacao, TheMakersSupportArchiveImportsThroughTheWindowAndClosesIt) {
   EXPECT_FALSE(QFile::exists(App::Path() + QStringLiteral("/Dados/NORVALE.DBF")));
   EXPECT_FALSE(QFile::exists(App::Path() + QStringLiteral("/Dados/MEMORAND.DBF")));
   EXPECT_TRUE(var_Conexão_Temporária->DataSource().endsWith(QStringLiteral("Dados.Mdb")));
+}
+
+// The same import with the maker's drive a file system of its own (a tmpfs) and the system's real
+// mount table: the maker's folder is found after that drive's root, the code box shows, and the
+// archive's two tables are read from Norvale/Dados on that drive and then deleted.
+TEST_F(Adaptacao, TheMakersSupportArchiveImportsOnADriveOfItsOwnByTheRealMountTable) {
+  const QString unidade = dir_.filePath(QStringLiteral("unidade do fabricante"));
+  testsupport::MontagemTmpfs montagem;
+  if (!montagem.Monta(unidade)) GTEST_SKIP() << montagem.Motivo().toStdString();
+  desktop::SetMountTable(QString());
+  instalaEm(QStringLiteral("unidade do fabricante/Norvale"));
+  criaSistemas({QStringLiteral("Cofrelo"), QStringLiteral("Quiribo")});
+  var_Unidade_Norvale = unidade;
+  const QString fonte = dir_.filePath(QStringLiteral("fonte"));
+  ASSERT_TRUE(QDir().mkpath(fonte));
+  testsupport::Grava_Dbf(fonte + QStringLiteral("/NORVALE.DBF"),
+                         testsupport::Tabela_Norvale({{QStringLiteral("Quiribo"), QDate(2003, 5, 6), 7}}));
+  testsupport::Grava_Dbf(fonte + QStringLiteral("/MEMORAND.DBF"),
+                         testsupport::Tabela_Memorand({{7, QStringLiteral("a")}, {7, QStringLiteral("b")}}));
+  const QString arquivo = fonte + QStringLiteral("/norvale2.arj");
+  ASSERT_TRUE(testsupport::Cria_Arj(fonte, arquivo, {"NORVALE.DBF", "MEMORAND.DBF", "MEMORAND.DBT"}));
+
+  abre();
+  EXPECT_TRUE(janela->txtCódigo_Sistema->isVisible());
+  importa(arquivo);
+  EXPECT_FALSE(janela->isVisible());
+  EXPECT_EQ(boxes(), QStringList());
+  EXPECT_EQ(adaptações(), QStringList{QStringLiteral(" a b|06/05/2003|2|Quiribo")});
+  EXPECT_EQ(QDir(unidade + QStringLiteral("/Norvale/Dados")).entryList({QStringLiteral("*.DBF")}, QDir::Files), QStringList());
+  janela.reset();
+  testsupport::Fecha_Conexões();
 }
 
 }  // namespace
