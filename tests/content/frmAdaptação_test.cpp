@@ -442,16 +442,16 @@ TEST_F(Adaptacao, TheExportMovesEveryRequestAndASecondExportKeepsTheFirstOnes) {
   EXPECT_EQ(adaptações(naTemp()), movidas + QStringList{QStringLiteral("quarto|01/03/2026|0|Igreja Central")});
   fechaTemp();
 
-  // The next start keeps them in a file of their own.
+  // The next start keeps them in a file of their own, named for the dynamics and requests it holds.
   janela.reset();
   testsupport::Fecha_Conexões();
   fake.boxes.clear();
   ASSERT_FALSE(testsupport::Executa_Início().encerrou);
   EXPECT_FALSE(QFile::exists(Caminho_Intercâmbio()));
   const QStringList guardados = QDir(App::File(QStringLiteral("Dados")))
-                                    .entryList({QStringLiteral("Adaptações * Temp.Mdb")}, QDir::Files);
+                                    .entryList({QStringLiteral("* Temp.Mdb")}, QDir::Files);
   ASSERT_EQ(guardados.size(), 1);
-  EXPECT_EQ(guardados[0], QStringLiteral("Adaptações 2026-12-12 143000 Temp.Mdb"));
+  EXPECT_EQ(guardados[0], QStringLiteral("Dinâmicas e Adaptações 2026-12-12 143000 Temp.Mdb"));
   ASSERT_EQ(fake.boxes.size(), 1u);
   EXPECT_TRUE(fake.boxes[0].prompt.contains(guardados[0]));
   auto guardado = ado::make_connection();
