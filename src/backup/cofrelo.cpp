@@ -1,6 +1,7 @@
 #include "backup/cofrelo.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -57,7 +58,7 @@ void Verifica_Log() {
 }
 
 // The archive's place must be one a file can be written to.
-void Verifica_Destino(const QString& destino) {
+void Verifica_Pasta_Destino(const QString& destino) {
   if (destino.trimmed().isEmpty()) throw vb::Error(75, QStringLiteral("no destination"));
   const QFileInfo informação(destino);
   if (informação.exists() && !informação.isFile())
@@ -65,6 +66,66 @@ void Verifica_Destino(const QString& destino) {
   const QString pasta = informação.absolutePath();
   if (!QFileInfo(pasta).isDir()) throw vb::Error(76, pasta + QStringLiteral(": no such folder"));
   if (::access(QFile::encodeName(pasta).constData(), W_OK | X_OK) != 0) Falha(pasta, errno);
+}
+
+bool Mesmo_Nó(const QString& a, const QString& b) {
+  struct stat sa {}, sb {};
+  return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+QString Dobrado(const QString& nome) { return nome.normalized(QString::NormalizationForm_C).toCaseFolded(); }
+
+// Whether the destination is the file `protegido`: the same file on disk (through any link or
+// other path), or its name in the same folder in another letter case.
+bool Mesmo_Arquivo(const QFileInfo& destino, const QString& protegido) {
+  if (Mesmo_Nó(destino.absoluteFilePath(), protegido)) return true;
+  const QFileInfo alvo(protegido);
+  return Dobrado(destino.fileName()) == Dobrado(alvo.fileName()) &&
+         (Mesmo_Nó(destino.absolutePath(), alvo.absolutePath()) ||
+          QDir::cleanPath(destino.absolutePath()) == QDir::cleanPath(alvo.absolutePath()));
+}
+
+// A database and the files the database layer keeps beside it (its journals and its lock file).
+QStringList Com_Acompanhantes(const QString& banco) {
+  const QFileInfo arquivo(banco);
+  const QString base = arquivo.absolutePath() + u'/';
+  return {banco, banco + QStringLiteral("-journal"), banco + QStringLiteral("-wal"), banco + QStringLiteral("-shm"),
+          base + arquivo.completeBaseName() + QStringLiteral(".ldb")};
+}
+
+// An existing file is replaced by the archive only when it is an archive itself.
+bool É_Zip(const QString& caminho) {
+  QFile arquivo(caminho);
+  if (!arquivo.open(QIODevice::ReadOnly)) return false;
+  const QByteArray início = arquivo.read(4);
+  return início == QByteArrayLiteral("PK\x03\x04") || início == QByteArrayLiteral("PK\x05\x06");
+}
+
+// The archive may not take the place of a database of the system, of a file the database layer
+// keeps beside one, of Cofrelo's own work copy, nor of a file of the program folder; an existing
+// file that is not a zip archive is not replaced either.
+void Verifica_Destino(const QString& destino) {
+  Verifica_Pasta_Destino(destino);
+  const QFileInfo informação(destino);
+
+  QStringList bancos = Com_Acompanhantes(Banco_de_Dados()) + Com_Acompanhantes(Banco_Manutenção());
+  if (!Funções_Sistema::var_Pasta_Programas.isEmpty()) bancos += Com_Acompanhantes(Banco_DLLs());
+  bancos << Na_Pasta_Dados(App::Path(), Compactado);
+  if (!Funções_Sistema::var_Pasta_Programas.isEmpty())
+    bancos << Na_Pasta_Dados(Funções_Sistema::var_Pasta_Programas, Compactado);
+  for (const QString& banco : bancos)
+    if (Mesmo_Arquivo(informação, banco))
+      throw vb::Error(55, destino + QStringLiteral(": the archive would replace ") + banco);
+
+  for (const QFileInfo& arquivo :
+       QDir(App::Path()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+    if (Mesmo_Arquivo(informação, arquivo.filePath()))
+      throw vb::Error(70, destino + QStringLiteral(": the archive would replace the program's file ") +
+                              arquivo.filePath());
+
+  if (informação.exists() && !É_Zip(destino))
+    throw vb::Error(58, destino + QStringLiteral(": an existing file that is not a zip archive"));
 }
 
 // Compaction of one database (base folder B, file F), between its start and end texts.
@@ -83,7 +144,6 @@ void Efetua_Cofrelo(const Opções& opções, const Exibe_Status& status) {
   using Funções_Sistema::var_Pasta_Programas;
   const QString dados = Banco_de_Dados();
   const QString cópia = Na_Pasta_Dados(App::Path(), Compactado);
-  Verifica_Destino(opções.destino);
 
   if (opções.compactar_dados)
     Compacta(App::Path(), QStringLiteral("Dados.Mdb"),
@@ -213,6 +273,16 @@ void Remove_Sobras(const QString& destino) {
 }
 
 bool Executa_Cofrelo(const Opções& opções, const Exibe_Status& status) {
+  // A destination refused is told before anything is touched, leftovers included.
+  if (opções.cofrelo) {
+    try {
+      Verifica_Destino(opções.destino);
+    } catch (const vb::Error& falha) {
+      Funções_Sistema::Trata_Erro(falha.number, falha.description, 0, QStringLiteral("frmCofrelo"),
+                                  QStringLiteral("cmdOk_Click"));
+      return false;
+    }
+  }
   try {
     Remove_Sobras(opções.cofrelo ? opções.destino : QString());
     Verifica_Log();

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QVariantList>
 
 #include "comum/conexão.h"
@@ -103,14 +104,6 @@ namespace {
 // --- the files in Dados ------------------------------------------------------------------------
 
 QString Pasta_Dados() { return App::File(QStringLiteral("Dados")); }
-
-// Deletes the file under every spelling of its name.
-void Exclui_da_Pasta_Dados(const QString& nome) {
-  for (int vez = 0; vez < 8; ++vez) {
-    const QString arquivo = Arquivo_da_Pasta_Dados(nome);
-    if (!QFileInfo::exists(arquivo) || !QFile::remove(arquivo)) return;
-  }
-}
 
 // --- the quotation index -----------------------------------------------------------------------
 
@@ -262,17 +255,68 @@ bool Tem_Linhas(const QString& tabela) {
   }
 }
 
-QString Texto_Adaptações_Guardadas(const QString& arquivo) {
-  return QStringLiteral("O arquivo Temp.Mdb continha Adaptações exportadas e foi guardado na pasta Dados com o nome ") +
-         Nome(QFileInfo(arquivo).fileName()) + QStringLiteral(".") + CR + CR +
-         QStringLiteral("Envie-o à Norvale para que as Adaptações sejam importadas");
+// What an export left in the file and nobody took away yet: the names of the tables that hold rows,
+// "Perguntas", "Dinâmicas" and "Adaptações" in that order.
+QStringList Conteúdo_Exportado() {
+  QStringList conteúdo;
+  if (Tem_Linhas(QStringLiteral("tblPergunta"))) conteúdo << QStringLiteral("Perguntas");
+  if (Tem_Linhas(QStringLiteral("tblDinâmica"))) conteúdo << QStringLiteral("Dinâmicas");
+  if (Tem_Linhas(QStringLiteral("tblAdaptação"))) conteúdo << QStringLiteral("Adaptações");
+  return conteúdo;
 }
 
-QString Texto_Adaptações_Não_Guardadas(const QString& arquivo) {
-  return QStringLiteral("O arquivo ") + Nome(arquivo) +
-         QStringLiteral(" contém Adaptações exportadas e não pôde ser renomeado na pasta Dados, por isso foi mantido "
-                        "como está.") +
-         CR + CR + QStringLiteral("Retire-o da pasta Dados antes do próximo início do sistema");
+// "Perguntas", "Perguntas e Dinâmicas", "Perguntas, Dinâmicas e Adaptações".
+QString Enumera(const QStringList& itens) {
+  if (itens.size() <= 1) return itens.join(QString());
+  return itens.mid(0, itens.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") + itens.last();
+}
+
+QString Texto_Exportação_Guardada(const QStringList& conteúdo, const QString& arquivo) {
+  if (conteúdo.isEmpty())
+    return QStringLiteral("O arquivo Temp.Mdb não continha o índice das Revelações de Deus, não foi importado e foi "
+                          "guardado na pasta Dados com o nome ") +
+           Nome(QFileInfo(arquivo).fileName()) + QStringLiteral(".");
+  return QStringLiteral("O arquivo Temp.Mdb continha ") + Enumera(conteúdo) +
+         QStringLiteral(" exportadas e foi guardado na pasta Dados com o nome ") + Nome(QFileInfo(arquivo).fileName()) +
+         QStringLiteral(".") + CR + CR + QStringLiteral("Envie-o à Norvale para que as ") + Enumera(conteúdo) +
+         QStringLiteral(" sejam importadas");
+}
+
+QString Texto_Exportação_Não_Guardada(const QStringList& conteúdo, const QString& arquivo) {
+  const QString motivo = conteúdo.isEmpty()
+                             ? QStringLiteral(" não contém o índice das Revelações de Deus")
+                             : QStringLiteral(" contém ") + Enumera(conteúdo) + QStringLiteral(" exportadas");
+  return QStringLiteral("O arquivo ") + Nome(arquivo) + motivo +
+         QStringLiteral(" e não pôde ser renomeado na pasta Dados, por isso foi mantido como está.") + CR + CR +
+         QStringLiteral("Retire-o da pasta Dados antes do próximo início do sistema");
+}
+
+QString Texto_Pacote_Adiado(const QString& pacote, const QString& mantido) {
+  return QStringLiteral("O pacote de conteúdo ") + Nome(pacote) +
+         QStringLiteral(" não foi importado, pois o arquivo ") + Nome(mantido) +
+         QStringLiteral(" foi mantido na pasta Dados e o pacote o substituiria.") + CR + CR +
+         QStringLiteral("Retire-o da pasta Dados; o pacote será lido no próximo início do sistema");
+}
+
+// Whether the file is byte for byte the Temp.Mdb of the pack `pacote`: what a merge cut short left
+// behind, which the pack gives again.
+bool Igual_ao_do_Pacote(const QString& arquivo, const QString& pacote) {
+  QTemporaryDir pasta;
+  if (!pasta.isValid()) return false;
+  zipkit::UnzipSettings opções;
+  opções.archive = pacote;
+  opções.include = QStringLiteral("Temp.Mdb");
+  opções.extractTo = pasta.path();
+  const zipkit::UnzipResult resultado = zipkit::unzip(opções);
+  if (resultado.status != zipkit::Ok || resultado.written.size() != 1) return false;
+  QFile nosso(arquivo);
+  QFile dele(QDir(pasta.path()).filePath(resultado.written[0]));
+  if (!nosso.open(QIODevice::ReadOnly) || !dele.open(QIODevice::ReadOnly) || nosso.size() != dele.size()) return false;
+  while (!nosso.atEnd()) {
+    const QByteArray a = nosso.read(1 << 16);
+    if (a.isEmpty() || a != dele.read(a.size())) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -304,6 +348,13 @@ void Importação_de_Conteúdo(QWidget& janela) {
   const QString arquivo = Arquivo_da_Pasta_Dados(QStringLiteral("Temp.Mdb"));
   if (!QFileInfo(arquivo).isFile()) return;
 
+  // The pack's own Temp.Mdb, left by a merge cut short: the merge that follows unpacks it again.
+  const QString zip = Arquivo_da_Pasta_Dados(QStringLiteral("Temp.Zip"));
+  if (QFileInfo(zip).isFile() && Igual_ao_do_Pacote(arquivo, zip)) {
+    QFile::remove(arquivo);
+    return;
+  }
+
   const Exame exame = Examina_Arquivo(arquivo, {{QStringLiteral("tblRevelação"), Colunas_Revelação}});
   if (!exame.legível) {
     Temporária_em_Dados();
@@ -313,35 +364,43 @@ void Importação_de_Conteúdo(QWidget& janela) {
 
   Cria_Tabela_Adaptação();
 
-  if (exame.tabelas[0] == Tabela_Entregue::Legível && !Reconstrói_Revelação(janela)) {
+  const bool entrega = exame.tabelas[0] == Tabela_Entregue::Legível;
+  if (entrega && !Reconstrói_Revelação(janela)) {
     Temporária_em_Dados();
     Aviso(Texto_Revelação_Danificada(arquivo));
     return;
   }
 
-  // Requests an export moved here stay, under a name of their own that the next start leaves alone.
-  const bool guarda = Tem_Linhas(QStringLiteral("tblAdaptação"));
+  // Only a delivery taken in goes. What an export wrote here (and any file that is no delivery)
+  // stays, under a name of its own that the next start leaves alone.
+  const QStringList conteúdo = Conteúdo_Exportado();
   Temporária_em_Dados();
-  if (!guarda) {
+  if (entrega && conteúdo.isEmpty()) {
     QFile::remove(arquivo);
     return;
   }
-  const QString novo = QDir(Pasta_Dados()).filePath(QStringLiteral("Adaptações ") +
+  const QString prefixo = conteúdo.isEmpty() ? QStringLiteral("Não importado") : Enumera(conteúdo);
+  const QString novo = QDir(Pasta_Dados()).filePath(prefixo + u' ' +
                                                     desktop::Now().toString(QStringLiteral("yyyy-MM-dd HHmmss")) +
                                                     QStringLiteral(" Temp.Mdb"));
   if (QFileInfo::exists(novo) || !QFile::rename(arquivo, novo)) {
-    Aviso(Texto_Adaptações_Não_Guardadas(arquivo));
+    Aviso(Texto_Exportação_Não_Guardada(conteúdo, arquivo));
     return;
   }
-  Aviso(Texto_Adaptações_Guardadas(novo));
+  Aviso(Texto_Exportação_Guardada(conteúdo, novo));
 }
 
 void Importação_de_Conteúdo_Zip(QWidget& janela) {
   const QString arquivo = Arquivo_da_Pasta_Dados(QStringLiteral("Temp.Zip"));
   if (!QFileInfo(arquivo).isFile()) return;
 
-  // A Temp.Mdb still in the folder would be taken for the pack's own.
-  Exclui_da_Pasta_Dados(QStringLiteral("Temp.Mdb"));
+  // A Temp.Mdb still in the folder is one the start has kept (it told so): the pack, whose own
+  // Temp.Mdb would replace it, waits for a start without it.
+  const QString mantido = Arquivo_da_Pasta_Dados(QStringLiteral("Temp.Mdb"));
+  if (QFileInfo::exists(mantido) || QFileInfo(mantido).isSymLink()) {
+    Aviso(Texto_Pacote_Adiado(arquivo, mantido));
+    return;
+  }
 
   // The archive may not replace the live databases, nor itself while it is being merged.
   var_Retorno_Zip = Descompacta_Zip(App::Path() + QStringLiteral("\\Dados\\") + QFileInfo(arquivo).fileName(), QStringLiteral("*.*"),

@@ -32,11 +32,16 @@ Exame Examina_Arquivo(const QString& caminho, const std::vector<std::pair<QStrin
 // tblAdaptação; when the file holds a tblRevelação, the main database's tblRevelação is rebuilt from
 // it in one transaction, so that the old index stays whole unless the new one was copied whole;
 // then the file is deleted. A file that cannot be read is left where it is and nothing is changed.
-// A file whose tblAdaptação holds requests (an export of adaptation requests not taken away yet) is
-// not deleted but renamed in Dados to "Adaptações <yyyy-MM-dd HHmmss> Temp.Mdb", which a box tells.
+// Only such a delivery, taken in, is deleted: a file whose tblPergunta, tblDinâmica or tblAdaptação
+// holds rows (an export not taken away yet), and any file without an index, is renamed in Dados to
+// "<what it holds> <yyyy-MM-dd HHmmss> Temp.Mdb" ("Perguntas e Dinâmicas …", "Adaptações …", or
+// "Não importado …"), which one box tells; when the name cannot be given, it is kept as it is and
+// the box says so. A Temp.Mdb byte for byte the one of a waiting Temp.Zip (left by a merge cut
+// short) is deleted unread: the merge unpacks it again.
 void Importação_de_Conteúdo(QWidget& janela);
 
-// The Temp.Zip merge (does nothing when there is no Temp.Zip): unpacks the archive into Dados (its
+// The Temp.Zip merge (does nothing when there is no Temp.Zip; a Temp.Mdb still in Dados is one
+// the start has kept, and the pack then waits for a later start, which a box tells): unpacks the archive into Dados (its
 // members flattened to their base names; never Dados.Mdb or Manutenção.Mdb, nor the journal or the
 // lock file beside either, never a link), then adds each question of the pack whose
 // Pergunta_Original no stored question has, and each dynamic whose name is not stored yet, each in

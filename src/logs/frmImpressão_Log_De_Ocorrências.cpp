@@ -1,9 +1,12 @@
 #include "logs/frmImpressão_Log_De_Ocorrências.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QMap>
 #include <QPushButton>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -45,18 +48,48 @@ bool Renomeia(const QString& de, const QString& para) {
   return false;
 }
 
-// The files this report prints, in order: a work file an earlier run left, then the log, moved to
-// the work name when that is free, else read where it is.
+// The work files: the first under the work name, the next ones under the work name followed by
+// ".2", ".3", and so on.
+QString Trabalho(int número) {
+  const QString nome = frmImpressão_Log_De_Ocorrências::Arquivo_de_Trabalho();
+  return número == 1 ? nome : nome + u'.' + QString::number(número);
+}
+
+// The number of a work name, or 0 for any other name.
+int Número_de_Trabalho(const QString& nome) {
+  const QString base = QFileInfo(frmImpressão_Log_De_Ocorrências::Arquivo_de_Trabalho()).fileName();
+  if (nome == base) return 1;
+  if (!nome.startsWith(base + u'.')) return 0;
+  bool ok = false;
+  const int número = nome.mid(base.size() + 1).toInt(&ok);
+  return ok && número >= 2 && QString::number(número) == nome.mid(base.size() + 1) ? número : 0;
+}
+
+// The files this report prints, in order: the work files earlier runs left, oldest first, then the
+// log, always moved first to the next work name, so that what the programs append meanwhile goes
+// to a new log. A log that cannot be moved is read where it is and kept.
 QStringList Arquivos_a_Imprimir() {
   const QString log = Log_de_Ocorrências::Arquivo();
-  const QString trabalho = frmImpressão_Log_De_Ocorrências::Arquivo_de_Trabalho();
-  QStringList arquivos;
-  if (QFileInfo(trabalho).isFile()) arquivos << trabalho;
+  const QDir pasta = QFileInfo(log).absoluteDir();
+  QMap<int, QString> sobras;
+  int último = 0;
+  for (const QFileInfo& item : pasta.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    const int número = Número_de_Trabalho(item.fileName());
+    if (número == 0) continue;
+    último = std::max(último, número);
+    if (item.isFile()) sobras.insert(número, Trabalho(número));
+  }
+  QStringList arquivos = sobras.values();
   if (QFileInfo::exists(log)) {
-    if (arquivos.isEmpty() && Renomeia(log, trabalho))
-      arquivos << trabalho;
-    else
-      arquivos << log;
+    bool movido = false;
+    for (int número = último + 1; número <= último + 100 && !movido; ++número)
+      if (Renomeia(log, Trabalho(número))) {
+        arquivos << Trabalho(número);
+        movido = true;
+      } else if (!QFileInfo::exists(Trabalho(número)) && !QFileInfo(Trabalho(número)).isSymLink()) {
+        break;  // refused for another reason than a name taken
+      }
+    if (!movido) arquivos << log;
   }
   return arquivos;
 }
@@ -136,6 +169,7 @@ void frmImpressão_Log_De_Ocorrências::cmdOk_Click() {
     // The report now holds the records: only now do the printed files go.
     if (íntegro) {
       for (const QString& arquivo : arquivos) {
+        if (arquivo == Log_de_Ocorrências::Arquivo()) continue;  // read in place: what came meanwhile stays
         Prossegue(Nome_Janela, QStringLiteral("cmdOk_Click"), __LINE__, [&] {
           QFile removido(arquivo);
           if (!removido.remove())

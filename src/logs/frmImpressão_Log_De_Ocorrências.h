@@ -5,7 +5,9 @@
 //
 // The log is first renamed to a work file beside it (Arquivo_de_Trabalho), so that what the
 // programs append while the report runs starts a new log; the work file is deleted only once the
-// report is closed whole. A work file a run left behind is printed first by the next report.
+// report is closed whole. Work files a run left behind are printed first by the next report, and
+// the log then goes to the next work name ("….Imprimindo.2", ".3", …), never read in place while
+// others write to it; only a log that cannot be renamed at all is read where it stands, and kept.
 // While the report runs the window is busy and OK is off, but Sair stays on: Sair or the close box
 // stop the run at its next line. Nothing more is printed, the report is closed without being shown,
 // the log is left for the next report (nothing is deleted), and the window closes once the run has
@@ -27,7 +29,7 @@ class frmImpressão_Log_De_Ocorrências : public desktop::Form {
   void cmdOk_Click();
   void cmdSair_Click();
 
-  // The work file the log is printed from.
+  // The first work file the log is printed from.
   static QString Arquivo_de_Trabalho();
 
   QPushButton* cmdOk;

@@ -139,6 +139,28 @@ void Imprime(const QString& texto, std::int32_t coluna, bool novaPágina) {
   var_Linha_Impressão = vb::Space(137);
 }
 
+namespace {
+
+// A text on one line: every line break (CR LF, CR, LF, vertical tab, form feed, NEL and the Unicode
+// line and paragraph separators) becomes one blank, so that a column stays on its row.
+QString Em_Uma_Linha(const QString& texto) {
+  QString linha;
+  linha.reserve(texto.size());
+  for (qsizetype i = 0; i < texto.size(); ++i) {
+    const char16_t c = texto.at(i).unicode();
+    const bool quebra = c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f' || c == 0x85 || c == 0x2028 || c == 0x2029;
+    if (!quebra) {
+      linha += texto.at(i);
+      continue;
+    }
+    if (c == u'\r' && i + 1 < texto.size() && texto.at(i + 1) == u'\n') ++i;
+    linha += u' ';
+  }
+  return linha;
+}
+
+}  // namespace
+
 void Preenche_Linha(const QString& texto, std::int32_t primeira, std::int32_t última) {
   constexpr qsizetype largura_linha = 137;
   const qsizetype colunas = vb::Columns(var_Linha_Impressão);
@@ -155,7 +177,7 @@ void Preenche_Linha(const QString& texto, std::int32_t primeira, std::int32_t ú
   if (fim < início) return;
   const qsizetype largura = fim - início + 1;
   vb::SetMid(var_Linha_Impressão, início, largura, vb::Space(largura));
-  vb::SetMid(var_Linha_Impressão, início, largura, texto);
+  vb::SetMid(var_Linha_Impressão, início, largura, Em_Uma_Linha(texto));
 }
 
 void Configura_Impressora(bool grande, bool negrito, bool itálico) {

@@ -30,6 +30,7 @@ void Imprime(const QString& texto, std::int32_t coluna, bool novaPágina);
 // Writes texto into var_Linha_Impressão from column `primeira` to column `última` (1 = the first),
 // in place of what stands there: a shorter text leaves the rest of its columns blank, a longer one
 // is cut to them. The line keeps its 137 columns (vb::SetMid, VB's Mid statement, does the writing).
+// A line break in the text (CR LF, CR or LF, and the like) stands there as one blank.
 void Preenche_Linha(const QString& texto, std::int32_t primeira, std::int32_t última);
 
 // One line of character format: "\fs32" (grande) or "\fs" + var_Tamanho_Fonte, "\b"/"\b0", "\i"/"\i0".

@@ -78,11 +78,11 @@ void Confere_Citação(const QString& caminho) {
     throw vb::Error(Erro_Banco, Nome_Citação + QStringLiteral(": ") + banco.erro);
 }
 
-// A Temp.Mdb that holds exported adaptation requests or dynamics waits for the maker.
+// A Temp.Mdb that holds exported questions, adaptation requests or dynamics waits for the maker.
 bool Guarda_Exportação(const QString& caminho) {
   Somente_Leitura banco(caminho);
   if (banco.código != SQLITE_OK) return false;
-  for (const char* tabela : {"tblAdaptação", "tblDinâmica"}) {
+  for (const char* tabela : {"tblPergunta", "tblAdaptação", "tblDinâmica"}) {
     qint64 há = 0;
     if (banco.executa(QStringLiteral("SELECT EXISTS (SELECT 1 FROM \"%1\")").arg(QString::fromUtf8(tabela)), &há) &&
         há)

@@ -1,9 +1,12 @@
 // The backup and the restore, driven without the window, on real databases and real archives.
 #include <QDir>
+#include <QDirIterator>
+#include <QMap>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "backup/cofrelo_fixture.h"
 #include "backup/funções_sistema.h"
@@ -293,3 +296,96 @@ INSTANTIATE_TEST_SUITE_P(
         Falha{"LogCannotBeWrittenAtARestore", false, 0,
               [](const QString& p, Cofrelo::Opções&) { QDir().mkpath((p + u'/' + QStringLiteral("Log de Ocorrências.Log"))); }}),
     [](const ::testing::TestParamInfo<Falha>& info) { return std::string(info.param.nome); });
+
+// ---- A destination that would replace what the system lives on ---------------------------------
+
+namespace {
+
+// Every file under a folder with its bytes, the log left out.
+QMap<QString, QByteArray> Fotografia(const QString& pasta) {
+  QMap<QString, QByteArray> arquivos;
+  QDirIterator it(pasta, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString caminho = it.next();
+    if (QFileInfo(caminho).fileName() == QStringLiteral("Log de Ocorrências.Log")) continue;
+    arquivos.insert(caminho, QFileInfo(caminho).isSymLink() ? QFileInfo(caminho).symLinkTarget().toUtf8()
+                                                             : zipfixture::readBytes(caminho));
+  }
+  return arquivos;
+}
+
+}  // namespace
+
+// The archive never takes the place of a database, a file beside one, a program file or a file
+// that is no archive, under any name that reaches it: the error routine tells it with its number,
+// no run is recorded and no file changes.
+TEST_F(CofreloTest, ADestinationThatWouldReplaceASystemFileOrANonArchiveIsRefused) {
+  QTemporaryDir pacote;
+  QTemporaryDir outra;
+  QDir(pacote.path()).mkdir(QStringLiteral("Dados"));
+  Funções_Sistema::var_Pasta_Programas = pacote.path();
+  Cria_Banco(dados(), 30, QStringLiteral("vivo"));
+  Cria_Banco(file(QStringLiteral("Dados/Manutenção.Mdb")), 10, QStringLiteral("auditoria"));
+  Cria_Banco(pacote.path() + QStringLiteral("/Dados/Dll´s da Norvale Ruverovozod.Mdb"), 10, QStringLiteral("pacote"));
+  writeFile(QStringLiteral("Quiribo"), "programa");
+  writeFile(QStringLiteral("Configura_Page_Time_Out.reg"), "REGEDIT4\r\n");
+  zipfixture::writeBytes(outra.path() + QStringLiteral("/Notas.txt"), "anotações");
+  zipfixture::writeBytes(outra.path() + QStringLiteral("/Vazio.Zip"), "");
+  ASSERT_TRUE(QFile::link(dados(), outra.path() + QStringLiteral("/Atalho.Zip")));
+  ASSERT_EQ(::link(QFile::encodeName(dados()).constData(),
+                   QFile::encodeName(outra.path() + QStringLiteral("/Ligação.Zip")).constData()), 0);
+
+  const QString p = dir_.path();
+  const QString o = outra.path();
+  const std::vector<std::pair<QString, std::int32_t>> casos = {
+      {p + "/Dados/Dados.Mdb", 55},
+      {p + "/Dados/DADOS.MDB", 55},
+      {p + "/Dados/../Dados/dados.mdb", 55},
+      {o + "/Atalho.Zip", 55},
+      {o + "/Ligação.Zip", 55},
+      {p + "/Dados/Dados.Mdb-journal", 55},
+      {p + "/Dados/dados.ldb", 55},
+      {p + "/Dados/MANUTENÇÃO.MDB", 55},
+      {p + "/Dados/Manutenção.Mdb-wal", 55},
+      {pacote.path() + "/Dados/Dll´s da Norvale Ruverovozod.Mdb", 55},
+      {pacote.path() + "/Dados/DLL´S DA NORVALE RUVEROVOZOD.MDB-journal", 55},
+      {p + "/Dados/Compactado.Mdb", 55},
+      {p + "/Quiribo", 70},
+      {p + "/CONFIGURA_PAGE_TIME_OUT.REG", 70},
+      {o + "/Notas.txt", 58},
+      {o + "/Vazio.Zip", 58},
+  };
+  for (const auto& [destino, número] : casos) {
+    SCOPED_TRACE(destino.toStdString());
+    fake.boxes.clear();
+    fake.ends.clear();
+    const auto antes = Fotografia(p);
+    const auto pacote_antes = Fotografia(pacote.path());
+    const auto outra_antes = Fotografia(o);
+    Cofrelo::Opções opções = backup();
+    opções.destino = destino;
+    opções.compactar_manutenção = true;
+    opções.compactar_dlls = true;
+
+    const Resultado r = Executa(opções);
+
+    EXPECT_FALSE(r.completo);
+    EXPECT_TRUE(r.status.isEmpty());
+    ASSERT_FALSE(fake.boxes.empty());
+    EXPECT_TRUE(fake.boxes.back().prompt.contains(QStringLiteral("(Código %1)").arg(número)))
+        << fake.boxes.back().prompt.toStdString();
+    EXPECT_TRUE(log().contains(QStringLiteral("   Código: %1   ").arg(número)));
+    EXPECT_FALSE(log().contains(QStringLiteral("Cofrelo realizado em")));
+    EXPECT_EQ(Fotografia(p), antes);
+    EXPECT_EQ(Fotografia(pacote.path()), pacote_antes);
+    EXPECT_EQ(Fotografia(o), outra_antes);
+  }
+
+  // An archive already there, in another folder, is replaced as before.
+  const QString antiga = o + QStringLiteral("/Antiga.Zip");
+  zipfixture::makeZip(antiga, {{"Leia-me.txt", "velho"}});
+  Cofrelo::Opções opções = backup();
+  opções.destino = antiga;
+  ASSERT_TRUE(Executa(opções).completo);
+  EXPECT_TRUE(Contagens(Desempacota(antiga, o + QStringLiteral("/aberto"))).contains(QStringLiteral("tblPergunta=30")));
+}

@@ -25,6 +25,7 @@
 #include "platform/ado/ado_fixture.h"
 #include "platform/desktop/app.h"
 #include "platform/desktop/datebox.h"
+#include "platform/desktop/drives.h"
 #include "platform/desktop/flexgrid.h"
 #include "search/frmLocaliza_Roziraação.h"
 #include "shared/cadastro.h"
@@ -34,6 +35,7 @@
 #include "support/dbase_fixture.h"
 #include "support/janelas_modais.h"
 #include "support/layout_check.h"
+#include "support/montagem_tmpfs.h"
 
 namespace {
 
@@ -445,16 +447,16 @@ TEST_F(Adaptacao, TheExportMovesEveryRequestAndASecondExportKeepsTheFirstOnes) {
   EXPECT_EQ(adaptações(naTemp()), movidas + QStringList{QStringLiteral("quarto|01/03/2026|0|Igreja Central")});
   fechaTemp();
 
-  // The next start keeps them in a file of their own.
+  // The next start keeps them in a file of their own, named for the dynamics and requests it holds.
   janela.reset();
   testsupport::Fecha_Conexões();
   fake.boxes.clear();
   ASSERT_FALSE(testsupport::Executa_Início().encerrou);
   EXPECT_FALSE(QFile::exists(Caminho_Intercâmbio()));
   const QStringList guardados = QDir(App::File(QStringLiteral("Dados")))
-                                    .entryList({QStringLiteral("Adaptações * Temp.Mdb")}, QDir::Files);
+                                    .entryList({QStringLiteral("* Temp.Mdb")}, QDir::Files);
   ASSERT_EQ(guardados.size(), 1);
-  EXPECT_EQ(guardados[0], QStringLiteral("Adaptações 2026-12-12 143000 Temp.Mdb"));
+  EXPECT_EQ(guardados[0], QStringLiteral("Dinâmicas e Adaptações 2026-12-12 143000 Temp.Mdb"));
   ASSERT_EQ(fake.boxes.size(), 1u);
   EXPECT_TRUE(fake.boxes[0].prompt.contains(guardados[0]));
   auto guardado = ado::make_connection();
@@ -732,6 +734,37 @@ TEST_F(Adaptacao, TheMakersSupportArchiveImportsThroughTheWindowAndClosesIt) {
   EXPECT_FALSE(QFile::exists(App::Path() + QStringLiteral("/Dados/NORVALE.DBF")));
   EXPECT_FALSE(QFile::exists(App::Path() + QStringLiteral("/Dados/MEMORAND.DBF")));
   EXPECT_TRUE(var_Conexão_Temporária->DataSource().endsWith(QStringLiteral("Dados.Mdb")));
+}
+
+// The same import with the maker's drive a file system of its own (a tmpfs) and the system's real
+// mount table: the maker's folder is found after that drive's root, the code box shows, and the
+// archive's two tables are read from Norvale/Dados on that drive and then deleted.
+TEST_F(Adaptacao, TheMakersSupportArchiveImportsOnADriveOfItsOwnByTheRealMountTable) {
+  const QString unidade = dir_.filePath(QStringLiteral("unidade do fabricante"));
+  testsupport::MontagemTmpfs montagem;
+  if (!montagem.Monta(unidade)) GTEST_SKIP() << montagem.Motivo().toStdString();
+  desktop::SetMountTable(QString());
+  instalaEm(QStringLiteral("unidade do fabricante/Norvale"));
+  criaSistemas({QStringLiteral("Cofrelo"), QStringLiteral("Quiribo")});
+  var_Unidade_Norvale = unidade;
+  const QString fonte = dir_.filePath(QStringLiteral("fonte"));
+  ASSERT_TRUE(QDir().mkpath(fonte));
+  testsupport::Grava_Dbf(fonte + QStringLiteral("/NORVALE.DBF"),
+                         testsupport::Tabela_Norvale({{QStringLiteral("Quiribo"), QDate(2003, 5, 6), 7}}));
+  testsupport::Grava_Dbf(fonte + QStringLiteral("/MEMORAND.DBF"),
+                         testsupport::Tabela_Memorand({{7, QStringLiteral("a")}, {7, QStringLiteral("b")}}));
+  const QString arquivo = fonte + QStringLiteral("/norvale2.arj");
+  ASSERT_TRUE(testsupport::Cria_Arj(fonte, arquivo, {"NORVALE.DBF", "MEMORAND.DBF", "MEMORAND.DBT"}));
+
+  abre();
+  EXPECT_TRUE(janela->txtCódigo_Sistema->isVisible());
+  importa(arquivo);
+  EXPECT_FALSE(janela->isVisible());
+  EXPECT_EQ(boxes(), QStringList());
+  EXPECT_EQ(adaptações(), QStringList{QStringLiteral(" a b|06/05/2003|2|Quiribo")});
+  EXPECT_EQ(QDir(unidade + QStringLiteral("/Norvale/Dados")).entryList({QStringLiteral("*.DBF")}, QDir::Files), QStringList());
+  janela.reset();
+  testsupport::Fecha_Conexões();
 }
 
 }  // namespace

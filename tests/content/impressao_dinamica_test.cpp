@@ -374,6 +374,27 @@ TEST_F(RelatorioDinamicas, ACharacterBeyond16BitsTakesOneColumn) {
   EXPECT_EQ(corpo(Relatório).value(1), Texto_Rtf(esperada) + L("\\par"));
 }
 
+// Materials typed on several lines (Shift+Enter stores a line feed) stay on their dynamic's row,
+// each break a blank, so that every reader keeps one row per dynamic under the columns.
+TEST_F(RelatorioDinamicas, MaterialsOnSeveralLinesStayOnTheirRow) {
+  insereDinâmica(L("Caça ao Tesouro"), L("Ar Livre"), L("01/02/2026"), L("Siga."), L("Mapa\nPistas\r\nCaixa\rFita\n\nCola"));
+  insereDinâmica(L("Eco"), L("Salão"), QString(), L("Siga."), L("Nada\u2028além"));
+  executa(1);
+  QStringList esperado = cabeçalho();
+  esperado << L("\\cf0\\b0") << dinâmica(L("Caça ao Tesouro"), "   Ao ar livre", L("01/02/2026"), L("Mapa Pistas Caixa Fita  Cola"))
+           << L("\\cf1\\b1") << dinâmica(L("Eco"), "Em salão fechado", QString(), L("Nada além"));
+  esperado << totais(2, 1, 1, 0, 0);
+  EXPECT_EQ(corpo(Relatório).join(u'\n').toStdString(), esperado.join(u'\n').toStdString());
+  confereGolden(Relatório, "relatorio_dinamicas_materiais_em_linhas.rtf");
+
+  const QString texto = unrtf(Relatório);
+  if (texto.isEmpty()) GTEST_SKIP() << "unrtf is not installed";
+  // unrtf drops what ASCII lacks and folds runs of blanks.
+  EXPECT_TRUE(texto.contains(QRegularExpression(L("\\n[^\\n]*ao Tesouro +Ao ar livre +01/02/2026 +Mapa Pistas Caixa Fita +Cola *\\n"))))
+      << texto.toStdString();
+  EXPECT_TRUE(texto.contains(QRegularExpression(L("\\nEco +Em sal[^\\n]*fechado +Nada al[^\\n]* *\\n")))) << texto.toStdString();
+}
+
 TEST_F(RelatorioDinamicas, TheCaptionCountsTheRowsAndTheCloseBoxWaitsForTheEnd) {
   for (const char* nome : {"Roda", "Teia", "Vela"}) insereDinâmica(L(nome), L("Salão"));
   frmImpressão_Dinâmica janela_;

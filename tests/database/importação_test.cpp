@@ -120,7 +120,8 @@ TEST_F(ImportaçãoTest, ADeliveredIndexReplacesTheStoredOneAndTheFileGoes) {
 }
 
 // A file without a quotation index (an export of a register window, say) leaves the stored index
-// alone; an empty index empties it. Either way the file goes and tblAdaptação is there.
+// alone and is no delivery: it stays, set aside under a name of its own, and one box says so. An
+// empty index empties the stored one and the delivery goes. Either way tblAdaptação is there.
 TEST_F(ImportaçãoTest, WhatADeliveredFileHoldsDecidesTheIndex) {
   struct Caso {
     const char* nome;
@@ -128,18 +129,21 @@ TEST_F(ImportaçãoTest, WhatADeliveredFileHoldsDecidesTheIndex) {
     std::function<void(pacote::Arquivo&)> monta;
     QStringList revelações;  // empty with absent: the table must not exist
     bool ausente;
+    QString guardado;  // the name the file is set aside under; empty when it goes
   };
   const std::vector<Caso> casos = {
       {"export without an index", true, [](pacote::Arquivo& a) { a.perguntas({{"Nova?", "a", "b", "c", "d", "G", false, false, "Nova?"}}); },
-       {"amor, fé|1|1|3", "esperança|2|2|4"}, false},
-      {"empty index", true, [](pacote::Arquivo& a) { a.revelações({}); }, {}, false},
-      {"first index", false, [](pacote::Arquivo& a) { a.revelações({{"graça", 4, 6}}); }, {"graça|1|4|6"}, false},
-      {"nothing for a database without one", false, [](pacote::Arquivo&) {}, {}, true},
+       {"amor, fé|1|1|3", "esperança|2|2|4"}, false, "Perguntas 2026-12-12 143000 Temp.Mdb"},
+      {"empty index", true, [](pacote::Arquivo& a) { a.revelações({}); }, {}, false, ""},
+      {"first index", false, [](pacote::Arquivo& a) { a.revelações({{"graça", 4, 6}}); }, {"graça|1|4|6"}, false, ""},
+      {"nothing for a database without one", false, [](pacote::Arquivo&) {}, {}, true,
+       "Não importado 2026-12-12 143000 Temp.Mdb"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
     Reinicia_Estado_Compartilhado();
-    QFile::remove(temp("Dados.Mdb"));
+    for (const QString& nome : QDir(file("Dados")).entryList(QDir::Files)) QFile::remove(temp(nome));
+    fake.boxes.clear();
     começa(caso.dadosComRevelação);
     {
       pacote::Arquivo arquivo(temp("Temp.Mdb"));
@@ -159,7 +163,15 @@ TEST_F(ImportaçãoTest, WhatADeliveredFileHoldsDecidesTheIndex) {
     EXPECT_EQ(pacote::perguntas(), perguntasAntes);
     EXPECT_FALSE(QFile::exists(temp("Temp.Mdb")));
     temporáriaEmDados();
-    EXPECT_TRUE(fake.boxes.empty());
+    const QStringList guardados = QDir(file("Dados")).entryList({"* Temp.Mdb"}, QDir::Files);
+    if (caso.guardado.isEmpty()) {
+      EXPECT_TRUE(guardados.isEmpty());
+      EXPECT_TRUE(fake.boxes.empty());
+    } else {
+      EXPECT_EQ(guardados, QStringList{caso.guardado});
+      ASSERT_EQ(fake.boxes.size(), 1u);
+      EXPECT_TRUE(fake.boxes[0].prompt.contains(caso.guardado)) << fake.boxes[0].prompt.toStdString();
+    }
   }
 }
 
@@ -228,6 +240,122 @@ TEST_F(ImportaçãoTest, AnUnusableDeliveredFileChangesNothing) {
         << fake.boxes[0].prompt.toStdString();
     EXPECT_TRUE(fake.boxes[0].prompt.contains("nenhuma informação do banco de dados foi alterada"));
     EXPECT_EQ(fake.boxes[0].title, "Atenção!!!");
+  }
+}
+
+// What an export wrote into Temp.Mdb waits to be sent, even beside a delivery: it is set aside whole
+// under a name that tells what it holds, and one box says so.
+TEST_F(ImportaçãoTest, AnExportInTempMdbIsSetAsideWholeAndToldOnce) {
+  struct Caso {
+    const char* nome;
+    std::function<void(pacote::Arquivo&)> monta;
+    QString guardado;
+    QString conteúdo;
+    QStringList revelações;
+  };
+  const QStringList armazenadas = {"amor, fé|1|1|3", "esperança|2|2|4"};
+  const std::vector<Caso> casos = {
+      {"questions", [](pacote::Arquivo& a) { a.perguntas({{"Nova?", "a", "b", "c", "d", "G", false, false, "Nova?"}}); },
+       "Perguntas 2026-12-12 143000 Temp.Mdb", "Perguntas", armazenadas},
+      {"dynamics", [](pacote::Arquivo& a) { a.dinâmicas({{"Teia", "Barbante", "Passe o barbante"}}); },
+       "Dinâmicas 2026-12-12 143000 Temp.Mdb", "Dinâmicas", armazenadas},
+      {"both",
+       [](pacote::Arquivo& a) {
+         a.perguntas({{"Nova?", "a", "b", "c", "d", "G", false, false, "Nova?"}})
+             .dinâmicas({{"Teia", "Barbante", "Passe o barbante"}});
+       },
+       "Perguntas e Dinâmicas 2026-12-12 143000 Temp.Mdb", "Perguntas e Dinâmicas", armazenadas},
+      {"a delivery that also holds exported dynamics",
+       [](pacote::Arquivo& a) { a.revelações({{"luz", 7, 2}}).dinâmicas({{"Teia", "Barbante", "Passe o barbante"}}); },
+       "Dinâmicas 2026-12-12 143000 Temp.Mdb", "Dinâmicas", {"luz|1|7|2"}},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    Reinicia_Estado_Compartilhado();
+    for (const QString& nome : QDir(file("Dados")).entryList(QDir::Files)) QFile::remove(temp(nome));
+    fake.boxes.clear();
+    começa();
+    {
+      pacote::Arquivo arquivo(temp("Temp.Mdb"));
+      caso.monta(arquivo);
+    }
+    const QByteArray exportado = readFile("Dados/Temp.Mdb");
+    const QStringList perguntas = pacote::perguntas();
+    const QStringList dinâmicas = pacote::dinâmicas();
+
+    Importação_de_Conteúdo(janela.widget);
+
+    EXPECT_FALSE(QFile::exists(temp("Temp.Mdb")));
+    EXPECT_EQ(readFile("Dados/" + caso.guardado), exportado);
+    EXPECT_EQ(pacote::revelações(), caso.revelações);
+    EXPECT_EQ(pacote::perguntas(), perguntas);
+    EXPECT_EQ(pacote::dinâmicas(), dinâmicas);
+    temporáriaEmDados();
+    ASSERT_EQ(fake.boxes.size(), 1u);
+    EXPECT_EQ(fake.boxes[0].prompt, "O arquivo Temp.Mdb continha " + caso.conteúdo +
+                                        " exportadas e foi guardado na pasta Dados com o nome " + caso.guardado +
+                                        ".\r\rEnvie-o à Norvale para que as " + caso.conteúdo + " sejam importadas!!!");
+    EXPECT_EQ(fake.boxes[0].title, "Atenção!!!");
+
+    // The next start finds nothing to take in and says nothing.
+    fake.boxes.clear();
+    Importação_de_Conteúdo(janela.widget);
+    EXPECT_TRUE(fake.boxes.empty());
+    EXPECT_EQ(readFile("Dados/" + caso.guardado), exportado);
+  }
+}
+
+// A Temp.Mdb the start keeps where it is (one it cannot read, or an export it cannot rename) is
+// still there after the pack merge of the same start: the pack waits, whole, and says why.
+TEST_F(ImportaçãoTest, ATempMdbTheStartKeepsOutlivesThePackMerge) {
+  struct Caso {
+    const char* nome;
+    std::function<void()> monta;
+    const char* primeiroAviso;
+  };
+  const std::vector<Caso> casos = {
+      {"damaged", [this] { zipfixture::writeBytes(temp("Temp.Mdb"), QByteArray(4096, 'x')); },
+       "não pôde ser lido"},
+      {"an export whose new name is taken",
+       [this] {
+         pacote::Arquivo(temp("Temp.Mdb")).perguntas({{"Exportada?", "a", "b", "c", "d", "G", false, false, "Exportada?"}});
+         writeFile("Dados/Perguntas 2026-12-12 143000 Temp.Mdb", "ocupado");
+       },
+       "foi mantido como está"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    Reinicia_Estado_Compartilhado();
+    for (const QString& nome : QDir(file("Dados")).entryList(QDir::Files)) QFile::remove(temp(nome));
+    QFile::remove(montagem());
+    fake.boxes.clear();
+    começa();
+    caso.monta();
+    pacote::Arquivo(montagem()).perguntas({{"Do pacote?", "a", "b", "c", "d", "G", false, false, "Do pacote?"}});
+    empacota();
+    const QByteArray mantido = readFile("Dados/Temp.Mdb");
+    const QByteArray zip = readFile("Dados/Temp.Zip");
+    const QStringList perguntas = pacote::perguntas();
+
+    Importação_de_Conteúdo(janela.widget);
+    Importação_de_Conteúdo_Zip(janela.widget);
+
+    EXPECT_EQ(readFile("Dados/Temp.Mdb"), mantido);
+    EXPECT_EQ(readFile("Dados/Temp.Zip"), zip);
+    EXPECT_EQ(pacote::perguntas(), perguntas);
+    temporáriaEmDados();
+    ASSERT_EQ(fake.boxes.size(), 2u);
+    EXPECT_TRUE(fake.boxes[0].prompt.contains(caso.primeiroAviso)) << fake.boxes[0].prompt.toStdString();
+    EXPECT_TRUE(fake.boxes[1].prompt.startsWith("O pacote de conteúdo " + QDir::toNativeSeparators(temp("Temp.Zip")) +
+                                                " não foi importado"))
+        << fake.boxes[1].prompt.toStdString();
+    EXPECT_TRUE(fake.boxes[1].prompt.contains("será lido no próximo início do sistema"));
+
+    // Once the user has taken it away, the pack goes in.
+    QFile::remove(temp("Temp.Mdb"));
+    Importação_de_Conteúdo_Zip(janela.widget);
+    EXPECT_EQ(pacote::perguntas().size(), perguntas.size() + 1);
+    EXPECT_FALSE(QFile::exists(temp("Temp.Zip")));
   }
 }
 
@@ -501,15 +629,15 @@ CHILD_ROUTINE("importação-interrompida") {
   return 0;
 }
 
-// The next start finds the unpacked Temp.Mdb (it has no index: it goes) and the archive still
-// there, merges again and ends with every pack row once.
+// The next start finds the unpacked Temp.Mdb (the pack's own: it goes, and its index is never taken
+// for a delivery) and the archive still there, merges again and ends with every pack row once.
 TEST_F(ImportaçãoTest, AMergeCutShortIsFinishedAtTheNextStart) {
   começa();
   std::vector<Pergunta> novas;
   for (int i = 1; i <= 6; ++i)
     novas.push_back({QStringLiteral("Pergunta %1").arg(i), "a", "b", "c", "d", "G", false, false,
                      QStringLiteral("Original %1").arg(i)});
-  pacote::Arquivo(montagem()).perguntas(novas);
+  pacote::Arquivo(montagem()).perguntas(novas).revelações({{"do pacote", 99, 9}});
   empacota();
   Reinicia_Estado_Compartilhado();
 

@@ -224,7 +224,7 @@ TEST_F(RelatórioLog, ACancelledDialogPrintsNothingAndLeavesTheLog) {
   EXPECT_TRUE(fake.opened.isEmpty());
 }
 
-TEST_F(RelatórioLog, ALogWhoseWorkNameIsTakenIsPrintedInPlace) {
+TEST_F(RelatórioLog, ALogWhoseWorkNameIsTakenByAFolderGoesToTheNextWorkName) {
   writeFile(Log, text::toCp1252(L("Cofrelo realizado em 05/05/2005, às 10:00:00 hs\r\nDestino do Backup: \r\n")));
   ASSERT_TRUE(QDir().mkpath(frmImpressão_Log_De_Ocorrências::Arquivo_de_Trabalho()));
   executa(0);
@@ -233,6 +233,7 @@ TEST_F(RelatórioLog, ALogWhoseWorkNameIsTakenIsPrintedInPlace) {
   EXPECT_EQ(final(), Resumo("05/05/2005 a 05/05/2005", 1, 0, 1));
   EXPECT_FALSE(QFile::exists(file(Log)));
   EXPECT_TRUE(QFileInfo(frmImpressão_Log_De_Ocorrências::Arquivo_de_Trabalho()).isDir());
+  EXPECT_FALSE(QFileInfo::exists(frmImpressão_Log_De_Ocorrências::Arquivo_de_Trabalho() + L(".2")));
   EXPECT_TRUE(fake.ends.empty());
 }
 
@@ -246,28 +247,54 @@ TEST_F(RelatórioLog, AWorkFileLeftByAnEarlierRunIsPrintedFirst) {
   EXPECT_FALSE(QFile::exists(frmImpressão_Log_De_Ocorrências::Arquivo_de_Trabalho()));
 }
 
+// With or without a work file an earlier run left, the log is moved aside before it is read: a
+// record another program writes during the report is in the new log, never lost with the printed
+// files.
 TEST_F(RelatórioLog, ARecordAnotherProgramWritesDuringTheReportStaysInTheLog) {
-  Escreve_Log(fake);
-  auto outro = testsupport::startChild(L("log-acrescenta-backup"), {App::Path()});
-  ASSERT_TRUE(testsupport::waitForLine(*outro, L("PRONTO")));
-  bool gravado = false;
-  fake.onEvents = [&] {
-    if (gravado) return;
-    gravado = true;
-    outro->write("grava\n");
-    EXPECT_TRUE(testsupport::waitForLine(*outro, L("gravado")));
-  };
-  executa(0);
-  fake.onEvents = nullptr;
-  outro->waitForFinished(10000);
+  for (const bool sobra : {false, true}) {
+    SCOPED_TRACE(sobra ? "with a work file left over" : "the log alone");
+    QFile::remove(file(Log));
+    if (sobra) writeFile(L("Log de Ocorrências.Log.Imprimindo"), "Data: 01/01/2001 antes\r\n");
+    Escreve_Log(fake);
+    auto outro = testsupport::startChild(L("log-acrescenta-backup"), {App::Path()});
+    ASSERT_TRUE(testsupport::waitForLine(*outro, L("PRONTO")));
+    bool gravado = false;
+    fake.onEvents = [&] {
+      if (gravado) return;
+      gravado = true;
+      outro->write("grava\n");
+      EXPECT_TRUE(testsupport::waitForLine(*outro, L("gravado")));
+    };
+    executa(0);
+    fake.onEvents = nullptr;
+    outro->waitForFinished(10000);
 
-  ASSERT_TRUE(gravado);
-  const QStringList log = text::fromCp1252(readFile(Log)).split(L("\r\n"));
-  ASSERT_EQ(log.size(), 5);
-  EXPECT_TRUE(log[0].startsWith(L("Cofrelo realizado em ")));
-  EXPECT_EQ(log[1], L("Destino do Backup: Dados/Durante o relatório.Zip"));
-  EXPECT_FALSE(corpo().contains(L("Destino do Backup: Dados/Durante o relatório.Zip\\par")));
-  EXPECT_EQ(final(), Resumo("15/02/2004 a 20/03/2004", 2, 1, 1));
+    ASSERT_TRUE(gravado);
+    const QStringList log = text::fromCp1252(readFile(Log)).split(L("\r\n"));
+    ASSERT_EQ(log.size(), 5);
+    EXPECT_TRUE(log[0].startsWith(L("Cofrelo realizado em ")));
+    EXPECT_EQ(log[1], L("Destino do Backup: Dados/Durante o relatório.Zip"));
+    EXPECT_FALSE(corpo().contains(L("Destino do Backup: Dados/Durante o relatório.Zip\\par")));
+    if (sobra) EXPECT_EQ(corpo().value(0), L("Data: 01/01/2001 antes\\par"));
+    EXPECT_EQ(final(), Resumo(sobra ? "01/01/2001 a 20/03/2004" : "15/02/2004 a 20/03/2004", 2, 1, 1));
+    EXPECT_EQ(QDir(App::Path()).entryList({L("Log de Ocorrências.Log.Imprimindo*")}, QDir::AllEntries), QStringList());
+  }
+}
+
+// Work files of earlier runs are printed oldest first; the log follows them under a new work name.
+TEST_F(RelatórioLog, WorkFilesOfEarlierRunsArePrintedInTheirOrderAndTheLogAfterThem) {
+  writeFile(L("Log de Ocorrências.Log.Imprimindo"), "Data: 01/01/2001 primeiro\r\n");
+  writeFile(L("Log de Ocorrências.Log.Imprimindo.10"), "Data: 03/03/2003 terceiro\r\n");
+  writeFile(L("Log de Ocorrências.Log.Imprimindo.2"), "Data: 02/02/2002 segundo\r\n");
+  writeFile(L("Log de Ocorrências.Log.Imprimindo.x"), "não é de trabalho\r\n");
+  writeFile(Log, "Data: 04/04/2004 log\r\n");
+  executa(0);
+  EXPECT_EQ(corpo().mid(0, 4), (QStringList{L("Data: 01/01/2001 primeiro\\par"), L("Data: 02/02/2002 segundo\\par"),
+                                            L("Data: 03/03/2003 terceiro\\par"), L("Data: 04/04/2004 log\\par")}));
+  EXPECT_EQ(final(), Resumo("01/01/2001 a 04/04/2004", 0, 0, 0));
+  EXPECT_FALSE(QFile::exists(file(Log)));
+  EXPECT_EQ(QDir(App::Path()).entryList({L("Log de Ocorrências.Log.Imprimindo*")}, QDir::AllEntries),
+            QStringList{L("Log de Ocorrências.Log.Imprimindo.x")});
 }
 
 // Sair (or the close box) stays on while the report runs and stops it: nothing is shown, the log

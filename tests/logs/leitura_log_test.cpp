@@ -2,10 +2,13 @@
 // summary, and the summary of small logs.
 #include "logs/leitura_log.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "platform/desktop/app.h"
 #include "platform/desktop/drives.h"
+#include "support/montagem_tmpfs.h"
 #include "support/program_folder.h"
 
 namespace {
@@ -181,6 +184,28 @@ TEST_F(LeituraLog, SmallLogsGiveTheirSummary) {
   const QStringList quantidades = resume(milhares).Quantidades();
   EXPECT_EQ(quantidades.value(0), L("QUANTIDADE DE BACKUP´S REALIZADOS .........:  1.234"));
   EXPECT_EQ(quantidades.value(2), L("QUANTIDADE DE BACKUP´S EXTERNOS REALIZADOS :  1.234"));
+}
+
+}  // namespace
+
+namespace {
+
+// On the system's real mount table: a backup onto a tmpfs mounted now is external, one into the
+// program folder is not.
+TEST(LeituraLogMontagens, ABackupOntoAFileSystemMountedNowIsExternal) {
+  QTemporaryDir pasta;
+  ASSERT_TRUE(pasta.isValid());
+  const QString outra = pasta.filePath(QStringLiteral("pen drive"));
+  testsupport::MontagemTmpfs montagem;
+  if (!montagem.Monta(outra)) GTEST_SKIP() << montagem.Motivo().toStdString();
+  desktop::SetMountTable(QString());
+  const QString programa = pasta.filePath(QStringLiteral("Quiribo"));
+  ASSERT_TRUE(QDir().mkpath(programa + QStringLiteral("/Dados")));
+
+  Log_de_Ocorrências::Leitor_do_Log leitor(programa);
+  EXPECT_TRUE(leitor.Lê(QStringLiteral("Destino do Backup: ") + outra + QStringLiteral("/Cópia.Zip")).externo);
+  EXPECT_FALSE(leitor.Lê(QStringLiteral("Destino do Backup: Dados/Cópia.Zip")).externo);
+  EXPECT_FALSE(leitor.Lê(QStringLiteral("Destino do Backup: ") + programa + QStringLiteral("/Dados/Cópia.Zip")).externo);
 }
 
 }  // namespace

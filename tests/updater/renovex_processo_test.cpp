@@ -266,7 +266,7 @@ TEST_F(RenovexProcessoTest, WithoutAUsableCitaçãoMdbNothingIsHandedOver) {
 TEST_F(RenovexProcessoTest, ATempMdbHoldingAnExportIsLeftForTheMaker) {
   serve(Caminho_Versão, "124");
   serveArquivo(citação());
-  for (const char* tabela : {"tblAdaptação", "tblDinâmica"}) {
+  for (const char* tabela : {"tblPergunta", "tblAdaptação", "tblDinâmica"}) {
     SCOPED_TRACE(tabela);
     QFile::remove(file("Dados/Temp.Mdb"));
     sqlite3* banco = nullptr;

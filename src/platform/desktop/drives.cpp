@@ -69,8 +69,10 @@ template <class F>
 void ForEachMount(F f) {
   QFile table(mountTable().isEmpty() ? QStringLiteral("/proc/self/mounts") : mountTable());
   if (!table.open(QIODevice::ReadOnly)) return;
-  while (!table.atEnd()) {
-    const QList<QByteArray> fields = table.readLine().simplified().split(' ');
+  // The kernel's table reports a size of 0, so it is read whole rather than up to its "end".
+  const QList<QByteArray> lines = table.readAll().split('\n');
+  for (const QByteArray& line : lines) {
+    const QList<QByteArray> fields = line.simplified().split(' ');
     if (fields.size() < 3) continue;
     const QString point = QDir::cleanPath(Unescape(fields[1]));
     if (!point.startsWith(u'/')) continue;
