@@ -142,7 +142,7 @@ frmAdaptação::frmAdaptação(QWidget* parent) : Janela_Cadastro(Nome_Janela, Q
   desktop::SetEnterMovesOn(txtAdaptação, true, true);
   txtCódigo_Sistema = nomeia(new QLineEdit, QStringLiteral("txtCódigo_Sistema"));
   txtCódigo_Sistema->setFont(desktop::FixedFont());
-  txtCódigo_Sistema->setMaxLength(50);
+  desktop::SetMaxLength(txtCódigo_Sistema, 50);
   txtCódigo_Sistema->setFixedWidth(QFontMetrics(txtCódigo_Sistema->font()).horizontalAdvance(QString(12, u'W')));
   lblSistema = nomeia(new QLabel, QStringLiteral("lblSistema"));
   lblSistema->setFont(desktop::FixedFont());

@@ -17,6 +17,8 @@
 #include <QScrollBar>
 #include <QTableView>
 
+#include "platform/desktop/controls.h"
+
 namespace testsupport {
 
 namespace {
@@ -77,8 +79,8 @@ QString Texto_Cortado(const QWidget* w) {
     const QFontMetrics fm(e->font());
     int largura = fm.horizontalAdvance(e->displayText()) + margens;
     // A box for a short fixed-pitch text shows it whole at its longest.
-    if (e->maxLength() <= 64 && QFontInfo(e->font()).fixedPitch())
-      largura = std::max(largura, fm.horizontalAdvance(QString(e->maxLength(), u'X')) + margens);
+    if (desktop::MaxLength(e) <= 64 && QFontInfo(e->font()).fixedPitch())
+      largura = std::max(largura, fm.horizontalAdvance(QString(desktop::MaxLength(e), u'X')) + margens);
     return cabe(QSize(largura, e->sizeHint().height()));
   }
   if (auto* v = qobject_cast<const QAbstractItemView*>(w)) {
