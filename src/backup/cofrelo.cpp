@@ -186,46 +186,38 @@ void Efetua_Cofrelo(const Opções& opções, const Exibe_Status& status) {
   Log_de_Ocorrências::Grava_Backup_Cofrelo(opções.destino);
 }
 
-// The member of the restore's folder that is the database, whatever the letter case of its name.
-QString Banco_Desempacotado(const QString& pasta) {
-  const QString procurado = QStringLiteral("dados.mdb");
-  for (const QFileInfo& arquivo : QDir(pasta).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
-    if (arquivo.fileName().normalized(QString::NormalizationForm_C).toCaseFolded() == procurado)
-      return arquivo.filePath();
-  return QString();
-}
-
 void Efetua_Restauração(const Exibe_Status& status) {
   const QString arquivo = Cópia_Padrão();
   const QString pasta = Pasta_Restauração();
 
-  // The live database is replaced only once the one in the archive is known to be sound.
+  // The live database is replaced only once the one in the archive is known to be this system's,
+  // and as the last step that can fail: a run that reports a failure has changed nothing.
   status(QStringLiteral("Eliminando atual banco de dados ") + QM + QStringLiteral("Dados.MDB") + QM +
          QStringLiteral("; aguarde..."));
   status(QStringLiteral("Descompactando a cópia do banco de dados do sistema; aguarde..."));
   if (!Existe_Arquivo(arquivo)) throw vb::Error(53, arquivo + QStringLiteral(": the archive does not exist"));
   if (!QDir().mkpath(pasta)) Falha(pasta, errno);
 
-  // Beside the live databases an archive may bring back the main database only.
-  QStringList protegidos;
-  for (const QString& nome : Arquivos_Protegidos())
-    if (nome.compare(QStringLiteral("Dados.Mdb"), Qt::CaseInsensitive) != 0) protegidos << nome;
-
-  switch (Zip::Descompacta_Zip(arquivo, QStringLiteral("*.*"), pasta, 0, protegidos)) {
+  // Only the database comes out of the archive, into the restore's own folder; nothing else the
+  // archive holds is written anywhere.
+  QString desempacotado;
+  switch (Zip::Descompacta_Membro(arquivo, QStringLiteral("Dados.Mdb"), pasta, desempacotado,
+                                  Limite_Restauração)) {
     case zipkit::Ok:
-    case zipkit::MembersRefused:
       break;
     case zipkit::ArchiveNotFound:
       throw vb::Error(53, arquivo + QStringLiteral(": the archive does not exist"));
     case zipkit::WriteFailed:
       throw vb::Error(75, pasta + QStringLiteral(": the archive could not be unpacked here"));
+    case zipkit::NothingMatched:
+      throw vb::Error(321, arquivo + QStringLiteral(": no Dados.Mdb in the archive"));
+    case zipkit::TooLarge:
+      throw vb::Error(321, arquivo + QStringLiteral(": the archive is larger than a copy of the database can be"));
     default:
       throw vb::Error(321, arquivo + QStringLiteral(": a damaged archive"));
   }
-  const QString desempacotado = Banco_Desempacotado(pasta);
-  if (desempacotado.isEmpty()) throw vb::Error(321, arquivo + QStringLiteral(": no Dados.Mdb in the archive"));
   try {
-    ado::checkDatabaseFile(desempacotado);
+    ado::checkDatabaseFile(desempacotado, QStringLiteral("tblConfigur"));
   } catch (const vb::Error& falha) {
     throw vb::Error(falha.number == 53 || falha.number == 3260 ? falha.number : 321, falha.description);
   }
@@ -237,14 +229,6 @@ void Efetua_Restauração(const Exibe_Status& status) {
   } else if (::renameat2(AT_FDCWD, QFile::encodeName(desempacotado).constData(), AT_FDCWD,
                          QFile::encodeName(dados).constData(), RENAME_NOREPLACE) != 0) {
     Falha(dados, errno);
-  }
-
-  const QString pasta_dados = QFileInfo(dados).absolutePath();
-  for (const QFileInfo& membro : QDir(pasta).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-    if (membro.filePath() == desempacotado) continue;
-    const QString alvo = pasta_dados + u'/' + membro.fileName();
-    if (::rename(QFile::encodeName(membro.filePath()).constData(), QFile::encodeName(alvo).constData()) != 0)
-      Falha(alvo, errno);
   }
   QDir(pasta).removeRecursively();
 

@@ -31,6 +31,9 @@ QString Banco_de_Dados();        // <program folder>/Dados/Dados.Mdb
 QString Banco_Manutenção();      // <program folder>/Dados/Manutenção.Mdb
 QString Cópia_Padrão();          // <program folder>/Dados/Cópia do Banco de Dados.Zip
 QString Pasta_Restauração();     // <program folder>/Dados/Cofrelo.Tmp, where a restore unpacks
+// The most a restore unpacks: the largest database the format allows (a backup of any database this
+// system can hold comes back), and never more than the disk has free.
+inline constexpr qint64 Limite_Restauração = 2LL * 1024 * 1024 * 1024;
 // The package's database and marker, below var_Pasta_Programas.
 QString Banco_DLLs();
 QString Marcador_DLLs();

@@ -113,6 +113,13 @@ zipkit::Status Descompacta_Zip(const QString& arquivo, const QString& incluir, c
   return resultado;
 }
 
+zipkit::Status Descompacta_Membro(const QString& arquivo, const QString& membro, const QString& pasta,
+                                  QString& caminho, qint64 limite) {
+  const zipkit::Status resultado = ::Descompacta_Membro(arquivo, membro, pasta, caminho, limite);
+  Funções_Sistema::var_Retorno_Zip = resultado;
+  return resultado;
+}
+
 QString Campo_Mensagem_Zip(const QString& texto, const QString& separador, std::int16_t posição) {
   if (separador.isEmpty()) return posição == 1 ? texto : QString();
   QString trabalho = texto + separador;

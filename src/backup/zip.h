@@ -32,6 +32,9 @@ void Remove_Sobras(const QString& arquivo);
 // The shared unzip routine, with its outcome.
 zipkit::Status Descompacta_Zip(const QString& arquivo, const QString& incluir, const QString& destino,
                                std::int16_t restaurarEstrutura, const QStringList& protegidos);
+// The shared routine's one-member unpack into a work folder (`caminho` is the member's path there).
+zipkit::Status Descompacta_Membro(const QString& arquivo, const QString& membro, const QString& pasta,
+                                  QString& caminho, qint64 limite);
 
 // Field `posição` (from 1) of `texto` cut at `separador`; "" beyond the last field.
 QString Campo_Mensagem_Zip(const QString& texto, const QString& separador, std::int16_t posição);

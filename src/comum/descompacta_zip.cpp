@@ -14,18 +14,39 @@ QStringList Arquivos_Protegidos() {
 }
 
 namespace {
-QString caminho(QString path) { return path.replace(u'\\', u'/'); }
+QString caminho_de(QString path) { return path.replace(u'\\', u'/'); }
 }  // namespace
 
 zipkit::Status Descompacta_Zip(const QString& arquivo, const QString& incluir, const QString& destino,
-                               std::int16_t restaurarEstrutura, const QStringList& protegidos, qint64 limite) {
+                               std::int16_t restaurarEstrutura, const QStringList& protegidos, qint64 limite,
+                               qint64 membros) {
   zipkit::UnzipSettings settings;
   settings.overwrite = true;  // overwrite mode 11: replace existing files
-  settings.archive = caminho(arquivo);
+  settings.archive = caminho_de(arquivo);
   settings.include = incluir;
-  settings.extractTo = caminho(destino);
+  settings.extractTo = caminho_de(destino);
   settings.restoreStructure = restaurarEstrutura != 0;
   settings.protectedNames = protegidos;
   settings.maxTotalSize = limite;
+  settings.maxMembers = membros;
   return zipkit::unzip(settings).status;
+}
+
+zipkit::Status Descompacta_Membro(const QString& arquivo, const QString& membro, const QString& pasta,
+                                  QString& caminho, qint64 limite, qsizetype* outros) {
+  caminho.clear();
+  if (outros) *outros = 0;
+  zipkit::UnzipSettings settings;
+  settings.archive = caminho_de(arquivo);
+  settings.include = membro;
+  settings.extractTo = caminho_de(pasta);
+  settings.maxTotalSize = limite;
+  settings.maxMembers = Limite_Membros;
+  // Two members of that name would land on one another: the archive is not the one it claims.
+  const zipkit::UnzipResult resultado = zipkit::unzip(settings);
+  if (outros) *outros = resultado.skipped;
+  if (resultado.status != zipkit::Ok) return resultado.status;
+  if (resultado.written.size() != 1) return zipkit::ArchiveDamaged;
+  caminho = settings.extractTo + u'/' + resultado.written.front();
+  return zipkit::Ok;
 }

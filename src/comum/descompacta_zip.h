@@ -11,6 +11,11 @@
 // journals and its row-lock file), in any letter case.
 QStringList Arquivos_Protegidos();
 
+// The one cap of every unpack, zip or arj: what an archive may write in all (as it states it and as
+// it is read), and how many entries it may hold.
+inline constexpr qint64 Limite_Descompactação = 256LL * 1024 * 1024;
+inline constexpr qint64 Limite_Membros = 12000;
+
 // Unpacks from the archive `arquivo` every member matching `incluir` (a DOS wildcard; "*.*" takes
 // them all) into the folder `destino`, replacing files of the same name; with `restaurarEstrutura`
 // 0 every member lands in `destino` itself under its base name, otherwise its stored folders are
@@ -19,8 +24,19 @@ QStringList Arquivos_Protegidos();
 // Raises no error and shows nothing: returns the outcome.
 // A member named like one of `protegidos`, a link, or a name that would leave `destino` is never
 // written; a damaged or missing archive writes nothing and leaves every existing file as it was.
-// `limite`, when above 0, caps the total size of the members written (as the archive states them
-// and as they are read); an archive over it writes nothing.
+// `limite` caps the total size of the members written (as the archive states them and as they are
+// read) and `membros` the entries the archive may hold; an archive over either, or one whose members
+// would not fit on the disk, writes nothing (zipkit::TooLarge).
 zipkit::Status Descompacta_Zip(const QString& arquivo, const QString& incluir, const QString& destino,
                                std::int16_t restaurarEstrutura, const QStringList& protegidos = Arquivos_Protegidos(),
-                               qint64 limite = 0);
+                               qint64 limite = Limite_Descompactação, qint64 membros = Limite_Membros);
+
+// Unpacks the one member named `membro` (any letter case, stored in any folder) of the archive
+// `arquivo` into the work folder `pasta`, a folder of the caller's own that nothing else uses, under
+// the caps above (`limite` for its size). Gives the outcome and, on zipkit::Ok, the member's path in
+// `pasta`; an archive holding the name more than once is refused as damaged. Nothing else of the
+// archive is written anywhere.
+// `outros`, when given, receives how many other files the archive holds (left in it).
+zipkit::Status Descompacta_Membro(const QString& arquivo, const QString& membro, const QString& pasta,
+                                  QString& caminho, qint64 limite = Limite_Descompactação,
+                                  qsizetype* outros = nullptr);

@@ -142,7 +142,7 @@ frmAdaptação::frmAdaptação(QWidget* parent) : Janela_Cadastro(Nome_Janela, Q
   desktop::SetEnterMovesOn(txtAdaptação, true, true);
   txtCódigo_Sistema = nomeia(new QLineEdit, QStringLiteral("txtCódigo_Sistema"));
   txtCódigo_Sistema->setFont(desktop::FixedFont());
-  txtCódigo_Sistema->setMaxLength(50);
+  desktop::SetMaxLength(txtCódigo_Sistema, 50);
   // The box takes up to 50 typed initials for a lookup, but what it keeps is a system code: it
   // shows a whole 32-bit code, and the system's name stands beside it.
   txtCódigo_Sistema->setFixedWidth(desktop::WidthForLength(txtCódigo_Sistema, Caracteres_Código_Visíveis));

@@ -107,7 +107,7 @@ frmDinâmica::frmDinâmica(QWidget* parent) : Janela_Cadastro(Nome_Janela, QStri
   Label17 = rótulo(QStringLiteral("Realizada em:"), QStringLiteral("Label17"));
   txtDinâmica = nomeia(new QLineEdit, QStringLiteral("txtDinâmica"));
   txtDinâmica->setFont(desktop::FixedFont());
-  txtDinâmica->setMaxLength(50);
+  desktop::SetMaxLength(txtDinâmica, 50);
   // Room for the whole name.
   desktop::FitToLength(txtDinâmica);
   txtMateriais = texto_longo(QStringLiteral("txtMateriais"));

@@ -110,7 +110,7 @@ frmRevelações_De_Deus::frmRevelações_De_Deus(QWidget* parent) : desktop::For
 
   txtPesquisa = new QLineEdit(this);
   txtPesquisa->setObjectName(QStringLiteral("txtPesquisa"));
-  txtPesquisa->setMaxLength(50);
+  desktop::SetMaxLength(txtPesquisa, 50);
   SetValidate(txtPesquisa, [this](bool& Cancel) { txtPesquisa_Validate(Cancel); });
 
   cmdOk = new QPushButton(QStringLiteral("&OK"), this);

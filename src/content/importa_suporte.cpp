@@ -1,14 +1,17 @@
 #include "content/importa_suporte.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <cmath>
 #include <cstdio>
 
 #include "comum/descompacta_zip.h"
@@ -39,31 +42,85 @@ struct Falha {
 
 QString Chave(const QString& nome) { return nome.normalized(QString::NormalizationForm_C).toCaseFolded(); }
 
-bool Protegido(const QString& nome) {
-  const QString chave = Chave(nome);
-  for (const QString& protegido : Arquivos_Protegidos())
-    if (Chave(protegido) == chave) return true;
-  return false;
+// The members the import takes from the archive: the two tables and the memo file of Memorand.
+const QStringList& Membros_Usados() {
+  static const QStringList nomes = {QStringLiteral("norvale.dbf"), QStringLiteral("memorand.dbf"),
+                                    QStringLiteral("memorand.dbt")};
+  return nomes;
 }
 
-// Unpacks the archive into a fresh work folder inside the extraction folder, then moves into the
-// extraction folder, under their base names, only the regular files that have no other link: never
-// a link, never a protected database file, never anything outside the work folder. A name already
-// standing in the extraction folder (a link included) is replaced, never written through. The work
-// folder goes afterwards. Hard-link entries are not made into links (-2h): arj would link them to a
-// path of the archive's choosing.
+// Removes from the folder every file (or link) named like a member the import takes, in any letter
+// case: what an earlier archive left is never read for this one, and what this one brought does not
+// stay. Folders of those names are left alone.
+void Remove_Tabelas(const QString& pasta) {
+  const QDir dir(pasta);
+  for (const QString& nome : dir.entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    if (!Membros_Usados().contains(Chave(nome))) continue;
+    struct stat info {};
+    const QByteArray caminho = QFile::encodeName(dir.filePath(nome));
+    if (::lstat(caminho.constData(), &info) == 0 && !S_ISDIR(info.st_mode)) ::unlink(caminho.constData());
+  }
+}
+
+// What the archive states it holds, from arj's listing: its files and their unpacked bytes. Empty
+// reason when the listing was read.
+QString Lista(const QString& arquivo, qint64& membros, qint64& bytes) {
+  const desktop::RunResult lista = desktop::RunProgram(
+      QStringLiteral("arj"),
+      {QStringLiteral("l"), QStringLiteral("-va"), QStringLiteral("-y"), QFileInfo(arquivo).absoluteFilePath()},
+      Tempo_Limite_Arj);
+  if (!lista.started) return QStringLiteral("o programa arj não foi encontrado ou não pôde ser iniciado");
+  if (lista.timedOut)
+    return QStringLiteral("o programa arj não terminou em %1 segundos").arg(Tempo_Limite_Arj / 1000);
+  if (lista.crashed || lista.exitCode > 1)
+    return QStringLiteral("o programa arj não conseguiu descompactá-lo (código %1)").arg(lista.exitCode);
+  // The closing line: "     3 files     100008         68 0.001".
+  static const QRegularExpression totais(QStringLiteral("^\\s*(\\d+) file[s()]*(?:\\s+(\\d+))?"),
+                                         QRegularExpression::MultilineOption);
+  QRegularExpressionMatch último;
+  for (auto it = totais.globalMatch(lista.output); it.hasNext();) último = it.next();
+  if (!último.hasMatch()) return QStringLiteral("o programa arj não conseguiu lê-lo");
+  bool ok = true;
+  membros = último.captured(1).toLongLong(&ok);
+  if (ok && último.hasCaptured(2)) bytes = último.captured(2).toLongLong(&ok);
+  if (!ok) return QStringLiteral("o programa arj não conseguiu lê-lo");
+  return {};
+}
+
+QString Texto_Limite() {
+  return QStringLiteral("ele ultrapassa o limite de %1 MB ou de %2 arquivos descompactados")
+      .arg(Limite_Descompactação / (1024 * 1024))
+      .arg(Limite_Membros);
+}
+
+// Unpacks the archive into a fresh work folder inside the extraction folder, under the cap of every
+// unpack: the listing's totals are checked before anything is written, no file the unpacker writes
+// may pass the cap, and what it wrote is counted again afterwards. Then only the members the import
+// uses (the regular files among them with no other link, by their base names) move into the
+// extraction folder, each replacing whatever stood under its name (a link is replaced, never written
+// through), after every leftover of an earlier archive is gone. Nothing else of the archive stays:
+// the work folder goes with all the rest. Hard-link entries are not made into links (-2h): arj would
+// link them to a path of the archive's choosing.
 QString Descompacta(const QString& arquivo, const QString& extração) {
   if (!QDir().mkpath(extração)) return QStringLiteral("a pasta ") + QDir::toNativeSeparators(extração) +
                                          QStringLiteral(" não pôde ser criada");
+  qint64 membros = 0, bytes = 0;
+  if (const QString motivo = Lista(arquivo, membros, bytes); !motivo.isEmpty()) return motivo;
+  if (membros > Limite_Membros || bytes > Limite_Descompactação) return Texto_Limite();
+
   QTemporaryDir trabalho(extração + QStringLiteral("/.descompactando-XXXXXX"));
   if (!trabalho.isValid())
     return QStringLiteral("a pasta de trabalho não pôde ser criada em ") + QDir::toNativeSeparators(extração);
 
-  const desktop::RunResult arj = desktop::RunProgram(
-      QStringLiteral("arj"),
-      {QStringLiteral("x"), QStringLiteral("-r"), QStringLiteral("-va"), QStringLiteral("-hf2"), QStringLiteral("-y"),
-       QStringLiteral("-2h"), QFileInfo(arquivo).absoluteFilePath(), trabalho.path() + QLatin1Char('/')},
-      Tempo_Limite_Arj);
+  desktop::RunResult arj;
+  {
+    const desktop::ChildFileSizeLimit limite(Limite_Descompactação);
+    arj = desktop::RunProgram(
+        QStringLiteral("arj"),
+        {QStringLiteral("x"), QStringLiteral("-r"), QStringLiteral("-va"), QStringLiteral("-hf2"), QStringLiteral("-y"),
+         QStringLiteral("-2h"), QFileInfo(arquivo).absoluteFilePath(), trabalho.path() + QLatin1Char('/')},
+        Tempo_Limite_Arj);
+  }
   if (!arj.started) return QStringLiteral("o programa arj não foi encontrado ou não pôde ser iniciado");
   if (arj.timedOut)
     return QStringLiteral("o programa arj não terminou em %1 segundos").arg(Tempo_Limite_Arj / 1000);
@@ -71,38 +128,46 @@ QString Descompacta(const QString& arquivo, const QString& extração) {
   if (arj.crashed || arj.exitCode > 1)
     return QStringLiteral("o programa arj não conseguiu descompactá-lo (código %1)").arg(arj.exitCode);
 
-  QStringList movidos;
+  QHash<QString, QString> usados;  // the member's key, its path in the work folder
+  qint64 escritos = 0, contados = 0;
   QDirIterator it(trabalho.path(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                   QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString origem = it.next();
     struct stat info {};
     if (::lstat(QFile::encodeName(origem).constData(), &info) != 0) continue;
+    ++contados;
+    if (S_ISREG(info.st_mode)) escritos += info.st_size;
     if (!S_ISREG(info.st_mode) || info.st_nlink != 1) continue;
-    const QString nome = QFileInfo(origem).fileName();
-    if (Protegido(nome) || movidos.contains(Chave(nome))) continue;
-    const QString destino = extração + QLatin1Char('/') + nome;
+    const QString chave = Chave(QFileInfo(origem).fileName());
+    if (Membros_Usados().contains(chave) && !usados.contains(chave)) usados.insert(chave, origem);
+  }
+  if (contados > Limite_Membros || escritos > Limite_Descompactação) return Texto_Limite();
+
+  Remove_Tabelas(extração);
+  for (auto u = usados.cbegin(); u != usados.cend(); ++u) {
+    const QString destino = extração + QLatin1Char('/') + QFileInfo(u.value()).fileName();
     // rename replaces what stands under the name (a link is replaced, not followed); a folder of
     // that name stays, and the file with it.
-    if (std::rename(QFile::encodeName(origem).constData(), QFile::encodeName(destino).constData()) == 0)
-      movidos << Chave(nome);
+    std::rename(QFile::encodeName(u.value()).constData(), QFile::encodeName(destino).constData());
   }
   return {};
 }
 
-// The code by which pieces and requests meet, the same for a number and for its text.
+// The code by which pieces and requests meet, compared as text: a number is its whole digits (or
+// its shortest exact writing), a text is itself without its outer blanks. Two long codes that
+// differ in their last digit stay two codes.
 QString Código(const QVariant& valor) {
   if (valor.isNull()) return {};
   switch (valor.typeId()) {
     case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::Double: return QString::number(valor.toDouble(), 'g', 17);
-    default: {
-      const QString texto = valor.toString().trimmed();
-      bool número = false;
-      const double n = texto.toDouble(&número);
-      return número ? QString::number(n, 'g', 17) : texto;
+    case QMetaType::Int: return QString::number(valor.toLongLong());
+    case QMetaType::Double: {
+      const double n = valor.toDouble();
+      if (n == std::trunc(n) && std::fabs(n) < 9.0e15) return QString::number(static_cast<qint64>(n));
+      return QString::number(n, 'g', 17);
     }
+    default: return valor.toString().trimmed();
   }
 }
 
@@ -162,6 +227,17 @@ void Verifica_Tabelas(const QString& pasta) {
 bool Importa_Suporte_Arj(QWidget& janela, const QString& arquivo) {
   janela.setWindowTitle(QStringLiteral("Aguarde; descompactando arquivo .ARJ..."));
   const QString extração = desktop::OnDrive(var_Unidade_Norvale, QStringLiteral("\\Norvale\\Dados"));
+  // The unpacked tables go however the import ends.
+  struct Limpeza {
+    QString extração;
+    ~Limpeza() {
+      Remove_Tabelas(extração);
+      for (const QString& tabela : {QStringLiteral("Norvale.Dbf"), QStringLiteral("Memorand.Dbf")}) {
+        const QString caminho = Arquivo_da_Pasta_Dados(tabela);
+        if (QFileInfo::exists(caminho)) QFile::remove(caminho);
+      }
+    }
+  } limpeza{extração};
   if (const QString motivo = Descompacta(arquivo, extração); !motivo.isEmpty()) {
     Aviso(arquivo, motivo);
     return false;
@@ -237,10 +313,6 @@ bool Importa_Suporte_Arj(QWidget& janela, const QString& arquivo) {
   if (!importou) {
     Aviso(arquivo, motivo);
     return false;
-  }
-  for (const QString& tabela : {QStringLiteral("Norvale.Dbf"), QStringLiteral("Memorand.Dbf")}) {
-    const QString caminho = Arquivo_da_Pasta_Dados(tabela);
-    if (QFileInfo::exists(caminho)) QFile::remove(caminho);
   }
   return true;
 }

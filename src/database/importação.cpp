@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <QVariantList>
 
 #include "comum/conexão.h"
@@ -235,9 +236,20 @@ QString Texto_Pacote_Vazio(const QString& arquivo) {
 
 QString Texto_Arquivos_Recusados(const QString& arquivo) {
   return QStringLiteral("Alguns arquivos do pacote de conteúdo ") + Nome(arquivo) +
-         QStringLiteral(" foram recusados, pois substituiriam os bancos de dados do sistema ou não são arquivos "
-                        "comuns.") +
-         CR + CR + QStringLiteral("As Perguntas e Dinâmicas do pacote serão importadas normalmente");
+         QStringLiteral(" foram recusados, pois o pacote só pode trazer o arquivo Temp.Mdb.") + CR + CR +
+         QStringLiteral("As Perguntas e Dinâmicas do pacote serão importadas normalmente");
+}
+
+QString Texto_Pacote_Grande(const QString& arquivo) {
+  return QStringLiteral("O pacote de conteúdo ") + Nome(arquivo) +
+         QStringLiteral(" não pôde ser descompactado, pois é maior do que um pacote de conteúdo pode ser (%1 MB ou "
+                        "%2 arquivos) ou do que o espaço livre em disco.")
+             .arg(Limite_Descompactação / (1024 * 1024))
+             .arg(Limite_Membros) +
+         CR + CR +
+         QStringLiteral("Nenhuma Pergunta ou Dinâmica foi importada e nenhuma informação do banco de dados foi "
+                        "alterada") +
+         Texto_Pacote_Mantido();
 }
 
 // Whether the table of the file on the temporary connection holds a row; a table that cannot be
@@ -402,30 +414,41 @@ void Importação_de_Conteúdo_Zip(QWidget& janela) {
     return;
   }
 
-  // The archive may not replace the live databases, nor itself while it is being merged.
-  var_Retorno_Zip = Descompacta_Zip(App::Path() + QStringLiteral("\\Dados\\") + QFileInfo(arquivo).fileName(), QStringLiteral("*.*"),
-                                    App::Path() + QStringLiteral("\\Dados"), 0,
-                                    Arquivos_Protegidos() << QFileInfo(arquivo).fileName());
-  switch (var_Retorno_Zip) {
-    case zipkit::Ok:
-    case zipkit::NothingMatched:
-      break;
-    case zipkit::MembersRefused:
-      Aviso(Texto_Arquivos_Recusados(arquivo));
-      break;
-    case zipkit::WriteFailed:
+  // Only Temp.Mdb comes out of the archive, into a work folder of its own; nothing else the archive
+  // holds is written anywhere, so it can replace no file of the folder.
+  const QString pacote = Arquivo_da_Pasta_Dados(QStringLiteral("Temp.Mdb"));
+  {
+    QTemporaryDir trabalho(Pasta_Dados() + QStringLiteral("/.Temp.Zip-XXXXXX"));
+    if (!trabalho.isValid()) {
       Aviso(Texto_Pacote_Não_Gravado(arquivo));
       return;
-    default:
-      Aviso(Texto_Pacote_Danificado(arquivo));
+    }
+    QString membro;
+    qsizetype outros = 0;
+    var_Retorno_Zip = Descompacta_Membro(arquivo, QStringLiteral("Temp.Mdb"), trabalho.path(), membro,
+                                         Limite_Descompactação, &outros);
+    switch (var_Retorno_Zip) {
+      case zipkit::Ok:
+        break;
+      case zipkit::NothingMatched:
+        QFile::remove(arquivo);
+        Aviso(Texto_Pacote_Vazio(arquivo));
+        return;
+      case zipkit::WriteFailed:
+        Aviso(Texto_Pacote_Não_Gravado(arquivo));
+        return;
+      case zipkit::TooLarge:
+        Aviso(Texto_Pacote_Grande(arquivo));
+        return;
+      default:
+        Aviso(Texto_Pacote_Danificado(arquivo));
+        return;
+    }
+    if (::rename(QFile::encodeName(membro).constData(), QFile::encodeName(pacote).constData()) != 0) {
+      Aviso(Texto_Pacote_Não_Gravado(arquivo));
       return;
-  }
-
-  const QString pacote = Arquivo_da_Pasta_Dados(QStringLiteral("Temp.Mdb"));
-  if (!QFileInfo(pacote).isFile()) {
-    QFile::remove(arquivo);
-    Aviso(Texto_Pacote_Vazio(arquivo));
-    return;
+    }
+    if (outros > 0) Aviso(Texto_Arquivos_Recusados(arquivo));
   }
 
   const Exame exame = Examina_Arquivo(pacote,

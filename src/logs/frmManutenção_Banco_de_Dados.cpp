@@ -51,7 +51,7 @@ frmManutenção_Banco_de_Dados::frmManutenção_Banco_de_Dados(QWidget* parent)
   auto caixa = [this](const char* nome, int máximo) {
     auto* t = new QLineEdit(this);
     t->setObjectName(QString::fromUtf8(nome));
-    if (máximo > 0) t->setMaxLength(máximo);
+    if (máximo > 0) desktop::SetMaxLength(t, máximo);
     return t;
   };
 

@@ -37,7 +37,7 @@ frmConfiguração::frmConfiguração(QWidget* parent) : desktop::Form(Nome_Janel
   chkMonitora_Log_das_Atividades =
       nomeia(new QCheckBox(QStringLiteral("Monitora Log das Atividades?")), "chkMonitora_Log_das_Atividades");
   txtRazão_Social = nomeia(new QLineEdit, "txtRazão_Social");
-  txtRazão_Social->setMaxLength(50);
+  desktop::SetMaxLength(txtRazão_Social, 50);
   txtRazão_Social->setFont(desktop::FixedFont());
   desktop::FitToLength(txtRazão_Social);
   // Shown only: no window stores the company name, so nothing typed there would be kept.

@@ -72,7 +72,7 @@ frmLogin::frmLogin(QWidget* parent) : desktop::Form(Nome_Janela, parent) {
   txtSenha->setFont(desktop::FixedFont());
   txtSenha->setEchoMode(QLineEdit::Password);
   txtSenha->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // '*'
-  txtSenha->setMaxLength(8);
+  desktop::SetMaxLength(txtSenha, 8);
   Label3->setBuddy(cboUsuário);
   Label4->setBuddy(txtSenha);
   cmdOk = nomeia(new QPushButton(QStringLiteral("&OK"), this), "cmdOk");

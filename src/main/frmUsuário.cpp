@@ -79,7 +79,7 @@ frmUsuário::frmUsuário(QWidget* parent) : Janela_Cadastro(Nome_Janela, QString
   auto caixa = [&](int tamanho, bool senha, const QString& nome) {
     auto* linha = nomeia(new QLineEdit, nome);
     linha->setFont(desktop::FixedFont());
-    linha->setMaxLength(tamanho);
+    desktop::SetMaxLength(linha, tamanho);
     if (senha) {
       linha->setEchoMode(QLineEdit::Password);
       linha->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // '*'

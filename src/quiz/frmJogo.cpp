@@ -119,7 +119,7 @@ frmJogo::frmJogo(QWidget* parent) : desktop::Form(Nome_Janela, parent) {
   for (int i = 1; i <= 5; ++i) {
     grade_jogadores->addWidget(new QLabel(QStringLiteral("Jogador %1").arg(i), fraJogadores), i, 0);
     txtJogador[i] = nomeia(new QLineEdit(fraJogadores), desktop::ArrayName(QStringLiteral("txtJogador"), i));
-    txtJogador[i]->setMaxLength(50);
+    desktop::SetMaxLength(txtJogador[i], 50);
     txtJogador[i]->setFont(desktop::FixedFont());
     desktop::FitToLength(txtJogador[i]);
     txtJogador[i]->installEventFilter(this);

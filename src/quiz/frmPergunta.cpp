@@ -59,7 +59,7 @@ frmPergunta::frmPergunta(QWidget* parent) : Janela_Cadastro(Nome_Janela, QString
     auto* caixa = new QLineEdit(this);
     caixa->setObjectName(nome);
     caixa->setFont(desktop::FixedFont());
-    caixa->setMaxLength(Tamanho_Resposta);
+    desktop::SetMaxLength(caixa, Tamanho_Resposta);
     return caixa;
   };
   txtPergunta = new QPlainTextEdit(this);

@@ -63,7 +63,7 @@ frmVerifica_Pergunta::frmVerifica_Pergunta(QWidget* parent) : desktop::Form(Nome
     auto* caixa = new QLineEdit(this);
     caixa->setObjectName(nome);
     caixa->setFont(desktop::FixedFont());
-    caixa->setMaxLength(Tamanho_Resposta);
+    desktop::SetMaxLength(caixa, Tamanho_Resposta);
     return caixa;
   };
   txtPergunta = new QPlainTextEdit(this);

@@ -83,7 +83,7 @@ frmCritério_de_Consulta::frmCritério_de_Consulta(QWidget* parent)
   txtUsuário = new QLineEdit(fraCritério_de_Consulta);
   txtUsuário->setObjectName(QStringLiteral("txtUsuário"));
   txtUsuário->setFont(desktop::FixedFont());
-  txtUsuário->setMaxLength(Tamanho_Usuário);
+  desktop::SetMaxLength(txtUsuário, Tamanho_Usuário);
   // It only shows whose row it is.
   txtUsuário->setReadOnly(true);
 

@@ -130,7 +130,7 @@ frmLocaliza_Roziraação::frmLocaliza_Roziraação(QWidget* parent) : desktop::F
                     QStringLiteral("fraGrupo"));
   txtConteúdo = nomeia(new QLineEdit(fraGrupo), QStringLiteral("txtConteúdo"));
   txtConteúdo->setFont(desktop::FixedFont());
-  txtConteúdo->setMaxLength(100);
+  desktop::SetMaxLength(txtConteúdo, 100);
   nbConteúdo = nomeia(new desktop::NumberBox(fraGrupo), QStringLiteral("nbConteúdo"));
   nbConteúdo->setFont(desktop::FixedFont());
   nbConteúdo->setMinValue(0);

@@ -34,7 +34,7 @@ frmAutentica_Senha::frmAutentica_Senha(QWidget* parent) : desktop::Form(Nome_Jan
   txtSenha->setFont(desktop::FixedFont());
   txtSenha->setEchoMode(QLineEdit::Password);
   txtSenha->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // '*'
-  txtSenha->setMaxLength(8);
+  desktop::SetMaxLength(txtSenha, 8);
   cmdOk = nomeia(new QPushButton(QStringLiteral("&OK"), this), "cmdOk");
   cmdSair = nomeia(new QPushButton(QStringLiteral("&Sair"), this), "cmdSair");
   connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });

@@ -1,5 +1,7 @@
 #include "updater/frmRenovex.h"
 
+#include <QDeadlineTimer>
+#include <chrono>
 #include <QDir>
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -38,13 +40,22 @@ QString Marca_do_Fabricante() {
   return desktop::OnDrive(unidade, QStringLiteral("\\Instala\\Utilitários\\Norvale2.Jpg"));
 }
 
-// A database file opened read-only through the programs' functions, closed on every way out.
+// A database file opened read-only through the programs' functions, closed on every way out. Its
+// reads are bounded in time as a fetch is: a delivered file may hold a view that never ends, and a
+// read still running at the deadline is interrupted and fails.
 struct Somente_Leitura {
-  explicit Somente_Leitura(const QString& caminho) {
+  explicit Somente_Leitura(const QString& caminho) : prazo(std::chrono::seconds(Tempo_Limite())) {
     código = sqlite3_open_v2(QFile::encodeName(caminho).constData(), &banco, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
                              nullptr);
-    if (código == SQLITE_OK) ado::installJetFunctions(banco);
+    if (código == SQLITE_OK) {
+      ado::installJetFunctions(banco);
+      sqlite3_progress_handler(
+          banco, 1000, [](void* dados) { return static_cast<Somente_Leitura*>(dados)->prazo.hasExpired() ? 1 : 0; },
+          this);
+    }
   }
+  Somente_Leitura(const Somente_Leitura&) = delete;
+  Somente_Leitura& operator=(const Somente_Leitura&) = delete;
   ~Somente_Leitura() { sqlite3_close(banco); }
   QString mensagem() const { return banco ? QString::fromUtf8(sqlite3_errmsg(banco)) : QStringLiteral("out of memory"); }
   // Prepares and steps the statement once: false, with the message kept, when it fails.
@@ -56,10 +67,14 @@ struct Somente_Leitura {
       if (código == SQLITE_ROW && valor) *valor = sqlite3_column_int64(instrução, 0);
       if (código == SQLITE_ROW || código == SQLITE_DONE) código = SQLITE_OK;
     }
-    if (código != SQLITE_OK) erro = mensagem();
+    if (código != SQLITE_OK)
+      erro = (código & 0xFF) == SQLITE_INTERRUPT
+                 ? QStringLiteral("the read took longer than %1 seconds").arg(Tempo_Limite())
+                 : mensagem();
     sqlite3_finalize(instrução);
     return código == SQLITE_OK;
   }
+  QDeadlineTimer prazo;
   sqlite3* banco = nullptr;
   int código = SQLITE_OK;
   QString erro;
@@ -87,6 +102,8 @@ bool Guarda_Exportação(const QString& caminho) {
     if (banco.executa(QStringLiteral("SELECT EXISTS (SELECT 1 FROM \"%1\")").arg(QString::fromUtf8(tabela)), &há) &&
         há)
       return true;
+    // A file that cannot be read in time is not replaced unread.
+    if ((banco.código & 0xFF) == SQLITE_INTERRUPT) return true;
   }
   return false;
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "comum/descompacta_zip.h"
+
 class frmRenovex {
  public:
   QString Name() const { return QStringLiteral("frmRenovex"); }
@@ -17,6 +19,6 @@ class frmRenovex {
   // The names an archive may never write into Ajuda: the run's own working files and the
   // database layer's files beside Citação.Mdb.
   static QStringList Arquivos_Protegidos_Ajuda();
-  // The most the archive's members may add up to.
-  static constexpr qint64 Limite_Descompactação = 256LL * 1024 * 1024;
+  // The most the archive's members may add up to: the cap every unpack of the programs keeps.
+  static constexpr qint64 Limite_Descompactação = ::Limite_Descompactação;
 };

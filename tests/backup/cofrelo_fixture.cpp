@@ -28,6 +28,16 @@ void Cria_Banco(const QString& caminho, int linhas, const QString& marca, bool a
   ASSERT_EQ(ado::openDatabaseFile(caminho, false, &db), SQLITE_OK);
   exec(db, QStringLiteral("CREATE TABLE tblConfigur (Razão_Social TEXT COLLATE JET)"));
   exec(db, QStringLiteral("INSERT INTO tblConfigur VALUES ('Á Empresa')"));
+  // The database layer's records of its columns and indexes, as every database of the system has.
+  exec(db, QStringLiteral("CREATE TABLE \"~JetColumns\" (TableName TEXT NOT NULL, ColumnName TEXT NOT NULL, "
+                          "JetType INTEGER NOT NULL, DefinedSize INTEGER NOT NULL DEFAULT 0, AllowZeroLength INTEGER "
+                          "NOT NULL DEFAULT 0, IsAutoIncrement INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (TableName, "
+                          "ColumnName))"));
+  exec(db, QStringLiteral("CREATE TABLE \"~JetIndexes\" (TableName TEXT NOT NULL, IndexName TEXT NOT NULL, "
+                          "SqliteName TEXT NOT NULL, KeyKind INTEGER NOT NULL DEFAULT 0, Columns TEXT NOT NULL, "
+                          "PRIMARY KEY (TableName, IndexName))"));
+  exec(db, QStringLiteral("INSERT INTO \"~JetColumns\" (TableName, ColumnName, JetType, DefinedSize) "
+                          "VALUES ('tblConfigur', 'Razão_Social', 202, 50)"));
   sqlite3_close(db);
 }
 
@@ -76,7 +86,7 @@ QString Consulta(const QString& caminho, const QString& sql) {
 QStringList Contagens(const QString& caminho) {
   const QStringList tabelas =
       Consulta(caminho, QStringLiteral("SELECT group_concat(name, '|') FROM (SELECT name FROM sqlite_schema WHERE "
-                                       "type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name)"))
+                                       "type = 'table' AND name NOT LIKE 'sqlite%' AND name NOT LIKE '~%' ORDER BY name)"))
           .split(u'|', Qt::SkipEmptyParts);
   QStringList contagens;
   for (const QString& tabela : tabelas)

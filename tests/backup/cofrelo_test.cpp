@@ -6,10 +6,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include "backup/cofrelo_fixture.h"
 #include "backup/funções_sistema.h"
+#include "platform/ado/sqlite_opener.h"
 #include "platform/desktop/settings.h"
 #include "platform/text/cp1252.h"
 #include "platform/zip/zip_fixture.h"
@@ -46,6 +48,26 @@ const QStringList Status_Backup = {
 
 QString Cópia(const QString& pasta) { return pasta + QStringLiteral("/Dados/Cópia do Banco de Dados.Zip"); }
 QString Banco(const QString& pasta) { return pasta + QStringLiteral("/Dados/Dados.Mdb"); }
+
+// The backup archive holding, as Dados.Mdb, an SQLite file made by `sql` alone.
+void Banco_Alheio(const QString& pasta, const char* sql) {
+  const QString caminho = pasta + QStringLiteral("/Alheio.db");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(caminho).constData(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  sqlite3_close(db);
+  zipfixture::makeZip(Cópia(pasta), {{"Dados.Mdb", zipfixture::readBytes(caminho)}});
+}
+
+// The backup archive holding a database of the system's shape, changed by `sql`.
+void Arquivo_Com_Banco(const QString& pasta, const char* sql) {
+  const QString caminho = pasta + QStringLiteral("/Arquivado.Mdb");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(ado::openDatabaseFile(caminho, false, &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  sqlite3_close(db);
+  zipfixture::makeZip(Cópia(pasta), {{"Dados.Mdb", zipfixture::readBytes(caminho)}});
+}
 
 }  // namespace
 
@@ -140,15 +162,43 @@ TEST_F(CofreloTest, RestoreBringsBackTheArchivedRowsAndNeverPlantsJournalsLocksO
             QStringLiteral("150"));
   EXPECT_EQ(Integridade(dados()), QStringLiteral("ok"));
   EXPECT_EQ(readFile(QStringLiteral("Dados/Manutenção.Mdb")), QByteArray("auditoria intacta"));
-  // Flattened to its base name inside Dados; nothing beside the program folder.
+  // Only the database comes out of the archive: nothing else lands in Dados or beside the program.
   QStringList esperado{QStringLiteral("Cópia do Banco de Dados.Zip"), QStringLiteral("Dados.Mdb"),
-                       QStringLiteral("Leia-me.Txt"), QStringLiteral("Manutenção.Mdb"), fora};
+                       QStringLiteral("Manutenção.Mdb")};
   QStringList obtido = conteúdo(QStringLiteral("Dados"));
   esperado.sort();
   obtido.sort();
   EXPECT_EQ(obtido, esperado);
   EXPECT_FALSE(QFileInfo::exists(QFileInfo(dir_.path()).path() + u'/' + fora));
   EXPECT_EQ(log(), Golden("restauracao.log"));
+}
+
+// Beside a sound database, an archive may carry files of the names the system uses in Dados: none
+// of them is written, the backup archive itself stays as it was, and the restore goes through.
+TEST_F(CofreloTest, RestoreTakesOnlyTheDatabaseAndReplacesNoOtherFileOfDados) {
+  Cria_Banco(file(QStringLiteral("Arquivado.Mdb")), 30, QStringLiteral("novo"));
+  Cria_Banco(dados(), 20, QStringLiteral("velho"));
+  writeFile(QStringLiteral("Dados/Temp.Mdb"), "pedidos exportados");
+  zipfixture::makeZip(cópia(), {{"Cópia do Banco de Dados.Zip", "4 by"},
+                                {"Dados.Mdb", zipfixture::readBytes(file(QStringLiteral("Arquivado.Mdb")))},
+                                {"Temp.Mdb", "plantado"},
+                                {"Temp.Zip", "plantado"},
+                                {"Cofrelo.Tmp", "plantado"},
+                                {"Compactado.Mdb", "plantado"}});
+  const QByteArray arquivo = zipfixture::readBytes(cópia());
+
+  const Resultado r = Executa(restauração());
+
+  ASSERT_TRUE(r.completo);
+  EXPECT_TRUE(fake.boxes.empty());
+  EXPECT_EQ(Consulta(dados(), QStringLiteral("SELECT count(*) FROM tblPergunta WHERE Resposta_Correta LIKE 'novo%'")),
+            QStringLiteral("30"));
+  EXPECT_EQ(zipfixture::readBytes(cópia()), arquivo);
+  EXPECT_EQ(readFile(QStringLiteral("Dados/Temp.Mdb")), QByteArray("pedidos exportados"));
+  EXPECT_EQ(conteúdo(QStringLiteral("Dados")),
+            (QStringList{QStringLiteral("Cópia do Banco de Dados.Zip"), QStringLiteral("Dados.Mdb"),
+                         QStringLiteral("Temp.Mdb")}));
+  EXPECT_TRUE(log().contains(QStringLiteral("Restauração do Cofrelo foi efetuado em")));
 }
 
 TEST_F(CofreloTest, RestoreWithoutALiveDatabaseCreatesIt) {
@@ -230,13 +280,16 @@ TEST_P(FalhaTest, IsToldAndLeavesTheDatabaseAndTheOldArchiveAsTheyWere) {
   const QByteArray banco = zipfixture::readBytes(dados());
   const QByteArray arquivo = zipfixture::readBytes(opções.destino);
   const QString log_antes = log();
+  const QStringList pasta_dados = conteúdo(QStringLiteral("Dados"));
 
   const Resultado r = Executa(opções);
 
   EXPECT_FALSE(r.completo);
   EXPECT_TRUE(r.encerrou);
   EXPECT_EQ(fake.ends, std::vector<int>{1});
-  ASSERT_FALSE(fake.boxes.empty());
+  // One box tells; a log that cannot be written is told as well, by the error routine itself.
+  ASSERT_EQ(fake.boxes.size(), GetParam().número != 0 ? 1u : 2u);
+  EXPECT_EQ(conteúdo(QStringLiteral("Dados")), pasta_dados);
   EXPECT_EQ(fake.boxes.back().style, desktop::vbCritical);
   EXPECT_TRUE(fake.boxes.back().prompt.contains(QStringLiteral("Contacte o suporte técnico")));
   EXPECT_EQ(zipfixture::readBytes(dados()), banco);
@@ -276,6 +329,37 @@ INSTANTIATE_TEST_SUITE_P(
         Falha{"MemberIsNoDatabase", false, 321,
               [](const QString& p, Cofrelo::Opções&) {
                 zipfixture::makeZip(Cópia(p), {{"DADOS.MDB", QByteArray(8192, 'q')}});
+              }},
+        // Sound SQLite files that are not a database of this system pass the integrity check.
+        Falha{"ForeignSQLiteFile", false, 321,
+              [](const QString& p, Cofrelo::Opções&) {
+                Banco_Alheio(p, "CREATE TABLE clientes (nome TEXT); INSERT INTO clientes VALUES ('x')");
+              }},
+        Falha{"EmptySQLiteFile", false, 321, [](const QString& p, Cofrelo::Opções&) { Banco_Alheio(p, ""); }},
+        Falha{"NoLayerRecords", false, 321,
+              [](const QString& p, Cofrelo::Opções&) {
+                Banco_Alheio(p, "CREATE TABLE tblConfigur (Razão_Social TEXT); INSERT INTO tblConfigur VALUES ('x')");
+              }},
+        Falha{"ConfigurWithoutItsRow", false, 321,
+              [](const QString& p, Cofrelo::Opções&) {
+                Arquivo_Com_Banco(p, "DELETE FROM tblConfigur");
+              }},
+        Falha{"ConfigurAView", false, 321,
+              [](const QString& p, Cofrelo::Opções&) {
+                Arquivo_Com_Banco(p, "ALTER TABLE tblConfigur RENAME TO Velha; CREATE VIEW tblConfigur AS SELECT * FROM Velha");
+              }},
+        Falha{"NoConfigur", false, 321,
+              [](const QString& p, Cofrelo::Opções&) { Arquivo_Com_Banco(p, "DROP TABLE tblConfigur"); }},
+        Falha{"TwoDatabaseMembers", false, 321,
+              [](const QString& p, Cofrelo::Opções&) {
+                const QByteArray bom = zipfixture::readBytes(p + QStringLiteral("/Arquivado.Mdb"));
+                zipfixture::makeZip(Cópia(p), {{"Dados.Mdb", bom}, {"sub/DADOS.MDB", bom}});
+              }},
+        // A bomb whose member states more than a database can ever be: refused before a byte is written.
+        Falha{"MemberBeyondTheCap", false, 321,
+              [](const QString& p, Cofrelo::Opções&) {
+                zipfixture::makeZip(Cópia(p), {{"Dados.Mdb", QByteArray(4096, '\0')}});
+                zipfixture::stateSize(Cópia(p), 0, 0xF0000000u);
               }},
         Falha{"FolderInTheDestinationsPlace", true, 75,
               [](const QString& p, Cofrelo::Opções& o) {

@@ -767,4 +767,90 @@ TEST_F(Adaptacao, TheMakersSupportArchiveImportsOnADriveOfItsOwnByTheRealMountTa
   testsupport::Fecha_Conexões();
 }
 
+// Hostile support archives chosen through the window. Whatever the archive carries beside the
+// tables, and whether the import goes through or is refused, no file of Dados is replaced or
+// planted, the unpacked tables go, and at most one box tells what happened. A later archive never
+// reads an earlier one's leftover Memorand.
+TEST_F(Adaptacao, AHostileSupportArchiveReplacesNoFileOfDadosAndLeavesNoTable) {
+  instalaEm(QStringLiteral("Norvale"));
+  criaSistemas({QStringLiteral("Quiribo")});
+  computadorDoFabricante(true);
+  var_Unidade_Norvale = pasta_;
+  const QString dados = App::Path() + QStringLiteral("/Dados");
+  const QString fonte = dir_.filePath(QStringLiteral("fonte"));
+  ASSERT_TRUE(QDir().mkpath(fonte));
+  const auto escreve = [&](const QString& caminho, const QByteArray& bytes) {
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+  };
+  testsupport::Grava_Dbf(fonte + QStringLiteral("/NORVALE.DBF"),
+                         testsupport::Tabela_Norvale({{QStringLiteral("Quiribo"), QDate(2003, 5, 6), 7}}));
+  testsupport::Grava_Dbf(fonte + QStringLiteral("/MEMORAND.DBF"),
+                         testsupport::Tabela_Memorand({{7, QStringLiteral("texto")}}));
+  escreve(fonte + QStringLiteral("/Temp.Mdb"), "plantado");
+  escreve(fonte + QStringLiteral("/Cópia do Banco de Dados.Zip"), "4 by");
+  escreve(fonte + QStringLiteral("/TEMP.ZIP"), "plantado");
+  const QStringList plantados = {"Temp.Mdb", "Cópia do Banco de Dados.Zip", "TEMP.ZIP"};
+
+  struct Caso {
+    const char* nome;
+    QStringList membros;
+    std::function<void(const QString& arquivo)> prepara;
+    const char* aviso;  // part of the one box; nullptr: the import goes through without a box
+  };
+  const Caso casos[] = {
+      {"tables and planted files", QStringList{"NORVALE.DBF", "MEMORAND.DBF", "MEMORAND.DBT"} + plantados,
+       [](const QString&) {}, nullptr},
+      {"planted files and no Memorand", QStringList{"NORVALE.DBF"} + plantados, [](const QString&) {},
+       "a tabela Memorand não está"},
+      {"an earlier archive's Memorand left in Dados", {"NORVALE.DBF"},
+       [&](const QString&) {
+         QFile::copy(fonte + QStringLiteral("/MEMORAND.DBF"), dados + QStringLiteral("/MEMORAND.DBF"));
+         QFile::copy(fonte + QStringLiteral("/MEMORAND.DBT"), dados + QStringLiteral("/MEMORAND.DBT"));
+       },
+       "a tabela Memorand não está"},
+      {"a table stated beyond the cap", {"NORVALE.DBF", "MEMORAND.DBF", "MEMORAND.DBT"},
+       [](const QString& arquivo) { ASSERT_TRUE(testsupport::Declara_Tamanho_Arj(arquivo, "NORVALE.DBF", 0xF0000000u)); },
+       "ultrapassa o limite"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    escreve(dados + QStringLiteral("/Temp.Mdb"), "pedidos exportados");
+    escreve(dados + QStringLiteral("/Cópia do Banco de Dados.Zip"), "a cópia do usuário");
+    const QString arquivo = fonte + QStringLiteral("/norvale2.arj");
+    QFile::remove(arquivo);
+    ASSERT_TRUE(testsupport::Cria_Arj(fonte, arquivo, c.membros));
+    c.prepara(arquivo);
+    const QStringList antes = adaptações();
+    fake.boxes.clear();
+
+    abre();
+    importa(arquivo);
+
+    EXPECT_FALSE(janela->isVisible());
+    if (c.aviso) {
+      ASSERT_EQ(fake.boxes.size(), 1u);
+      EXPECT_TRUE(fake.boxes[0].prompt.contains(QString::fromUtf8(c.aviso))) << fake.boxes[0].prompt.toStdString();
+      EXPECT_EQ(adaptações(), antes);
+    } else {
+      EXPECT_TRUE(fake.boxes.empty());
+      EXPECT_EQ(adaptações().size(), antes.size() + 1);
+    }
+    QFile temp(dados + QStringLiteral("/Temp.Mdb"));
+    ASSERT_TRUE(temp.open(QIODevice::ReadOnly));
+    EXPECT_EQ(temp.readAll(), QByteArray("pedidos exportados"));
+    QFile cópia(dados + QStringLiteral("/Cópia do Banco de Dados.Zip"));
+    ASSERT_TRUE(cópia.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cópia.readAll(), QByteArray("a cópia do usuário"));
+    const QStringList restos = QDir(dados).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QString& nome : restos) {
+      EXPECT_FALSE(nome.endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive)) << nome.toStdString();
+      EXPECT_FALSE(nome.endsWith(QStringLiteral(".dbt"), Qt::CaseInsensitive)) << nome.toStdString();
+      EXPECT_FALSE(nome.startsWith(QStringLiteral(".descompactando"))) << nome.toStdString();
+      EXPECT_NE(nome, QStringLiteral("TEMP.ZIP"));
+    }
+  }
+}
+
 }  // namespace

@@ -165,10 +165,10 @@ TEST_F(ImportaSuporte, ImportsEachRequestWithItsTextDateAndSystemInOneRunWithPro
   for (int k = 1; k <= 4; ++k)
     EXPECT_TRUE(legendas[k - 1].contains(QStringLiteral("Processando %1 de 4").arg(k))) << legendas[k - 1].toStdString();
 
-  // The tables go; the memo file and the archive stay. The connections are where the run leaves them.
+  // The tables and the memo file go; the archive stays. The connections are where the run leaves them.
   QDir pastaDados(dados());
-  EXPECT_TRUE(pastaDados.entryList({"*.dbf", "*.DBF"}).isEmpty());
-  EXPECT_TRUE(QFileInfo::exists(dados() + "/MEMORAND.DBT"));
+  EXPECT_TRUE(pastaDados.entryList({"*.dbf", "*.DBF", "*.dbt", "*.DBT"}).isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(arquivo));
   EXPECT_TRUE(pastaDados.entryList({".descompactando*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
   EXPECT_TRUE(var_Conexão_Temporária->ConnectionString().contains(QStringLiteral("Dados.Mdb")));
   EXPECT_TRUE(var_Conexão_Dbf->IsDbase());
@@ -177,6 +177,28 @@ TEST_F(ImportaSuporte, ImportsEachRequestWithItsTextDateAndSystemInOneRunWithPro
   // The same archive again stores its requests again.
   ASSERT_TRUE(importa(arquivo));
   EXPECT_EQ(solicitações().size(), 8);
+}
+
+// Codes kept as text meet as text: two twenty-digit codes that differ in their last digit are two
+// requests' texts, not one.
+TEST_F(ImportaSuporte, TextCodesMeetAsText) {
+  TabelaDbf norvale;
+  norvale.campos = {{"CLIEN_NORV", 'C', 40}, {"SO_DA_NORV", 'D', 8}, {"CD_ME_NORV", 'C', 20}};
+  norvale.linhas = {{QStringLiteral("Vendas"), QDate(2004, 3, 2), QStringLiteral("12345678901234567890")},
+                    {QStringLiteral("Finanças"), QDate(2004, 3, 3), QStringLiteral("12345678901234567891")}};
+  TabelaDbf memorand;
+  memorand.campos = {{"CD_ME_MEMO", 'C', 20}, {"MEMOR_MEMO", 'M', 10}};
+  memorand.linhas = {{QStringLiteral("12345678901234567890"), QStringLiteral("um")},
+                     {QStringLiteral("12345678901234567891"), QStringLiteral("dois")}};
+  Grava_Dbf(fonte + QStringLiteral("/NORVALE.DBF"), norvale);
+  Grava_Dbf(fonte + QStringLiteral("/MEMORAND.DBF"), memorand);
+  const QString arquivo = fonte + QStringLiteral("/norvale2.arj");
+  ASSERT_TRUE(Cria_Arj(fonte, arquivo, {"NORVALE.DBF", "MEMORAND.DBF", "MEMORAND.DBT"}));
+
+  ASSERT_TRUE(importa(arquivo));
+  EXPECT_EQ(solicitações(),
+            (QStringList{" um|02/03/2004|" + QString::number(códigos["Vendas"]) + "|Vendas",
+                         " dois|03/03/2004|" + QString::number(códigos["Finanças"]) + "|Finanças"}));
 }
 
 TEST_F(ImportaSuporte, WithoutClientNamesNothingIsImportedAndBothTablesStillGo) {
@@ -226,12 +248,6 @@ TEST_F(ImportaSuporte, EveryFailureGivesTheBoxAndImportsNothing) {
          r.timedOut = true;
          fake.runResults.push_back(r);
        }},
-      {"Memorand missing",
-       [&] {
-         Grava_Dbf(fonte + "/NORVALE.DBF", Tabela_Norvale(pedidos));
-         QFile::remove(arquivo);
-         ASSERT_TRUE(Cria_Arj(fonte, arquivo, {"NORVALE.DBF"}));
-       }},
       {"Norvale damaged half-way",
        [&] {
          std::vector<Solicitação_Dbf> muitos;
@@ -250,15 +266,23 @@ TEST_F(ImportaSuporte, EveryFailureGivesTheBoxAndImportsNothing) {
          QFile::remove(arquivo);
          ASSERT_TRUE(Cria_Arj(fonte, arquivo, {"NORVALE.DBF", "MEMORAND.DBF", "MEMORAND.DBT"}));
        }},
+      {"Memorand missing",
+       [&] {
+         Grava_Dbf(fonte + "/NORVALE.DBF", Tabela_Norvale(pedidos));
+         QFile::remove(arquivo);
+         ASSERT_TRUE(Cria_Arj(fonte, arquivo, {"NORVALE.DBF"}));
+       }},
   };
+  const QStringList dadosAntes = QDir(dados()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
   for (const Caso& c : casos) {
-    for (const QString& velho : QDir(dados()).entryList({"*.DBF", "*.DBT"})) QFile::remove(dados() + "/" + velho);
+    // No table is removed between the cases: a refused import leaves none behind for the next.
     c.prepara();
     EXPECT_FALSE(importa(arquivo)) << c.nome;
     qputenv("PATH", path);
     fake.runResults.clear();
     esperaAviso(c.nome);
     EXPECT_EQ(hashDe(dados() + "/Dados.Mdb"), antes) << c.nome;
+    EXPECT_EQ(QDir(dados()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), dadosAntes) << c.nome;
   }
 }
 
@@ -294,7 +318,7 @@ TEST_F(ImportaSuporte, AHostileArchiveWritesNothingOutsideItsFolderAndFollowsNoL
   EXPECT_FALSE(nomes.contains("DADOS.MDB"));
   EXPECT_FALSE(nomes.contains("ligado2.txt"));  // the hard-link entry makes no link
   EXPECT_FALSE(nomes.contains("Norvale.dbf"));  // the link was replaced, and the table deleted
-  EXPECT_TRUE(nomes.contains("escapa.txt"));    // the climbing name lands in the folder, by its base name
+  EXPECT_FALSE(nomes.contains("escapa.txt"));   // only the tables come out of the work folder
   for (const QString& n : nomes) {
     struct stat info {};
     ASSERT_EQ(::lstat(QFile::encodeName(dados() + "/" + n).constData(), &info), 0);

@@ -7,11 +7,14 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "database/atualizações.h"
 #include "database/pacote_fixture.h"
 #include "platform/ado/ado_fixture.h"
+#include "platform/ado/sqlite_opener.h"
 #include "platform/desktop/app.h"
+#include "platform/zip/zip_fixture.h"
 #include "shared/estado.h"
 #include "shared/tabelas.h"
 #include "support/banco_instalado.h"
@@ -524,6 +527,88 @@ TEST_F(InstaladoTest, ContentPacksAreTakenInAtAStartWithoutUpgrade) {
             QStringList{L("Incluindo|Ana")});
   EXPECT_EQ(var_Tabela_Manutenção->State(), ado::adStateOpen);
   EXPECT_EQ(linhas(L("Select Versão_Maior, Versão_Menor, Versão_Revisão From tblConfigur")), QStringList{L("4|14|10")});
+}
+
+// Hostile content packs at a real start: only the pack's Temp.Mdb is ever taken out of the archive,
+// and an archive beyond the caps writes nothing. After each start the user's backup is as it was,
+// Dados holds no file the archive brought, the main database is sound, and one box tells.
+TEST_F(InstaladoTest, AHostileContentPackTakesOnlyItsTempMdbAndPlantsNothing) {
+  struct Caso {
+    const char* nome;
+    std::function<std::vector<zipfixture::Member>(const QByteArray& pacote)> membros;
+    std::function<void(const QString& zip)> estraga;
+    const char* aviso;
+    bool mescla;  // the pack's question is merged and the archive goes
+  };
+  const auto nada = [](const QString&) {};
+  const Caso casos[] = {
+      {"files of the system's names beside the pack",
+       [](const QByteArray& p) {
+         return std::vector<zipfixture::Member>{{"Temp.Mdb", p},
+                                                {"Cópia do Banco de Dados.Zip", "4 by"},
+                                                {"Compactado.Mdb", "plantado"},
+                                                {"DADOS.MDB", "plantado"},
+                                                {"Temp.Zip", "plantado"}};
+       },
+       nada, "foram recusados", true},
+      {"a pack stated beyond the cap",
+       [](const QByteArray& p) { return std::vector<zipfixture::Member>{{"Temp.Mdb", p}}; },
+       [](const QString& zip) { zipfixture::stateSize(zip, 0, 0xF0000000u); }, "maior do que um pacote", false},
+      {"more entries than the cap",
+       [](const QByteArray& p) {
+         std::vector<zipfixture::Member> m{{"Temp.Mdb", p}};
+         for (int i = 0; i < 12000; ++i) m.push_back({"m" + QByteArray::number(i), ""});
+         return m;
+       },
+       nada, "maior do que um pacote", false},
+      {"two packs in one archive",
+       [](const QByteArray& p) {
+         return std::vector<zipfixture::Member>{{"Temp.Mdb", p}, {"outro/TEMP.MDB", p}};
+       },
+       nada, "danificado", false},
+  };
+  int pergunta = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const QString nova = L("Nova %1?").arg(++pergunta);
+    pacote::Arquivo(file(L("pacote/Temp.Mdb"))).perguntas({{nova, L("Sim"), L("a"), L("b"), L("c"), L("B"), false, false, nova}});
+    const QString zip = file(L("Dados/Temp.Zip"));
+    zipfixture::makeZip(zip, c.membros(zipfixture::readBytes(file(L("pacote/Temp.Mdb")))));
+    c.estraga(zip);
+    QFile::remove(file(L("pacote/Temp.Mdb")));
+    writeFile(L("Dados/Cópia do Banco de Dados.Zip"), "a cópia do usuário");
+    const QStringList antes = linhas(L("Select Pergunta From tblPergunta Order By Código_Pergunta"));
+    fake.boxes.clear();
+
+    Reinicia_Estado_Compartilhado();
+    const Partida partida = Executa_Início();
+
+    EXPECT_FALSE(partida.encerrou);
+    ASSERT_EQ(fake.boxes.size(), 1u);
+    EXPECT_TRUE(fake.boxes[0].prompt.contains(QString::fromUtf8(c.aviso))) << fake.boxes[0].prompt.toStdString();
+    EXPECT_EQ(linhas(L("Select Pergunta From tblPergunta Order By Código_Pergunta")),
+              c.mescla ? antes + QStringList{nova} : antes);
+    {
+      sqlite3* banco = nullptr;
+      ASSERT_EQ(ado::openDatabaseFile(file(L("Dados/Dados.Mdb")), false, &banco), SQLITE_OK);
+      sqlite3_stmt* st = nullptr;
+      sqlite3_prepare_v2(banco, "PRAGMA integrity_check", -1, &st, nullptr);
+      ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+      EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok");
+      sqlite3_finalize(st);
+      sqlite3_close(banco);
+    }
+    EXPECT_EQ(readFile(L("Dados/Cópia do Banco de Dados.Zip")), QByteArray("a cópia do usuário"));
+    QStringList esperado{L("Cópia do Banco de Dados.Zip"), L("Dados.Mdb"), L("Manutenção.Mdb")};
+    if (!c.mescla) esperado << L("Temp.Zip");
+    QStringList obtido;
+    for (const QString& nome : QDir(file(L("Dados"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+      if (!nome.endsWith(L(".ldb"))) obtido << nome;
+    esperado.sort();
+    obtido.sort();
+    EXPECT_EQ(obtido, esperado);
+    QFile::remove(zip);
+  }
 }
 
 TEST_F(InícioTest, AnUpgradeLeavesTheQuotationPackForTheNextStart) {

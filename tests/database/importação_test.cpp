@@ -458,7 +458,7 @@ TEST_F(ImportaçãoTest, AnArchiveWithoutTempMdbIsToldAndRemoved) {
 
   EXPECT_EQ(pacote::perguntas(), antes);
   EXPECT_FALSE(QFile::exists(temp("Temp.Zip")));
-  EXPECT_EQ(readFile("Dados/Leia-me.txt"), "novidades");
+  EXPECT_FALSE(QFile::exists(temp("Leia-me.txt")));  // nothing but the pack ever leaves the archive
   temporáriaEmDados();
   ASSERT_EQ(fake.boxes.size(), 1u);
   EXPECT_TRUE(fake.boxes[0].prompt.contains("não contém o arquivo Temp.Mdb"));
@@ -521,8 +521,8 @@ TEST_F(ImportaçãoTest, ADamagedArchiveOrPackAddsNothingAndStays) {
 }
 
 // Members that climb out of Dados, an absolute path, a name of a live database or of the archive
-// itself, a link: nothing leaves Dados, no database is replaced, no link is made, and the pack
-// itself is merged.
+// itself, a link: none of them is written anywhere, no database is replaced, no link is made, and
+// the pack itself is merged.
 TEST_F(ImportaçãoTest, AHostileArchiveNeverReachesTheDatabasesNorLeavesDados) {
   começa();
   writeFile("Dados/Manutenção.Mdb", "live audit");
@@ -540,8 +540,8 @@ TEST_F(ImportaçãoTest, AHostileArchiveNeverReachesTheDatabasesNorLeavesDados) 
 
   EXPECT_EQ(readFile("Dados/Manutenção.Mdb"), "live audit");
   EXPECT_EQ(arquivos(dir_.path()),
-            QStringList({"Ajuda/", "Dados/", "Dados/Dados.Mdb", "Dados/Fora.txt", "Dados/Manutenção.Mdb",
-                         "Dados/Quiribo", "Relatórios/", "Sons/", "Ícones/"}));
+            QStringList({"Ajuda/", "Dados/", "Dados/Dados.Mdb", "Dados/Manutenção.Mdb", "Relatórios/", "Sons/",
+                         "Ícones/"}));
   const QStringList perguntas = pacote::perguntas();  // the same main database, with the pack merged
   ASSERT_EQ(perguntas.size(), 3);
   EXPECT_TRUE(perguntas[0].startsWith("Quem construiu a arca?|Noé|"));

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "platform/desktop/app.h"
@@ -172,6 +173,23 @@ TEST(RunProgram, ReportsStartExitStatusAndTimeOutWithArgumentsKeptWhole) {
 
   r = RunProgramForReal("/nonexistent/program", {}, 1000);
   EXPECT_FALSE(r.started);
+}
+
+// Under a file size limit a program cannot write a file past it: the write fails and the program
+// ends as crashed, the file no larger than the limit. Out of the limit's scope, it writes freely.
+TEST(RunProgram, AFileSizeLimitStopsAProgramWritingPastIt) {
+  QTemporaryDir pasta;
+  const QString arquivo = pasta.filePath(QStringLiteral("grande"));
+  const QStringList escreve = {"-c", "head -c 100000 /dev/zero > \"$1\"", "sh", arquivo};
+  {
+    const ChildFileSizeLimit limite(4096);
+    const RunResult r = RunProgramForReal("sh", escreve, 10000);
+    EXPECT_TRUE(r.crashed || r.exitCode != 0);
+    EXPECT_LE(QFileInfo(arquivo).size(), 4096);
+  }
+  const RunResult livre = RunProgramForReal("sh", escreve, 10000);
+  EXPECT_EQ(livre.exitCode, 0);
+  EXPECT_EQ(QFileInfo(arquivo).size(), 100000);
 }
 
 TEST(RunProgram, TheFakeDesktopRunsForRealUnlessAnOutcomeIsScripted) {

@@ -38,7 +38,10 @@ TEST(VbText, Val) {
   const Case cases[] = {{"12abc", 12},    {" 0124 ", 124}, {"-5", -5},     {"- 5", -5},
                         {"1 2 3", 123},   {"3.75x", 3.75}, {".5", 0.5},    {"abc", 0},
                         {"", 0},          {"1e3", 1000},   {"&H1F", 31},   {"&O17", 15},
-                        {"\t 7", 7},      {"1,5", 1},      {"+8", 8},      {"4.14.10", 4.14}};
+                        {"\t 7", 7},      {"1,5", 1},      {"+8", 8},      {"4.14.10", 4.14},
+                        // Far more digits than any integer holds: the value grows, it never wraps.
+                        {"&HFFFFFFFFFFFFFFFFFFFFFFFFF", 1267650600228229401496703205375.0},
+                        {"&O7777777777777777777777777", 37778931862957161709567.0}};
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(vb::Val(QString::fromUtf8(c.in)), c.out) << c.in;
 }
 

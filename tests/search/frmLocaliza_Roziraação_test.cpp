@@ -1,6 +1,7 @@
 // The search dialog: its query texts, its opening, its pages of fourteen and its lookup mode.
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -110,6 +111,17 @@ TEST_F(Pesquisa, TheBoxesRefuseWhatWouldBreakTheSearch) {
   // Ten thousand characters pasted: the first hundred are kept.
   janela->txtConteúdo->setText(QString(10000, u'x'));
   EXPECT_EQ(janela->txtConteúdo->text().size(), 100);
+
+  // The limit counts characters as the database does: ninety-nine letters and an emoji are a
+  // hundred, pasted whole; a second emoji is cut whole, never in half. The search then runs.
+  const QString emoji = QStringLiteral("\U0001F600");
+  janela->txtConteúdo->clear();
+  QApplication::clipboard()->setText(QString(99, u'a') + emoji + emoji);
+  janela->txtConteúdo->paste();
+  EXPECT_EQ(janela->txtConteúdo->text(), QString(99, u'a') + emoji);
+  pesquisa(*janela, QStringLiteral("Pergunta"), Como, janela->txtConteúdo->text());
+  EXPECT_TRUE(fake.ends.empty());
+  EXPECT_TRUE(fake.boxes.empty());
 
   // A date box holding no date: message 18, the focus back in it, nothing searched.
   auto adaptações = abre(QStringLiteral("tblAdaptação"));

@@ -142,4 +142,55 @@ bool Cria_Arj(const QString& pasta, const QString& arquivo, const QStringList& m
   return arj.exitStatus() == QProcess::NormalExit && arj.exitCode() == 0;
 }
 
+namespace {
+
+quint32 Crc32(const char* dados, qsizetype tamanho) {
+  quint32 crc = 0xFFFFFFFFu;
+  for (qsizetype i = 0; i < tamanho; ++i) {
+    crc ^= static_cast<unsigned char>(dados[i]);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+}  // namespace
+
+bool Declara_Tamanho_Arj(const QString& arquivo, const QByteArray& membro, quint32 tamanho) {
+  QFile f(arquivo);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  QByteArray b = f.readAll();
+  f.close();
+  const auto le16 = [&](qsizetype at) { return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8; };
+  const auto le32 = [&](qsizetype at) { return le16(at) | le16(at + 2) << 16; };
+  const auto põe32 = [&](qsizetype at, quint32 v) {
+    for (int k = 0; k < 4; ++k) b[at + k] = char((v >> (8 * k)) & 0xFF);
+  };
+  // Every header: 0x60 0xEA, the basic header's size, the basic header, its CRC-32, then extended
+  // headers (a size, the header, its CRC-32) up to a size of 0; a file's data follows its headers.
+  qsizetype p = 0;
+  bool principal = true;
+  while (p + 4 <= b.size() && quint8(b[p]) == 0x60 && quint8(b[p + 1]) == 0xEA) {
+    const qsizetype tamanho_básico = le16(p + 2);
+    if (tamanho_básico == 0) break;  // the archive's end
+    const qsizetype básico = p + 4;
+    qsizetype seguinte = básico + tamanho_básico + 4;
+    while (seguinte + 2 <= b.size() && le16(seguinte) != 0) seguinte += 2 + le16(seguinte) + 4;
+    seguinte += 2;
+    if (!principal) {
+      const qsizetype nome = básico + quint8(b[básico]);
+      const QByteArray nome_membro = b.mid(nome, b.indexOf('\0', nome) - nome);
+      if (nome_membro == membro) {
+        põe32(básico + 16, tamanho);
+        põe32(básico + tamanho_básico, Crc32(b.constData() + básico, tamanho_básico));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+        return f.write(b) == b.size();
+      }
+      seguinte += le32(básico + 12);  // the member's compressed bytes
+    }
+    principal = false;
+    p = seguinte;
+  }
+  return false;
+}
+
 }  // namespace testsupport

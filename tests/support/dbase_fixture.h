@@ -50,4 +50,8 @@ TabelaDbf Tabela_Memorand(const std::vector<Pedaço_Dbf>& pedaços);
 bool Cria_Arj(const QString& pasta, const QString& arquivo, const QStringList& membros,
               const QStringList& opções = {});
 
+// Makes the member `membro` of an arj archive state `tamanho` as its unpacked size (its header's
+// checksum made to match), as a hostile archive can; true when the member was found.
+bool Declara_Tamanho_Arj(const QString& arquivo, const QByteArray& membro, quint32 tamanho);
+
 }  // namespace testsupport

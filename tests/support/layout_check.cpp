@@ -17,6 +17,8 @@
 #include <QScrollBar>
 #include <QTableView>
 
+#include "platform/desktop/controls.h"
+
 namespace testsupport {
 
 namespace {
@@ -78,8 +80,8 @@ QString Texto_Cortado(const QWidget* w, const Larguras_Declaradas& declaradas) {
     int largura = fm.horizontalAdvance(e->displayText()) + margens;
     // A box for a short text in the fixed-pitch face shows it whole at its longest, or as much of
     // it as its window declares.
-    if (e->maxLength() <= 64 && QFontInfo(e->font()).fixedPitch()) {
-      const int caracteres = declaradas.value(e->objectName(), e->maxLength());
+    if (desktop::MaxLength(e) <= 64 && QFontInfo(e->font()).fixedPitch()) {
+      const int caracteres = declaradas.value(e->objectName(), desktop::MaxLength(e));
       largura = std::max(largura, fm.horizontalAdvance(QString(caracteres, u'X')) + margens);
     }
     return cabe(QSize(largura, e->sizeHint().height()));

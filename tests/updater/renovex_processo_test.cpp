@@ -263,6 +263,30 @@ TEST_F(RenovexProcessoTest, WithoutAUsableCitaçãoMdbNothingIsHandedOver) {
   }
 }
 
+// A delivered file whose tblRevelação is a view over a query without end: its read is bounded in
+// time as a fetch is, and the run ends with its record instead of running for ever.
+TEST_F(RenovexProcessoTest, AReadOfTheDeliveredFileThatNeverEndsIsCutAtTheTimeLimit) {
+  serve(Caminho_Versão, "124");
+  QTemporaryDir pasta;
+  sqlite3* banco = nullptr;
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(pasta.filePath("x.mdb")).constData(), &banco), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(banco,
+                         "CREATE VIEW \"tblRevelação\" AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+                         "SELECT n AS Palavra_Chave, n AS Código_Revelação_de_Deus, n AS Quantidade_Linhas FROM r "
+                         "WHERE n < 0",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(banco);
+  serveArquivo(zipfixture::readBytes(pasta.filePath("x.mdb")));
+
+  const auto execução = executa({{QStringLiteral("RENOVEX_TEMPO_LIMITE"), QStringLiteral("1")}});
+
+  ASSERT_TRUE(execução.terminou);
+  EXPECT_NE(execução.código, 0);
+  esperaRegistro(QStringLiteral("Form_Load"), 640);
+  EXPECT_FALSE(QFileInfo::exists(file("Dados/Temp.Mdb")));
+}
+
 TEST_F(RenovexProcessoTest, ATempMdbHoldingAnExportIsLeftForTheMaker) {
   serve(Caminho_Versão, "124");
   serveArquivo(citação());

@@ -152,10 +152,37 @@ void HeldDatabase::replaceContentWith(const QString& source) {
   if (finish != SQLITE_OK) fail(db_, finish, path_);
 }
 
-void checkDatabaseFile(const QString& path) {
+void checkDatabaseFile(const QString& path, const QString& requiredTable) {
   sqlite3* db = open(path, false);
   try {
     integrityCheck(db, path);
+    if (!requiredTable.isEmpty()) {
+      // Each question answers one number; 0 (or a failed read) means the file is not ours.
+      const auto answer = [&](const QString& sql, const QString& parameter) -> qint64 {
+        sqlite3_stmt* st = nullptr;
+        qint64 value = 0;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
+          const QByteArray bytes = parameter.toUtf8();
+          if (!parameter.isNull()) sqlite3_bind_text(st, 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+          if (sqlite3_step(st) == SQLITE_ROW) value = sqlite3_column_int64(st, 0);
+        }
+        sqlite3_finalize(st);
+        return value;
+      };
+      const QString quoted = QLatin1Char('"') + QString(requiredTable).replace(u'"', QStringLiteral("\"\"")) + QLatin1Char('"');
+      if (answer(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN "
+                                "('~JetColumns', '~JetIndexes')"),
+                 QString()) != 2)
+        throw vb::Error(321, path + QStringLiteral(": not a database of this program (no column records)"));
+      if (answer(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE"),
+                 requiredTable) != 1 ||
+          answer(QStringLiteral("SELECT count(*) FROM \"~JetColumns\" WHERE TableName = ?1 COLLATE NOCASE"),
+                 requiredTable) == 0)
+        throw vb::Error(321, path + QStringLiteral(": not a database of this program (no table ") + requiredTable +
+                                 QStringLiteral(")"));
+      if (answer(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + quoted + QLatin1Char(')'), QString()) != 1)
+        throw vb::Error(321, path + QStringLiteral(": the table ") + requiredTable + QStringLiteral(" has no row"));
+    }
   } catch (...) {
     sqlite3_close(db);
     throw;

@@ -47,8 +47,11 @@ class HeldDatabase {
   bool exclusive_ = false;
 };
 
-// Checks a database file on its own (321 when it is not sound, 53 when it is missing).
-void checkDatabaseFile(const QString& path);
+// Checks a database file on its own (321 when it is not sound, 53 when it is missing). With
+// `requiredTable`, the file must also be one of this layer's databases (its column and index
+// records present) holding that table, recorded in them, with at least one row; anything else is
+// 321 as well.
+void checkDatabaseFile(const QString& path, const QString& requiredTable = QString());
 
 // The whole compaction of one database: holds it exclusively, checks it, writes the compacted copy to
 // `scratch`, checks the copy, writes it back into the database and releases it. With keepScratch the

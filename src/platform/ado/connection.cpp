@@ -124,47 +124,53 @@ void Connection::Close() {
 
 namespace {
 
-// A dBase table as a table of the in-memory database, under the name it was asked for.
-void loadDbaseTable(detail::Database& db, const QString& name, const dbase::Table& source) {
-  std::vector<detail::ColumnDef> columns;
-  for (const dbase::FieldDef& f : source.fields) {
-    detail::ColumnDef c;
-    c.name = f.name;
-    switch (f.type) {
-      case 'C': c.type = adVarWChar; c.size = std::min(f.length, 255); c.allowZeroLength = true; break;
-      case 'N': c.type = f.decimals == 0 && f.length <= 9 ? adInteger : adDouble; break;
-      case 'F': c.type = adDouble; break;
-      case 'D': c.type = adDate; break;
-      case 'L': c.type = adInteger; break;  // a Yes/No column holds no Null; -1 is True, as Jet's
-      default: c.type = adLongVarWChar; c.allowZeroLength = true; break;
-    }
-    columns.push_back(c);
-  }
-  db.createTable(name, columns);
-  QStringList names, params;
-  for (const dbase::FieldDef& f : source.fields) {
-    names << QLatin1Char('"') + f.name + QLatin1Char('"');
-    params << QStringLiteral("?%1").arg(params.size() + 1);
-  }
-  const QString sql = QStringLiteral("INSERT INTO \"") + name + QStringLiteral("\" (") + names.join(QStringLiteral(", ")) +
-                      QStringLiteral(") VALUES (") + params.join(QStringLiteral(", ")) + QLatin1Char(')');
+// A dBase table as a table of the connection's own database, under the name it was asked for, its
+// records copied one at a time as the reader hands them over.
+void loadDbaseTable(detail::Database& db, const QString& name, const QString& file) {
+  QString sql;
   db.atomically([&] {
-    for (const auto& row : source.rows) {
-      detail::Statement st = db.prepare(sql);
-      for (size_t i = 0; i < row.size(); ++i) {
-        const QVariant& v = row[i];
-        const int at = static_cast<int>(i) + 1;
-        switch (v.typeId()) {
-          case QMetaType::UnknownType: st.bindNull(at); break;
-          case QMetaType::QDate: st.bind(at, jet::isoDateTime(v.toDate())); break;
-          case QMetaType::Bool: st.bind(at, qint64(v.toBool() ? -1 : 0)); break;
-          case QMetaType::LongLong: st.bind(at, v.toLongLong()); break;
-          case QMetaType::Double: st.bind(at, v.toDouble()); break;
-          default: st.bind(at, v.toString()); break;
-        }
-      }
-      st.next();
-    }
+    dbase::readTable(
+        file,
+        [&](const std::vector<dbase::FieldDef>& fields) {
+          std::vector<detail::ColumnDef> columns;
+          for (const dbase::FieldDef& f : fields) {
+            detail::ColumnDef c;
+            c.name = f.name;
+            switch (f.type) {
+              case 'C': c.type = adVarWChar; c.size = std::min(f.length, 255); c.allowZeroLength = true; break;
+              case 'N': c.type = f.decimals == 0 && f.length <= 9 ? adInteger : adDouble; break;
+              case 'F': c.type = adDouble; break;
+              case 'D': c.type = adDate; break;
+              case 'L': c.type = adInteger; break;  // a Yes/No column holds no Null; -1 is True, as Jet's
+              default: c.type = adLongVarWChar; c.allowZeroLength = true; break;
+            }
+            columns.push_back(c);
+          }
+          db.createTable(name, columns);
+          QStringList names, params;
+          for (const dbase::FieldDef& f : fields) {
+            names << QLatin1Char('"') + f.name + QLatin1Char('"');
+            params << QStringLiteral("?%1").arg(params.size() + 1);
+          }
+          sql = QStringLiteral("INSERT INTO \"") + name + QStringLiteral("\" (") + names.join(QStringLiteral(", ")) +
+                QStringLiteral(") VALUES (") + params.join(QStringLiteral(", ")) + QLatin1Char(')');
+        },
+        [&](std::vector<QVariant>&& row) {
+          detail::Statement st = db.prepare(sql);
+          for (size_t i = 0; i < row.size(); ++i) {
+            const QVariant& v = row[i];
+            const int at = static_cast<int>(i) + 1;
+            switch (v.typeId()) {
+              case QMetaType::UnknownType: st.bindNull(at); break;
+              case QMetaType::QDate: st.bind(at, jet::isoDateTime(v.toDate())); break;
+              case QMetaType::Bool: st.bind(at, qint64(v.toBool() ? -1 : 0)); break;
+              case QMetaType::LongLong: st.bind(at, v.toLongLong()); break;
+              case QMetaType::Double: st.bind(at, v.toDouble()); break;
+              default: st.bind(at, v.toString()); break;
+            }
+          }
+          st.next();
+        });
   });
 }
 
@@ -181,7 +187,7 @@ std::shared_ptr<detail::Database> Connection::database() const {
       auto self = weak.lock();
       const QString file = dbase::findTable(folder, name);
       if (!self || file.isEmpty()) return false;
-      loadDbaseTable(*self, name, dbase::readTable(file));
+      loadDbaseTable(*self, name, file);
       return true;
     });
     dbaseTables_ = std::move(db);

@@ -281,7 +281,8 @@ std::shared_ptr<Database> Database::create(const QString& path) {
 
 std::shared_ptr<Database> Database::createInMemory() {
   sqlite3* db = nullptr;
-  const int rc = openDatabaseFile(QStringLiteral(":memory:"), true, &db);
+  // The empty name is SQLite's private temporary database.
+  const int rc = openDatabaseFile(QString(), true, &db);
   if (rc != SQLITE_OK) failGeneral(QStringLiteral("Could not make a database in memory: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))));
   std::shared_ptr<Database> database(new Database(QStringLiteral(":memory:"), db));
   database->inMemory_ = true;

@@ -98,7 +98,9 @@ class Database {
   static std::shared_ptr<Database> open(const QString& path);
   // Makes a new database file with the hidden schema tables; 0x80040E17 when it exists.
   static std::shared_ptr<Database> create(const QString& path);
-  // A private database in memory, with the hidden schema tables, shared with nobody.
+  // A private database, with the hidden schema tables, shared with nobody and gone when it closes.
+  // Kept in memory up to its page cache; beyond it the pages go to a temporary file of its own, so
+  // the memory it takes does not grow with what it holds.
   static std::shared_ptr<Database> createInMemory();
   // Called with a table's name when a statement or a lookup names a table the database does not
   // hold; it may create the table and answer true, and the statement or lookup is tried again.

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <memory>
 
 #include "platform/ado/failures.h"
 #include "platform/text/cp1252.h"
@@ -29,11 +31,24 @@ quint16 le16(const QByteArray& b, qsizetype at) {
   detail::failGeneral(QStringLiteral("The dBase table '%1' is damaged: %2.").arg(file, what));
 }
 
-QByteArray readWhole(const QString& path) {
-  QFile f(path);
+void openFile(QFile& f, const QString& path) {
+  f.setFileName(path);
   if (!f.open(QIODevice::ReadOnly))
     detail::failGeneral(QStringLiteral("The dBase file '%1' cannot be read: %2.").arg(path, f.errorString()));
-  return f.readAll();
+  if (f.size() > kMaxFileSize)
+    detail::failGeneral(QStringLiteral("The dBase file '%1' is larger than %2 bytes, the most a table may be.")
+                            .arg(path)
+                            .arg(kMaxFileSize));
+}
+
+// `length` bytes from `offset`; fewer only at the file's end.
+QByteArray readAt(QFile& f, const QString& path, qint64 offset, qint64 length) {
+  if (!f.seek(offset))
+    detail::failGeneral(QStringLiteral("The dBase file '%1' cannot be read: %2.").arg(path, f.errorString()));
+  QByteArray bytes = f.read(length);
+  if (bytes.isNull() && length > 0 && f.error() != QFileDevice::NoError)
+    detail::failGeneral(QStringLiteral("The dBase file '%1' cannot be read: %2.").arg(path, f.errorString()));
+  return bytes;
 }
 
 using Decoder = QString (*)(const QByteArray&);
@@ -58,6 +73,7 @@ QString memoFileOf(const QString& dbfPath) {
   return {};
 }
 
+// The memo file, read a block at a time: only the text asked for is ever in memory.
 class MemoFile {
  public:
   MemoFile(QString path, bool dbase4) : path_(std::move(path)), dbase4_(dbase4) {}
@@ -65,20 +81,27 @@ class MemoFile {
   QByteArray text(quint32 block) {
     load();
     const qint64 offset = qint64(block) * blockSize_;
-    if (offset >= bytes_.size()) damaged(path_, QStringLiteral("memo block %1 lies past the end of the file").arg(block));
-    const bool blockHeader = offset + 8 <= bytes_.size() && static_cast<unsigned char>(bytes_[offset]) == 0xFF &&
-                             static_cast<unsigned char>(bytes_[offset + 1]) == 0xFF &&
-                             bytes_[offset + 2] == 0x08 && bytes_[offset + 3] == 0x00;
+    if (offset >= size_) damaged(path_, QStringLiteral("memo block %1 lies past the end of the file").arg(block));
+    const QByteArray head = readAt(file_, path_, offset, 8);
+    const bool blockHeader = head.size() == 8 && static_cast<unsigned char>(head[0]) == 0xFF &&
+                             static_cast<unsigned char>(head[1]) == 0xFF && head[2] == 0x08 && head[3] == 0x00;
     QByteArray piece;
     if (blockHeader) {
-      const quint32 length = le32(bytes_, offset + 4);  // the 8 bytes of the block's header included
-      if (length < 8 || offset + qint64(length) > bytes_.size())
+      const quint32 length = le32(head, 4);  // the 8 bytes of the block's header included
+      if (length < 8 || offset + qint64(length) > size_)
         damaged(path_, QStringLiteral("memo block %1 runs past the end of the file").arg(block));
-      piece = bytes_.mid(offset + 8, length - 8);
+      piece = readAt(file_, path_, offset + 8, length - 8);
     } else {
-      const qsizetype end = bytes_.indexOf('\x1A', offset);
-      if (end < 0) damaged(path_, QStringLiteral("memo block %1 runs past the end of the file").arg(block));
-      piece = bytes_.mid(offset, end - offset);
+      // dBase III: the text runs to its end mark, read a block at a time.
+      qint64 at = offset;
+      for (;;) {
+        const QByteArray chunk = readAt(file_, path_, at, 512);
+        if (chunk.isEmpty()) damaged(path_, QStringLiteral("memo block %1 runs past the end of the file").arg(block));
+        const qsizetype end = chunk.indexOf('\x1A');
+        piece += end < 0 ? chunk : chunk.left(end);
+        if (end >= 0) break;
+        at += chunk.size();
+      }
     }
     while (!piece.isEmpty() && (piece.back() == '\x1A' || piece.back() == '\0')) piece.chop(1);
     return piece;
@@ -87,12 +110,14 @@ class MemoFile {
  private:
   void load() {
     if (loaded_) return;
-    bytes_ = readWhole(path_);
-    if (bytes_.size() < 512) damaged(path_, QStringLiteral("the memo file's header is cut short"));
+    openFile(file_, path_);
+    size_ = file_.size();
+    if (size_ < 512) damaged(path_, QStringLiteral("the memo file's header is cut short"));
+    const QByteArray header = readAt(file_, path_, 0, 32);
     blockSize_ = 512;
     if (dbase4_) {
-      quint32 size = le16(bytes_, 20);
-      if (size == 0) size = le32(bytes_, 4);
+      quint32 size = le16(header, 20);
+      if (size == 0) size = le32(header, 4);
       if (size >= 32 && size <= 65536) blockSize_ = size;
     }
     loaded_ = true;
@@ -101,7 +126,8 @@ class MemoFile {
   QString path_;
   bool dbase4_;
   bool loaded_ = false;
-  QByteArray bytes_;
+  QFile file_;
+  qint64 size_ = 0;
   qint64 blockSize_ = 512;
 };
 
@@ -176,23 +202,28 @@ QString findTable(const QString& folder, const QString& table) {
   return {};
 }
 
-Table readTable(const QString& path) {
-  const QByteArray bytes = readWhole(path);
-  const qint64 size = bytes.size();
-  if (size < kHeaderSize) damaged(path, QStringLiteral("its header is cut short"));
-  const auto version = static_cast<unsigned char>(bytes[0]);
+void readTable(const QString& path, const std::function<void(const std::vector<FieldDef>&)>& onFields,
+               const std::function<void(std::vector<QVariant>&&)>& onRow) {
+  QFile file;
+  openFile(file, path);
+  const qint64 size = file.size();
+  const QByteArray header = readAt(file, path, 0, kHeaderSize);
+  if (header.size() < kHeaderSize) damaged(path, QStringLiteral("its header is cut short"));
+  const auto version = static_cast<unsigned char>(header[0]);
   if (version != 0x03 && version != 0x83 && version != 0x8B)
     detail::failGeneral(QStringLiteral("The file '%1' is not a dBase III or IV table (version byte 0x%2).")
                             .arg(path)
                             .arg(version, 2, 16, QLatin1Char('0')));
-  const qint64 count = le32(bytes, 4);
-  const qint64 headerLength = le16(bytes, 8);
-  const qint64 recordLength = le16(bytes, 10);
-  const Decoder decode = decoderFor(static_cast<unsigned char>(bytes[29]));
+  const qint64 count = le32(header, 4);
+  const qint64 headerLength = le16(header, 8);
+  const qint64 recordLength = le16(header, 10);
+  const Decoder decode = decoderFor(static_cast<unsigned char>(header[29]));
   if (headerLength > size) damaged(path, QStringLiteral("its field list is cut short"));
   if (headerLength < kHeaderSize + 1) damaged(path, QStringLiteral("its header length is wrong"));
+  const QByteArray bytes = readAt(file, path, 0, headerLength);
+  if (bytes.size() < headerLength) damaged(path, QStringLiteral("its field list is cut short"));
 
-  Table table;
+  std::vector<FieldDef> fields;
   qint64 at = kHeaderSize;
   qint64 used = 1;  // the deletion mark
   bool terminated = false;
@@ -211,14 +242,14 @@ Table readTable(const QString& path) {
     f.length = static_cast<unsigned char>(bytes[at + 16]);
     f.decimals = static_cast<unsigned char>(bytes[at + 17]);
     if (f.name.isEmpty() || f.length == 0 || !QByteArrayLiteral("CNFDLM").contains(f.type))
-      damaged(path, QStringLiteral("field %1 of its field list is not a valid field").arg(table.fields.size() + 1));
+      damaged(path, QStringLiteral("field %1 of its field list is not a valid field").arg(fields.size() + 1));
     if (f.type == 'M') hasMemo = true;
     used += f.length;
-    table.fields.push_back(f);
+    fields.push_back(f);
     at += kFieldSize;
   }
   if (!terminated) damaged(path, QStringLiteral("its field list is cut short"));
-  if (table.fields.empty()) damaged(path, QStringLiteral("it has no fields"));
+  if (fields.empty()) damaged(path, QStringLiteral("it has no fields"));
   if (used > recordLength) damaged(path, QStringLiteral("its fields do not fit its record length"));
   if (count > 0 && (size - headerLength) / recordLength < count)
     damaged(path, QStringLiteral("it claims %1 records, but the file holds only %2")
@@ -230,19 +261,33 @@ Table readTable(const QString& path) {
     const QString memoPath = memoFileOf(path);
     if (!memoPath.isEmpty()) memo = std::make_unique<MemoFile>(memoPath, version == 0x8B);
   }
-  table.rows.reserve(static_cast<size_t>(count));
-  for (qint64 r = 0; r < count; ++r) {
-    const qint64 start = headerLength + r * recordLength;
-    if (bytes[start] == '*') continue;
-    std::vector<QVariant> row;
-    row.reserve(table.fields.size());
-    qint64 offset = start + 1;
-    for (const FieldDef& f : table.fields) {
-      row.push_back(fieldValue(f, bytes.mid(offset, f.length), decode, memo.get(), path, r + 1));
-      offset += f.length;
+  onFields(fields);
+  // The records are read in batches of whole records, each batch forgotten before the next.
+  const qint64 perBatch = std::max<qint64>(1, (256 * 1024) / recordLength);
+  for (qint64 first = 0; first < count; first += perBatch) {
+    const qint64 n = std::min(perBatch, count - first);
+    const QByteArray batch = readAt(file, path, headerLength + first * recordLength, n * recordLength);
+    if (batch.size() < n * recordLength) damaged(path, QStringLiteral("its records are cut short"));
+    for (qint64 k = 0; k < n; ++k) {
+      const qint64 start = k * recordLength;
+      if (batch[start] == '*') continue;
+      std::vector<QVariant> row;
+      row.reserve(fields.size());
+      qint64 offset = start + 1;
+      for (const FieldDef& f : fields) {
+        row.push_back(fieldValue(f, batch.mid(offset, f.length), decode, memo.get(), path, first + k + 1));
+        offset += f.length;
+      }
+      onRow(std::move(row));
     }
-    table.rows.push_back(std::move(row));
   }
+}
+
+Table readTable(const QString& path) {
+  Table table;
+  readTable(
+      path, [&](const std::vector<FieldDef>& fields) { table.fields = fields; },
+      [&](std::vector<QVariant>&& row) { table.rows.push_back(std::move(row)); });
   return table;
 }
 

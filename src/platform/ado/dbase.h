@@ -14,6 +14,7 @@
 // holds.
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 namespace ado::dbase {
@@ -34,7 +35,18 @@ struct Table {
 // spelling first); empty when there is none.
 QString findTable(const QString& folder, const QString& table);
 
-// Reads the whole table at `dbfPath`, its memo file (same base name, ".dbt" in any case) beside it.
+// The largest table (and memo file) the reader takes; a larger one is refused with 0x80004005.
+inline constexpr qint64 kMaxFileSize = 256LL * 1024 * 1024;
+
+// Reads the table at `dbfPath`, its memo file (same base name, ".dbt" in any case) beside it, one
+// record at a time: `onFields` gets the field list once, before any record, and `onRow` every record
+// not deleted, in file order. Only one record and one memo text are held at a time, so the memory
+// used does not grow with the table. A damaged file raises its error when the reader reaches the
+// damage, after the records before it were handed over.
+void readTable(const QString& dbfPath, const std::function<void(const std::vector<FieldDef>&)>& onFields,
+               const std::function<void(std::vector<QVariant>&&)>& onRow);
+
+// Reads the whole table at `dbfPath` into memory (for small tables).
 Table readTable(const QString& dbfPath);
 
 }  // namespace ado::dbase

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QValidator>
 
 namespace desktop {
 
@@ -151,6 +152,73 @@ qint64 ToVbColor(const QColor& color) {
          (static_cast<qint64>(color.blue()) << 16);
 }
 
+qsizetype CharacterCount(const QString& text) {
+  qsizetype count = 0;
+  for (qsizetype i = 0; i < text.size(); ++i, ++count)
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+  return count;
+}
+
+namespace {
+
+// Where a cut of up to `characters` whole characters ending at `end` starts; `characters` keeps
+// what could not be cut there.
+qsizetype CutStart(const QString& text, qsizetype end, qsizetype& characters) {
+  qsizetype start = end;
+  while (characters > 0 && start > 0) {
+    --start;
+    if (start > 0 && text[start].isLowSurrogate() && text[start - 1].isHighSurrogate()) --start;
+    --characters;
+  }
+  return start;
+}
+
+// Cuts a text to `length` characters: first from before `position` (the end of what was just put
+// in), then, when that is not enough, from its end; never between the halves of a character.
+void CutToLength(QString& text, int& position, int length) {
+  qsizetype excess = CharacterCount(text) - length;
+  if (excess <= 0) return;
+  qsizetype end = std::clamp<qsizetype>(position, 0, text.size());
+  // A position between the halves of a character belongs after it.
+  if (end > 0 && end < text.size() && text[end].isLowSurrogate() && text[end - 1].isHighSurrogate()) ++end;
+  const qsizetype start = CutStart(text, end, excess);
+  text.remove(start, end - start);
+  position = static_cast<int>(start);
+  if (excess > 0) {
+    text.truncate(CutStart(text, text.size(), excess));
+    position = static_cast<int>(std::min<qsizetype>(position, text.size()));
+  }
+}
+
+class CharacterLimit : public QValidator {
+ public:
+  CharacterLimit(int length, QObject* parent) : QValidator(parent), length_(length) {}
+  State validate(QString& input, int& position) const override {
+    CutToLength(input, position, length_);
+    return Acceptable;
+  }
+
+ private:
+  int length_;
+};
+
+const char* const kMaxLength = "desktop.MaxLength";
+
+}  // namespace
+
+void SetMaxLength(QLineEdit* box, int length) {
+  box->setProperty(kMaxLength, length);
+  // Room in UTF-16 units for `length` characters of any plane; the validator holds the real limit.
+  box->setMaxLength(std::min(2 * length, 32767));
+  box->setValidator(new CharacterLimit(length, box));
+  if (CharacterCount(box->text()) > length) box->setText(box->text());
+}
+
+int MaxLength(const QLineEdit* box) {
+  const QVariant length = box->property(kMaxLength);
+  return length.isValid() ? length.toInt() : box->maxLength();
+}
+
 void SetMaxLength(QPlainTextEdit* box, int length, bool oneLine) {
   auto mending = std::make_shared<bool>(false);
   QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, length, oneLine, mending] {
@@ -173,21 +241,31 @@ void SetMaxLength(QPlainTextEdit* box, int length, bool oneLine) {
            found = document->find(QString(QChar::LineSeparator), found))
         found.insertText(QStringLiteral(" "));
     }
-    const int excess = box->document()->characterCount() - 1 - length;
-    if (excess > 0) {
-      const int start = std::max(0, at - excess);
-      cursor.setPosition(start);
-      cursor.setPosition(start + excess, QTextCursor::KeepAnchor);
-      cursor.removeSelectedText();
+    // Positions count UTF-16 units, as the plain text does; the limit counts characters.
+    QString text = box->toPlainText();
+    int position = at;
+    const bool excess = CharacterCount(text) > length;
+    if (excess) {
+      const QString before = text;
+      CutToLength(text, position, length);
+      // What was cut is one stretch ending at the cursor, and perhaps the text's end.
+      qsizetype start = 0;
+      while (start < text.size() && text[start] == before[start]) ++start;
+      qsizetype tail = 0;
+      while (tail < text.size() - start && text[text.size() - 1 - tail] == before[before.size() - 1 - tail]) ++tail;
+      cursor.setPosition(static_cast<int>(start));
+      cursor.setPosition(static_cast<int>(before.size() - tail), QTextCursor::KeepAnchor);
+      cursor.insertText(text.mid(start, text.size() - tail - start));
+      cursor.setPosition(position);
     }
     cursor.endEditBlock();
-    if (excess > 0) box->setTextCursor(cursor);
+    if (excess) box->setTextCursor(cursor);
     *mending = false;
   });
 }
 
 int WidthForLength(const QLineEdit* box, int characters) {
-  if (characters <= 0) characters = box->maxLength();
+  if (characters <= 0) characters = MaxLength(box);
   const QFontMetrics metrics(box->font());
   const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
   const QMargins margins = box->textMargins();

@@ -74,10 +74,19 @@ QString Picture(const QLabel* picture);
 QColor VbColor(qint64 bgr);
 qint64 ToVbColor(const QColor& color);
 
-// A QLineEdit's MaxLength for a multi-line box: it holds at most `length` characters, typed or
-// pasted; what would pass the limit is cut from the end of what was just put in. With `oneLine`,
-// line breaks that arrive (pasted) become blanks.
+// A text box's MaxLength, counted as the database counts a text's length: in characters (code
+// points), so a character outside the basic plane (an emoji) counts once. The box holds at most
+// `length` characters, typed, pasted or set; what would pass the limit is cut, in whole
+// characters, from the end of what was just put in, so a character is never split in half.
+void SetMaxLength(QLineEdit* box, int length);
+// The limit SetMaxLength gave the box, or its own maxLength when it was given none.
+int MaxLength(const QLineEdit* box);
+
+// The same for a multi-line box. With `oneLine`, line breaks that arrive (pasted) become blanks.
 void SetMaxLength(QPlainTextEdit* box, int length, bool oneLine = false);
+
+// The number of characters (code points) of a text.
+qsizetype CharacterCount(const QString& text);
 
 // Makes a text box at least wide enough to show `characters` characters of its font whole (its
 // maximum length when 0).

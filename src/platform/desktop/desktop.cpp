@@ -1,5 +1,7 @@
 #include "platform/desktop/desktop.h"
 
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QCursor>
 #include <QDeadlineTimer>
@@ -52,11 +54,28 @@ void RandomizeFromTimer() {
   Randomize(produto);
 }
 
+namespace {
+qint64 g_childFileSizeLimit = 0;
+}  // namespace
+
+ChildFileSizeLimit::ChildFileSizeLimit(qint64 bytes) : previous_(g_childFileSizeLimit) {
+  g_childFileSizeLimit = bytes;
+}
+ChildFileSizeLimit::~ChildFileSizeLimit() { g_childFileSizeLimit = previous_; }
+
 RunResult RunProgramForReal(const QString& program, const QStringList& arguments, int timeoutMs) {
   RunResult result;
   QProcess process;
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.setStandardInputFile(QProcess::nullDevice());
+  if (g_childFileSizeLimit > 0) {
+    const rlim_t limit = static_cast<rlim_t>(g_childFileSizeLimit);
+    // Runs in the new process, between fork and exec: only the system call.
+    process.setChildProcessModifier([limit] {
+      struct rlimit bound {limit, limit};
+      ::setrlimit(RLIMIT_FSIZE, &bound);
+    });
+  }
   process.start(program, arguments);
   if (!process.waitForStarted(10000)) {
     result.output = process.errorString();

@@ -41,6 +41,20 @@ struct RunResult {
 // at most timeoutMs while events go on; a program still running then is killed.
 RunResult RunProgramForReal(const QString& program, const QStringList& arguments, int timeoutMs);
 
+// While one lives, a program that RunProgramForReal starts may write no file larger than `bytes`:
+// a write past it fails and the system ends the program (it then counts as crashed). Scopes nest;
+// the innermost limit holds.
+class ChildFileSizeLimit {
+ public:
+  explicit ChildFileSizeLimit(qint64 bytes);
+  ~ChildFileSizeLimit();
+  ChildFileSizeLimit(const ChildFileSizeLimit&) = delete;
+  ChildFileSizeLimit& operator=(const ChildFileSizeLimit&) = delete;
+
+ private:
+  qint64 previous_;
+};
+
 class Desktop {
  public:
   virtual ~Desktop() = default;

@@ -119,14 +119,15 @@ double Val(const QString& s) {
     const QChar kind = t.at(1).toUpper();
     const int base = kind == u'H' ? 16 : kind == u'O' ? 8 : 0;
     if (base) {
-      long long v = 0;
+      // Counted as a double: however many digits follow, the value only grows, never wraps.
+      double v = 0;
       for (qsizetype i = 2; i < t.size(); ++i) {
         const char16_t c = t.at(i).toUpper().unicode();
         const int d = (c >= u'0' && c <= u'9') ? c - u'0' : (c >= u'A' && c <= u'F') ? c - u'A' + 10 : 99;
         if (d >= base) break;
         v = v * base + d;
       }
-      return static_cast<double>(v);
+      return v;
     }
   }
 

@@ -1,6 +1,7 @@
 #include "platform/zip/zipkit.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -8,11 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -240,8 +243,11 @@ UnzipResult unzip(const UnzipSettings& settings) {
 
   // 1. Plan: what each member becomes, and which members are refused.
   std::vector<Planned> plan;
+  QSet<QString> plannedFiles;
   qsizetype matched = 0;
   const zip_int64_t count = zip_get_num_entries(archive.za, 0);
+  if (settings.maxMembers > 0 && count > settings.maxMembers)
+    return fail(TooLarge, QStringLiteral("the archive holds %1 entries, more than %2").arg(count).arg(settings.maxMembers));
   for (zip_int64_t i = 0; i < count; ++i) {
     const auto index = static_cast<zip_uint64_t>(i);
     const QString stored = memberName(archive.za, index);
@@ -276,8 +282,10 @@ UnzipResult unzip(const UnzipSettings& settings) {
       report("UNZIP", Warning, archivePath, stored, 0, 0, 0, reason);
     };
     if (!folder) {
-      if (path.isEmpty() ? !includes(settings.include, {stored}) : !includes(settings.include, path))
+      if (path.isEmpty() ? !includes(settings.include, {stored}) : !includes(settings.include, path)) {
+        ++result.skipped;
         continue;
+      }
       ++matched;
       if (path.isEmpty()) {
         refuse(QStringLiteral("a name without a file name"));
@@ -308,6 +316,14 @@ UnzipResult unzip(const UnzipSettings& settings) {
         continue;
       }
     }
+    // Two members for one file: the second would silently take the first one's place.
+    if (reason.isEmpty() && !folder) {
+      const QString key = folded(path.join(u'/'));
+      if (plannedFiles.contains(key))
+        reason = QStringLiteral("a second member of the same name");
+      else
+        plannedFiles.insert(key);
+    }
     if (!reason.isEmpty()) {
       refuse(reason);
       continue;
@@ -324,6 +340,8 @@ UnzipResult unzip(const UnzipSettings& settings) {
       if (zip_stat_index(archive.za, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
         return fail(ArchiveDamaged,
                     stored + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(archive.za)));
+      if (st.size > static_cast<zip_uint64_t>(std::numeric_limits<qint64>::max()))
+        return fail(ArchiveDamaged, stored + QStringLiteral(": an impossible size"));
       entry.size = static_cast<qint64>(st.size);
     }
     plan.push_back(std::move(entry));
@@ -339,6 +357,17 @@ UnzipResult unzip(const UnzipSettings& settings) {
         return fail(TooLarge, QStringLiteral("the members exceed %1 bytes").arg(cap));
       stated += entry.size;
     }
+  }
+  // Nor may the members fill the disk: what they state must fit in the room the folder's disk has.
+  {
+    qint64 stated = 0;
+    for (const Planned& entry : plan)
+      stated = entry.size > std::numeric_limits<qint64>::max() - stated ? std::numeric_limits<qint64>::max()
+                                                                           : stated + entry.size;
+    struct statvfs disk {};
+    if (stated > 0 && ::statvfs(QFile::encodeName(root).constData(), &disk) == 0 &&
+        static_cast<unsigned long long>(stated) > static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize)
+      return fail(TooLarge, QStringLiteral("the members need %1 bytes, more than the disk has free").arg(stated));
   }
   qint64 totalRead = 0;
 

@@ -30,7 +30,9 @@ enum Status : std::int16_t {
                         // replaced by a partial one
   SourceNotFound = 6,   // a file to pack is missing or unreadable; the archive was left as it was
   TooLarge = 7,         // the members to unpack, as stated or as actually read, exceed
-                        // UnzipSettings::maxTotalSize; nothing was written
+                        // UnzipSettings::maxTotalSize, the archive holds more entries than
+                        // UnzipSettings::maxMembers, or the folder's disk has no room for them;
+                        // nothing was written
 };
 
 struct UnzipSettings {
@@ -45,6 +47,9 @@ struct UnzipSettings {
   qint64 maxTotalSize = 0;                  // cap on the bytes of the members to write, counted both
                                             // as the archive states them and as they are read;
                                             // 0 leaves them uncapped
+  qint64 maxMembers = 0;                    // cap on the entries of the archive (every entry, matching
+                                            // or not), checked before anything is read; 0 leaves
+                                            // them uncapped
 };
 
 struct UnzipResult {
@@ -52,6 +57,7 @@ struct UnzipResult {
   QStringList written;  // paths relative to extractTo, as they now stand on disk
   QStringList kept;     // existing files left alone because overwrite was off
   QStringList refused;  // "<member name as stored>: <reason>"
+  qsizetype skipped = 0;  // file members left in the archive because they do not match the pattern
   QString detail;       // what went wrong, for ArchiveNotFound, ArchiveDamaged and WriteFailed
 };
 

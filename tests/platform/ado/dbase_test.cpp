@@ -171,6 +171,51 @@ TEST_F(DbaseTest, AMemoTableWithoutItsMemoFileIsRefused) {
   EXPECT_EQ(erroDe([&] { ado::dbase::readTable(caminho("sem.dbf")); }).number, ado::errGeneral);
 }
 
+// Records are handed over one at a time as they are read: a table damaged past its third record
+// hands over the two before the damage, then raises; a file beyond the cap is refused unread.
+TEST_F(DbaseTest, RecordsComeOneAtATimeAndATableBeyondTheCapIsRefused) {
+  TabelaDbf t;
+  t.campos = {{"CODIGO", 'C', 20}};
+  for (const char* código : {"12345678901234567890", "12345678901234567891", "3", "4"}) t.linhas.push_back({QString(código)});
+  Grava_Dbf(caminho("c.dbf"), t);
+  std::vector<QString> lidos;
+  ado::dbase::readTable(
+      caminho("c.dbf"), [](const std::vector<ado::dbase::FieldDef>& campos) { EXPECT_EQ(campos.size(), 1u); },
+      [&](std::vector<QVariant>&& linha) { lidos.push_back(linha[0].toString()); });
+  // Twenty digits that differ in the last one are two codes, read as text.
+  EXPECT_EQ(lidos, (std::vector<QString>{"12345678901234567890", "12345678901234567891", "3", "4"}));
+
+  TabelaDbf datas;
+  datas.campos = {{"DIA", 'D', 8}};
+  datas.linhas = {{QDate(2001, 1, 1)}, {QDate(2001, 1, 2)}, {QDate(2001, 1, 3)}};
+  Grava_Dbf(caminho("d.dbf"), datas);
+  QByteArray dbf = lê(caminho("d.dbf"));
+  const qsizetype início = quint8(dbf[8]) | quint8(dbf[9]) << 8;
+  dbf.replace(início + 2 * 9 + 1, 8, "2001x103");  // the third date is no date
+  escreve(caminho("d.dbf"), dbf);
+  lidos.clear();
+  const vb::Error e = erroDe([&] {
+    ado::dbase::readTable(
+        caminho("d.dbf"), [](const std::vector<ado::dbase::FieldDef>&) {},
+        [&](std::vector<QVariant>&& linha) { lidos.push_back(linha[0].toDate().toString(Qt::ISODate)); });
+  });
+  EXPECT_EQ(e.number, ado::errGeneral);
+  EXPECT_EQ(lidos, (std::vector<QString>{"2001-01-01", "2001-01-02"}));
+
+  // A file beyond the cap (sparse: no room is taken on disk) is refused before a record is read.
+  Grava_Dbf(caminho("grande.dbf"), datas);
+  ASSERT_TRUE(QFile::resize(caminho("grande.dbf"), ado::dbase::kMaxFileSize + 1));
+  bool leu = false;
+  const vb::Error grande = erroDe([&] {
+    ado::dbase::readTable(
+        caminho("grande.dbf"), [&](const std::vector<ado::dbase::FieldDef>&) { leu = true; },
+        [&](std::vector<QVariant>&&) { leu = true; });
+  });
+  EXPECT_EQ(grande.number, ado::errGeneral);
+  EXPECT_TRUE(grande.description.contains("grande.dbf")) << grande.description.toStdString();
+  EXPECT_FALSE(leu);
+}
+
 // --- the dBase connection ---------------------------------------------------------------------------
 
 class DbaseConnectionTest : public DbaseTest {

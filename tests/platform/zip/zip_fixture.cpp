@@ -97,4 +97,27 @@ QStringList tree(const QString& folder) {
   return entries;
 }
 
+void stateSize(const QString& archive, int index, quint32 size) {
+  QByteArray bytes = readBytes(archive);
+  const auto le32 = [&](qsizetype at) {
+    return quint32(quint8(bytes[at])) | quint32(quint8(bytes[at + 1])) << 8 | quint32(quint8(bytes[at + 2])) << 16 |
+           quint32(quint8(bytes[at + 3])) << 24;
+  };
+  const auto le16 = [&](qsizetype at) { return quint32(quint8(bytes[at])) | quint32(quint8(bytes[at + 1])) << 8; };
+  const auto put32 = [&](qsizetype at, quint32 v) {
+    for (int k = 0; k < 4; ++k) bytes[at + k] = char((v >> (8 * k)) & 0xFF);
+  };
+  // The central directory, from the end record.
+  const qsizetype end = bytes.lastIndexOf(QByteArray("PK\x05\x06", 4));
+  ASSERT_GE(end, 0);
+  qsizetype central = le32(end + 16);
+  for (int k = 0; k < index; ++k) central += 46 + le16(central + 28) + le16(central + 30) + le16(central + 32);
+  ASSERT_EQ(bytes.mid(central, 4), QByteArray("PK\x01\x02", 4));
+  const qsizetype local = le32(central + 42);
+  ASSERT_EQ(bytes.mid(local, 4), QByteArray("PK\x03\x04", 4));
+  put32(central + 24, size);
+  put32(local + 22, size);
+  writeBytes(archive, bytes);
+}
+
 }  // namespace zipfixture

@@ -22,6 +22,10 @@ void makeZip(const QString& path, const std::vector<Member>& members);
 QStringList memberNames(const QString& archive);
 std::vector<int> compressionMethods(const QString& archive);
 
+// Makes member number `index` of a stored archive state `size` as its unpacked size, in its local
+// header and in the central directory alike, as a hostile archive can (its bytes stay as they are).
+void stateSize(const QString& archive, int index, quint32 size);
+
 QByteArray readBytes(const QString& path);
 void writeBytes(const QString& path, const QByteArray& bytes);
 

@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 #include "platform/zip/zip_fixture.h"
@@ -216,6 +217,59 @@ TEST_F(ZipKitTest, ACapOnTheTotalSizeRefusesTheWholeArchive) {
     writeBytes(path("Dados/a.txt"), "old");
     QFile::remove(path("Dados/b.txt"));
   }
+}
+
+// Hostile shapes against the caps: too many entries, a size stated beyond the cap, a size stated
+// short of the bytes that follow, and two members for one file.
+TEST_F(ZipKitTest, TheCapsAndDuplicateNamesRefuseBeforeAnythingIsWritten) {
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    zipkit::Status status;
+  };
+  const Case cases[] = {
+      {"more entries than the cap",
+       [&] {
+         std::vector<Member> many;
+         for (int i = 0; i < 101; ++i) many.push_back({QByteArray("n") + QByteArray::number(i), "x"});
+         makeZip(path("a.zip"), many);
+       },
+       zipkit::TooLarge},
+      {"a size stated beyond the cap",
+       [&] {
+         makeZip(path("a.zip"), {{"Temp.Mdb", QByteArray(5000, '\0')}});
+         stateSize(path("a.zip"), 0, 0x7FFFFFFF);
+       },
+       zipkit::TooLarge},
+      {"a size stated short of the bytes",
+       [&] {
+         makeZip(path("a.zip"), {{"Temp.Mdb", QByteArray(50000, 'z')}});
+         stateSize(path("a.zip"), 0, 100);
+       },
+       zipkit::ArchiveDamaged},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(path("Dados/Temp.Mdb"), "kept");
+    c.make();
+    zipkit::UnzipSettings s;
+    s.archive = path("a.zip");
+    s.extractTo = dados();
+    s.maxMembers = 100;
+    s.maxTotalSize = 1 << 20;
+    const auto r = zipkit::unzip(s);
+    EXPECT_EQ(r.status, c.status) << r.detail.toStdString();
+    EXPECT_TRUE(r.written.isEmpty());
+    EXPECT_EQ(tree(dados()), QStringList({"Temp.Mdb"}));
+    EXPECT_EQ(readBytes(path("Dados/Temp.Mdb")), "kept");
+  }
+
+  // Two members for one file, in any letter case and folder: the first is written, the second refused.
+  makeZip(path("a.zip"), {{"Temp.Mdb", "first"}, {"sub/TEMP.MDB", "second"}});
+  const auto r = unzipInto(path("a.zip"), dados());
+  EXPECT_EQ(r.status, zipkit::MembersRefused);
+  EXPECT_EQ(r.written, QStringList({"Temp.Mdb"}));
+  EXPECT_EQ(readBytes(path("Dados/Temp.Mdb")), "first");
 }
 
 TEST_F(ZipKitTest, AMissingArchiveDoesNothing) {
