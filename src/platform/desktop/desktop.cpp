@@ -145,11 +145,11 @@ class RealDesktop : public Desktop {
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setViewMode(QFileDialog::Detail);
-    dialog.resize(dialog.sizeHint().expandedTo(QSize(840, 480)));
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(900, 480)));
     if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
       view->header()->resizeSection(0, 360);
       for (int column = 1; column < view->header()->count(); ++column)
-        view->header()->resizeSection(column, std::max(view->header()->sectionSizeHint(column), 110));
+        view->header()->resizeSection(column, std::max(view->header()->sectionSizeHint(column), 140));
     }
     if (dialog.exec() != QDialog::Accepted) return QString();
     return dialog.selectedFiles().value(0);
