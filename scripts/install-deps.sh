@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6opengl6-dev
+  qt6-translations-l10n  # Qt's own texts in Portuguese: standard buttons, context menus, the file picker
   libgl-dev libxkbcommon-dev
   libsqlite3-dev sqlite3
   libzip-dev zipcmp zipmerge ziptool

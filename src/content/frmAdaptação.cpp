@@ -609,7 +609,10 @@ void frmAdaptação::Exporta_Adaptações(const QString& arquivo) {
         origem->MoveNext();
         desktop::DoEvents();
       }
-      if (!tomada) break;
+      if (!tomada) {
+        Barra_de_Progresso_Concluída(1, var_Total_Registros, *this);
+        break;
+      }
       // Another copy holds this request. What this export did is undone, so that it holds no
       // write lock on Dados.Mdb while it waits and the other copy's save goes through; then the
       // move starts over with the requests as they are stored then.
@@ -752,6 +755,7 @@ void frmAdaptação::Importa_Banco_Intercâmbio(const QString& arquivo) {
     origem->MoveNext();
     desktop::DoEvents();
   }
+  Barra_de_Progresso_Concluída(1, var_Total_Registros, *this);
   origem->Close();
 }
 
@@ -783,6 +787,7 @@ void frmAdaptação::Importa_Log_Ocorrências(const QString& arquivo) {
     }
     desktop::DoEvents();
   }
+  Barra_de_Progresso_Concluída(1, total, *this);
   Finaliza_Transação();
 }
 

@@ -452,6 +452,7 @@ void frmDinâmica::Exporta_Dinâmicas(const QString& arquivo) {
       origem->MoveNext();
       desktop::DoEvents();
     }
+    Barra_de_Progresso_Concluída(1, var_Total_Registros, *this);
     Finaliza_Transação();
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("cmdExportação_Click"));

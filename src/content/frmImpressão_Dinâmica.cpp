@@ -137,6 +137,7 @@ void frmImpressão_Dinâmica::Imprime_Dinâmicas() {
     tabela->MoveNext();
     desktop::DoEvents();
   }
+  Barra_de_Progresso_Concluída(1, var_Total_Registros, *this);
 
   Destaca_Impressão(true);
   Imprime(QString(), 0, false);

@@ -247,6 +247,7 @@ void frmRevelações_De_Deus::cmdOk_Click() {
     const QString texto = vb::Trim(txtPesquisa->text());
     const bool concluída = optPesquisa[0]->isChecked() ? Pesquisa_por_Assunto(texto) : Pesquisa_por_Texto(texto, ocupada);
     if (concluída && janela) {
+      Barra_de_Progresso_Concluída(1, var_Total_Registros, *this);
       if (var_Quantidade_Encontrada == 0) flxRevelações_de_Deus->setTextMatrix(1, 0, Texto_Não_Encontrado(texto));
       Monta_Flex_Grid(*flxRevelações_de_Deus);
     }

@@ -294,6 +294,7 @@ bool Importa_Suporte_Arj(QWidget& janela, const QString& arquivo) {
           throw Falha{QStringLiteral("uma solicitação não pôde ser gravada (") + var_Mensagem_Erro + QLatin1Char(')')};
         desktop::DoEvents();
       }
+      Barra_de_Progresso_Concluída(1, var_Total_Registros, janela);
     }
     Finaliza_Transação();
     emTransação = false;

@@ -147,6 +147,7 @@ void Percorre_Registros(const QString& tabela, QWidget& janela, const std::funct
     var_Tabela_Principal->MoveNext();
     desktop::DoEvents();
   }
+  Barra_de_Progresso_Concluída(1, var_Total_Registros, janela);
   Libera(var_Tabela_Principal);
 }
 
@@ -167,6 +168,7 @@ void Copia_Registros(const QStringList& colunas, QWidget& janela, bool transaç�
     var_Tabela_Temporária->MoveNext();
     desktop::DoEvents();
   }
+  Barra_de_Progresso_Concluída(1, var_Total_Registros, janela);
 }
 
 void Libera(ado::RecordsetPtr& tabela) {

@@ -189,6 +189,7 @@ void Mescla(const QString& tabela, const QString& índice, const QString& chave,
     var_Tabela_Temporária->MoveNext();
     desktop::DoEvents();
   }
+  Barra_de_Progresso_Concluída(1, var_Total_Registros, janela);
   var_Tabela_Temporária->Close();
   var_Tabela_Principal->Close();
 }

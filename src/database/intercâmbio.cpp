@@ -63,8 +63,8 @@ const std::vector<Tabela_Intercâmbio>& Tabelas() {
 const Tabela_Intercâmbio& Forma_Intercâmbio(const QString& tabela) {
   for (const Tabela_Intercâmbio& forma : Tabelas())
     if (forma.nome.compare(tabela, Qt::CaseInsensitive) == 0) return forma;
-  throw vb::Error(3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or "
-                                       "ordinal."));
+  throw vb::Error(3265, QStringLiteral("O item não pode ser encontrado na coleção correspondente ao nome ou ordinal "
+                                       "solicitado."));
 }
 
 void Cria_Tabela_Intercâmbio(const QString& tabela) {

@@ -222,6 +222,7 @@ bool frmImpressão_Log_De_Ocorrências::Imprime_Log(const QStringList& arquivos,
     if (leitor.Erro() != QFileDevice::NoError) Falha_de_Leitura(leitor.Erro());
     leitor.Fecha();
   }
+  Barra_de_Progresso_Concluída(1, linhas, *this);
 
   // The summary, also when there was no log.
   Destaca_Impressão(true);

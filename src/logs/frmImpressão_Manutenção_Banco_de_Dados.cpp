@@ -267,6 +267,8 @@ void frmImpressão_Manutenção_Banco_de_Dados::Imprime_Manutenções() {
       desktop::DoEvents();
     }
   }
+  // The rows after the chosen user's last day are none of the report's: the work is done.
+  Barra_de_Progresso_Concluída(1, var_Total_Registros, *this);
 
   Destaca_Impressão(true);
   Imprime(QString(), 0, false);

@@ -435,6 +435,7 @@ bool frmPergunta::Copia_Perguntas() {
     if (!carimbada && registro->EditMode() != ado::adEditNone) registro->CancelUpdate();
     desktop::DoEvents();
   }
+  Barra_de_Progresso_Concluída(0, var_Total_Registros, *this);
   Finaliza_Transação();
   return true;
 }

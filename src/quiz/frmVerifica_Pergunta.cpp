@@ -386,6 +386,7 @@ void frmVerifica_Pergunta::cmdVerifica_Coerência_Click() {
     var_Início_Processamento = desktop::Time();
     while (!var_Cancelar_Processamento) {
       if (tabela->EOF_() || total == 0) {
+        Barra_de_Progresso_Concluída(1, total, *this);
         cmdSair_Click();
         return;
       }
@@ -501,6 +502,7 @@ void frmVerifica_Pergunta::cmdOk_Click() {
       Barra_de_Progresso(1, Total_Perguntas(), var_Contador_Revisão, *this);
       Finaliza_Transação();
       if (tabela->EOF_()) {
+        Barra_de_Progresso_Concluída(1, Total_Perguntas(), *this);
         tabela->MovePrevious();
         cmdSair_Click();
         return;

@@ -67,7 +67,7 @@ QString Texto_Valor(const QVariant& valor) {
     case QMetaType::Int:
       return QString::number(valor.toInt());
     case QMetaType::Bool:
-      return valor.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+      return vb::BoolText(valor.toBool());
     case QMetaType::Double:
     case QMetaType::Float: {
       QString texto = QString::number(valor.toDouble(), 'g', 15);
@@ -514,7 +514,9 @@ void frmLocaliza_Roziraação::cmdOk_Click() {
       case Classe::SimNão:
         var_Conteúdo = optConteúdo[0]->isChecked();
         mostrado = Texto_Valor(var_Conteúdo);
-        var_Instrução_SQL = prefixo + var_Operador + u' ' + mostrado;
+        // The query takes the value as Jet SQL writes it; the status line as the platform shows it.
+        var_Instrução_SQL =
+            prefixo + var_Operador + u' ' + (var_Conteúdo.toBool() ? QStringLiteral("True") : QStringLiteral("False"));
         break;
       case Classe::Nenhuma:
         mostrado = Texto_Valor(var_Conteúdo);
@@ -609,7 +611,7 @@ bool frmLocaliza_Roziraação::Lê_Linha(long posição, Linha& linha) {
       }
       const QVariant valor = resultado->Fields(Campo_Lido[k]).Value();
       if (k == 0 && Pesquisa_SimNão)
-        linha.texto[0] = valor.toBool() ? QStringLiteral("Verdadeiro") : QStringLiteral("Falso");
+        linha.texto[0] = vb::BoolText(valor.toBool());
       else
         linha.texto[k] = Texto_Valor(valor);
     }

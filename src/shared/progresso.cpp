@@ -61,18 +61,14 @@ bool Pode_Esperar(std::int32_t início, double total, double atual, QWidget& jan
   return false;
 }
 
-}  // namespace
-
-void Barra_de_Progresso(std::int32_t início, double total, double atual, QWidget& janela) {
-  desktop::BusyPointer ponteiro(QStringLiteral("Ícones\\Processamento.Ico"));
-  if (Pode_Esperar(início, total, atual, janela)) return;
-
+// `cheia`: the work is done, the bar stands at its end.
+void Mostra_Progresso(std::int32_t início, double total, double atual, QWidget& janela, bool cheia) {
   Prossegue(Módulo, Procedimento, __LINE__, [&] {
     auto& barra = desktop::Control<QProgressBar>(&janela, QStringLiteral("pgbBarra_De_Progresso"));
     const int máximo = (total <= 0 || total == início) ? início + 1 : Inteiro(total);
     barra.setRange(início, máximo);
     // A bar out of its range would keep its old place: it stands at its start or end instead.
-    barra.setValue(std::clamp(Inteiro(atual), barra.minimum(), barra.maximum()));
+    barra.setValue(cheia ? barra.maximum() : std::clamp(Inteiro(atual), barra.minimum(), barra.maximum()));
   });
 
   Prossegue(Módulo, Procedimento, __LINE__, [&] {
@@ -94,4 +90,19 @@ void Barra_de_Progresso(std::int32_t início, double total, double atual, QWidge
         vb::FormatNumberBR(total) + QStringLiteral("    (") + vb::FormatNumberBR(percentual, 2, false) +
         QStringLiteral("%)"));
   });
+}
+
+}  // namespace
+
+void Barra_de_Progresso(std::int32_t início, double total, double atual, QWidget& janela) {
+  desktop::BusyPointer ponteiro(QStringLiteral("Ícones\\Processamento.Ico"));
+  if (Pode_Esperar(início, total, atual, janela)) return;
+  Mostra_Progresso(início, total, atual, janela, false);
+}
+
+void Barra_de_Progresso_Concluída(std::int32_t início, double total, QWidget& janela) {
+  if (total <= 0) return;
+  desktop::BusyPointer ponteiro(QStringLiteral("Ícones\\Processamento.Ico"));
+  última.janela = nullptr;  // the next loop starts afresh
+  Mostra_Progresso(início, total, total, janela, true);
 }

@@ -16,3 +16,8 @@ class QWidget;
 // An item or a total of 0 shows 0 % and no time left. A loop that runs across midnight measures
 // its time across it.
 void Barra_de_Progresso(std::int32_t início, double total, double atual, QWidget& janela);
+
+// The loop's work is done: the bar stands at its end and the caption at its last item, 100 % and no
+// time left, whatever items the refresh limit passed over or the loop skipped or left unread (rows
+// another copy deleted, rows past the last one a report wants). Nothing happens for a total of 0.
+void Barra_de_Progresso_Concluída(std::int32_t início, double total, QWidget& janela);

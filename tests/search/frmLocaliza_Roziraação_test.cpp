@@ -67,12 +67,12 @@ TEST_F(Pesquisa, EachChoiceGivesItsQueryTextAndStatusLineAndFindsItsRows) {
       {"tblPergunta", "Pergunta", Como, "%", "Pergunta Like '%[%]%'", " Pergunta contém %", 2},
       {"tblPergunta", "Pergunta", Igual, "x' Or '1'='1", "Pergunta = 'x'' Or ''1''=''1'", " Pergunta = x' Or '1'='1", 2},
       {"tblPergunta", "Pergunta", Como, "' Or ''='", "Pergunta Like '%'' Or ''''=''%'", " Pergunta contém ' Or ''='", 0},
-      // Numbers, plain; yes/no fields as True and False.
+      // Numbers, plain; yes/no fields as True and False in the query, as Verdadeiro and Falso on screen.
       {"tblPergunta", "Código_Pergunta", Diferente, "0", "Código_Pergunta <> 0", " Código_Pergunta <> 0", 8},
       {"tblPergunta", "Código_Pergunta", Maior, "999999999", "Código_Pergunta > 999999999",
        " Código_Pergunta > 999999999", 0},
-      {"tblPergunta", "Já_Comparada", Igual, "V", "Já_Comparada = True", " Já_Comparada = True", 2},
-      {"tblPergunta", "Já_Comparada", Igual, "F", "Já_Comparada = False", " Já_Comparada = False", 6},
+      {"tblPergunta", "Já_Comparada", Igual, "V", "Já_Comparada = True", " Já_Comparada = Verdadeiro", 2},
+      {"tblPergunta", "Já_Comparada", Igual, "F", "Já_Comparada = False", " Já_Comparada = Falso", 6},
       // Dates glued to the operator, month first; an empty box searches for no date at all.
       {"tblAdaptação", "Data_Solicitação", Menor, "05/03/2024", "Data_Solicitação <#3/5/2024#",
        " Data_Solicitação < #05/03/2024#", 2},
@@ -221,6 +221,34 @@ TEST_F(Pesquisa, DefaultsComeFromTheUserThenTheFirstOtherUserThenTheTable) {
   EXPECT_EQ(var_Contador_Registros, 2);
   EXPECT_EQ(janela->flxLocaliza->TextMatrix(1, 1), QString());
   EXPECT_FALSE(janela->flxLocaliza->TextMatrix(1, 2).isEmpty());
+  EXPECT_TRUE(fake.ends.empty());
+}
+
+TEST_F(Pesquisa, YesNoValuesReadVerdadeiroAndFalsoInEveryColumnOfTheGrid) {
+  pergunta(QStringLiteral("Comparada"), true);
+  pergunta(QStringLiteral("Outra comparada"), true);
+  pergunta(QStringLiteral("Nova"), false);
+  pergunta(QStringLiteral("Nova também"), false);
+  auto janela = abre(QStringLiteral("tblPergunta"));
+  // Searched by the flag itself: column 0; shown beside the question: column 1.
+  escolhe(janela->cboCampo_a_Ser_Mostrado, QStringLiteral("Pergunta"));
+  escolhe(janela->cboCampo_a_Ser_Mostrado_2, QStringLiteral("Já_Comparada"));
+  escolhe(janela->cboCampo_de_Pesquisa, QStringLiteral("Já_Comparada"));
+  janela->optOpção_Click(Diferente);
+  janela->optConteúdo[1]->click();
+  janela->cmdOk_Click();
+  EXPECT_EQ(var_Instrução_SQL, QStringLiteral("Select * From tblPergunta Where Já_Comparada <> False"));
+  EXPECT_EQ(janela->lblPesquisa->text(), QStringLiteral(" Já_Comparada <> Falso"));
+  ASSERT_EQ(var_Contador_Registros, 2);
+  EXPECT_EQ(janela->flxLocaliza->TextMatrix(1, 0), QStringLiteral("Verdadeiro"));
+  EXPECT_EQ(janela->flxLocaliza->TextMatrix(1, 1), QStringLiteral("Comparada"));
+  EXPECT_EQ(janela->flxLocaliza->TextMatrix(1, 2), QStringLiteral("Verdadeiro"));
+
+  // Searched by the question, the flag shown in the second column.
+  pesquisa(*janela, QStringLiteral("Pergunta"), Como, QStringLiteral("Nova"));
+  ASSERT_EQ(var_Contador_Registros, 2);
+  EXPECT_EQ(janela->flxLocaliza->TextMatrix(1, 0), QStringLiteral("Nova"));
+  EXPECT_EQ(janela->flxLocaliza->TextMatrix(1, 2), QStringLiteral("Falso"));
   EXPECT_TRUE(fake.ends.empty());
 }
 

@@ -183,7 +183,8 @@ TEST_F(GravaTest, ARefusalNoRetryClearsIsToldOnceAndTheTransactionRolledBack) {
   EXPECT_FALSE(var_Mensagem_Erro.isEmpty());
   EXPECT_EQ(fake.sleptMs, 0);
   ASSERT_EQ(fake.boxes.size(), 1u);  // one box, with the database's own words in it
-  EXPECT_TRUE(fake.boxes[0].prompt.endsWith("\r\rField 'tblPergunta.Pergunta' cannot be a zero-length string."))
+  EXPECT_TRUE(fake.boxes[0].prompt.endsWith(
+      "\r\rO campo 'tblPergunta.Pergunta' não pode ser uma seqüência de caracteres de comprimento zero."))
       << fake.boxes[0].prompt.toStdString();
   EXPECT_EQ(fake.boxes[0].style, desktop::vbCritical);
 }

@@ -88,6 +88,37 @@ TEST_F(Progresso, ALoopCalledForEveryItemEndsShowingItsLastExactly) {
   EXPECT_EQ(barra->maximum(), 10);
 }
 
+TEST_F(Progresso, ALoopThatEndsShortOfItsTotalEndsAtItsLastStepAndAHundredPercent) {
+  struct Caso {
+    const char* nome;
+    int de;
+    int total, último;  // the loop's total and the last item it showed (rows skipped or left unread)
+    const char* legenda;
+    int mínimo, máximo;
+  };
+  const Caso casos[] = {
+      {"an export that passed over three rows", 0, 257, 254,
+       "Terminará em 0 dias e 00:00:00 hs    Processando 257 de 257    (100,00%)", 0, 257},
+      {"a report that stopped at its last day", 1, 1200, 17,
+       "Terminará em 0 dias e 00:00:00 hs    Processando 1.200 de 1.200    (100,00%)", 1, 1200},
+      {"one item", 1, 1, 1, "Terminará em 0 dias e 00:00:00 hs    Processando 1 de 1    (100,00%)", 1, 2},
+  };
+  for (const Caso& c : casos) {
+    var_Início_Processamento = QTime(14, 29, 0);
+    for (int item = c.de; item <= c.último; ++item) Barra_de_Progresso(c.de, c.total, item, janela);
+    Barra_de_Progresso_Concluída(c.de, c.total, janela);
+    EXPECT_EQ(janela.windowTitle(), L(c.legenda)) << c.nome;
+    EXPECT_EQ(barra->minimum(), c.mínimo) << c.nome;
+    EXPECT_EQ(barra->maximum(), c.máximo) << c.nome;
+    EXPECT_EQ(barra->value(), barra->maximum()) << c.nome;
+  }
+  // A loop with nothing to do leaves the window as it was.
+  janela.setWindowTitle(L("Exportação"));
+  Barra_de_Progresso_Concluída(1, 0, janela);
+  EXPECT_EQ(janela.windowTitle(), L("Exportação"));
+  EXPECT_TRUE(fake.boxes.empty());
+}
+
 TEST_F(Progresso, AWindowWithoutTheBarGoesToTheErrorRoutine) {
   delete barra;
   EXPECT_THROW(Barra_de_Progresso(1, 200, 50, janela), desktop::ProgramEnded);

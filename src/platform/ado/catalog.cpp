@@ -82,7 +82,7 @@ void Columns::Append(const QString& name, DataTypeEnum type, long definedSize) {
   }
   const QString key = jet::nameKey(name);
   for (auto& c : items_)
-    if (jet::nameKey(c->name_) == key) detail::fail(errColumnExists, QStringLiteral("Field '%1' already exists.").arg(name));
+    if (jet::nameKey(c->name_) == key) detail::fail(errColumnExists, detail::text(detail::Text::ColumnExists).arg(name));
   items_.emplace_back(new Column(table_, name, type, static_cast<int>(definedSize)));
 }
 
@@ -194,7 +194,7 @@ KeyPtr Keys::Item(const QString& name) const {
 void Keys::Append(const KeyPtr& key) {
   if (!key) detail::failInvalidArgument();
   if (key->Type() != adKeyPrimary && key->Type() != adKeyUnique)
-    detail::failNotSupported(QStringLiteral("Only primary and unique keys are supported."));
+    detail::failNotSupported(detail::text(detail::Text::OnlyPrimaryAndUnique));
   if (table_->stored()) {
     table_->database_->createIndex(table_->name_, detail::IndexDef{key->Name(), key->Type(), key->Columns().names()});
     return;
@@ -227,7 +227,7 @@ Table::Table() : columns_(this), indexes_(this), keys_(this) {}
 Table::~Table() = default;
 
 void Table::setName(const QString& name) {
-  if (stored()) detail::failNotSupported(QStringLiteral("A stored table cannot be renamed."));
+  if (stored()) detail::failNotSupported(detail::text(detail::Text::StoredTableRename));
   name_ = name;
 }
 
@@ -271,7 +271,7 @@ TablePtr Tables::Item(const QString& name) const {
 
 void Tables::Append(const TablePtr& table) {
   if (!table) detail::failInvalidArgument();
-  if (table->stored()) detail::failGeneral(QStringLiteral("The table '%1' is already in the catalog.").arg(table->name_));
+  if (table->stored()) detail::failGeneral(detail::text(detail::Text::TableInCatalog).arg(table->name_));
   auto db = catalog_->database();
   std::vector<detail::ColumnDef> columns;
   for (const auto& c : table->columns_.items_)

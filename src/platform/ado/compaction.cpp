@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <cerrno>
 
+#include "platform/ado/failures.h"
 #include "platform/ado/sqlite_opener.h"
 #include "platform/error.h"
 
@@ -25,7 +26,7 @@ std::int32_t numberOfSystemError(int error, std::int32_t otherwise) {
 [[noreturn]] void fail(sqlite3* db, int rc, const QString& what) {
   const int primary = rc & 0xFF;
   const QString description =
-      what + QStringLiteral(": ") + QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+      detail::text(detail::Text::CompactFailure).arg(what, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
   std::int32_t number = 75;
   switch (primary) {
     case SQLITE_BUSY: case SQLITE_LOCKED: number = 3260; break;
@@ -47,7 +48,7 @@ void exec(sqlite3* db, const char* sql, const QString& what) {
 
 sqlite3* open(const QString& path, bool create) {
   if (!create && !QFileInfo::exists(path))
-    throw vb::Error(53, path + QStringLiteral(": the file does not exist"));
+    throw vb::Error(53, detail::text(detail::Text::CompactFileMissing).arg(path));
   sqlite3* db = nullptr;
   const int rc = openDatabaseFile(path, create, &db);
   if (rc != SQLITE_OK) fail(nullptr, rc, path);
@@ -64,14 +65,14 @@ void integrityCheck(sqlite3* db, const QString& path) {
   sqlite3_finalize(st);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(db, rc, path);
   if (answer != QStringLiteral("ok"))
-    throw vb::Error(321, path + QStringLiteral(": the database is damaged: ") + answer);
+    throw vb::Error(321, detail::text(detail::Text::CompactDamaged).arg(path, answer));
 }
 
 void removeFile(const QString& path) {
   QFile file(path);
   if (!file.exists() && !QFileInfo(path).isSymLink()) return;
   if (QFileInfo(path).isDir() || !file.remove())
-    throw vb::Error(75, path + QStringLiteral(": cannot be removed"));
+    throw vb::Error(75, detail::text(detail::Text::CompactCannotRemove).arg(path));
 }
 
 }  // namespace
@@ -111,7 +112,7 @@ void HeldDatabase::copyCompactedTo(const QString& target) {
     // The copy is what failed to be written: its system error says why.
     if ((rc & 0xFF) == SQLITE_IOERR || (rc & 0xFF) == SQLITE_CANTOPEN)
       throw vb::Error(numberOfSystemError(error, 75),
-                      target + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db_)));
+                      detail::text(detail::Text::CompactFailure).arg(target, QString::fromUtf8(sqlite3_errmsg(db_))));
     fail(db_, rc, target);
   }
   try {
@@ -130,7 +131,7 @@ void HeldDatabase::copyCompactedTo(const QString& target) {
 }
 
 void HeldDatabase::replaceContentWith(const QString& source) {
-  if (!exclusive_) throw vb::Error(5, path_ + QStringLiteral(": not held exclusively"));
+  if (!exclusive_) throw vb::Error(5, detail::text(detail::Text::CompactNotExclusive).arg(path_));
   sqlite3* from = open(source, false);
   sqlite3_backup* backup = sqlite3_backup_init(db_, "main", from, "main");
   if (!backup) {
@@ -143,7 +144,7 @@ void HeldDatabase::replaceContentWith(const QString& source) {
     const int fromError = sqlite3_errcode(from);
     if ((step & 0xFF) == SQLITE_CORRUPT || (step & 0xFF) == SQLITE_NOTADB || fromError == SQLITE_NOTADB) {
       sqlite3_close(from);
-      throw vb::Error(321, source + QStringLiteral(": the database is damaged"));
+      throw vb::Error(321, detail::text(detail::Text::CompactDamagedSource).arg(source));
     }
     sqlite3_close(from);
     fail(db_, step, path_);

@@ -86,11 +86,11 @@ void Connection::Open(const QString& connectionString, const QString&, const QSt
   const QString text = connectionString.isEmpty() ? connectionString_ : connectionString;
   const ConnectionStringParts parts = parseConnectionString(text);
   if (!parts.provider.isEmpty() && !parts.provider.startsWith(QLatin1String("Microsoft.Jet.OLEDB"), Qt::CaseInsensitive))
-    detail::fail(adErrProviderNotFound, QStringLiteral("Provider cannot be found. It may not be properly installed."));
+    detail::fail(adErrProviderNotFound, detail::text(detail::Text::ProviderNotFound));
   QString path = parts.dataSource;
   path.replace(QLatin1Char('\\'), QLatin1Char('/'));
   const bool dbase = parts.extendedProperties.contains(QLatin1String("dbase"), Qt::CaseInsensitive);
-  if (path.isEmpty()) detail::failGeneral(QStringLiteral("Could not find file ''."));
+  if (path.isEmpty()) detail::failGeneral(detail::text(detail::Text::FileNotFound).arg(QString()));
   std::shared_ptr<detail::Database> database;
   if (!dbase) database = detail::Database::open(path);
   connectionString_ = text;
@@ -118,7 +118,7 @@ void Connection::closeRecordsets() {
 void Connection::Close() {
   if (!open_) detail::failClosed();
   if (inTransaction_)
-    detail::fail(adErrInTransaction, QStringLiteral("Connection object cannot be explicitly closed while in a transaction."));
+    detail::fail(adErrInTransaction, detail::text(detail::Text::CloseInTransaction));
   closeRecordsets();
 }
 
@@ -196,7 +196,7 @@ std::shared_ptr<detail::Database> Connection::database() const {
 }
 
 void Connection::failDbaseReadOnly() {
-  detail::failGeneral(QStringLiteral("Cannot update. Database or object is read-only."));
+  detail::failGeneral(detail::text(detail::Text::ReadOnly));
 }
 
 detail::RowLocks& Connection::rowLocks() {
@@ -214,7 +214,7 @@ QString Connection::Version() const { return QString::fromLatin1(sqlite3_libvers
 
 long Connection::BeginTrans() {
   if (!open_) detail::failClosed();
-  if (inTransaction_) detail::failGeneral(QStringLiteral("Nested transactions are not supported."));
+  if (inTransaction_) detail::failGeneral(detail::text(detail::Text::NestedTransactions));
   if (database_) database_->connectionBegins();
   inTransaction_ = true;
   return 1;
@@ -222,7 +222,7 @@ long Connection::BeginTrans() {
 
 void Connection::CommitTrans() {
   if (!open_) detail::failClosed();
-  if (!inTransaction_) detail::fail(errNoTransaction, QStringLiteral("No transaction is active."));
+  if (!inTransaction_) detail::fail(errNoTransaction, detail::text(detail::Text::NoTransaction));
   if (database_) database_->connectionCommits();  // a failed commit keeps the transaction
   inTransaction_ = false;
   if (locks_) locks_->transactionEnded();
@@ -230,7 +230,7 @@ void Connection::CommitTrans() {
 
 void Connection::RollbackTrans() {
   if (!open_) detail::failClosed();
-  if (!inTransaction_) detail::fail(errNoTransaction, QStringLiteral("No transaction is active."));
+  if (!inTransaction_) detail::fail(errNoTransaction, detail::text(detail::Text::NoTransaction));
   if (database_) database_->connectionRollsBack();
   inTransaction_ = false;
   if (locks_) locks_->transactionEnded();

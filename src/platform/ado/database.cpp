@@ -72,7 +72,7 @@ void validateColumn(ColumnDef& c) {
       c.size = 0;
       break;
     default:
-      failNotSupported(QStringLiteral("Type %1 is not supported for a column.").arg(c.type));
+      failNotSupported(text(Text::TypeNotSupported).arg(c.type));
   }
   if (c.autoIncrement && c.type != adInteger) failInvalidArgument();
   if (c.allowZeroLength && !isText(c.type)) c.allowZeroLength = false;
@@ -217,7 +217,7 @@ Database::~Database() {
 
 std::shared_ptr<Database> Database::open(const QString& path) {
   const QFileInfo info(path);
-  if (!info.exists() || info.isDir()) failGeneral(QStringLiteral("Could not find file '%1'.").arg(path));
+  if (!info.exists() || info.isDir()) failGeneral(text(Text::FileNotFound).arg(path));
   const QString canonical = info.canonicalFilePath();
   if (auto live = registry().value(canonical).lock()) return live;
   sqlite3* db = nullptr;
@@ -226,19 +226,17 @@ std::shared_ptr<Database> Database::open(const QString& path) {
     switch (rc & 0xFF) {
       case SQLITE_NOTADB:
       case SQLITE_CORRUPT:
-        failGeneral(QStringLiteral("Unrecognized database format '%1'.").arg(path));
+        failGeneral(text(Text::UnrecognizedFormat).arg(path));
       case SQLITE_BUSY:
       case SQLITE_LOCKED:
         failDatabaseLocked();
       case SQLITE_READONLY:
       case SQLITE_PERM:
       case SQLITE_CANTOPEN:
-        failGeneral(QStringLiteral("The Microsoft Jet database engine cannot open the file '%1'.  It is "
-                                   "already opened exclusively by another user, or you need permission "
-                                   "to view its data.")
+        failGeneral(text(Text::OpenedExclusively)
                         .arg(path));
       default:
-        failGeneral(QStringLiteral("Could not open '%1': %2").arg(path, QString::fromUtf8(sqlite3_errstr(rc))));
+        failGeneral(text(Text::CannotOpen).arg(path, QString::fromUtf8(sqlite3_errstr(rc))));
     }
   }
   std::shared_ptr<Database> database(new Database(canonical, db));
@@ -251,12 +249,10 @@ std::shared_ptr<Database> Database::open(const QString& path) {
         "WHERE type = 'table' AND substr(name, 1, 7) <> 'sqlite_'"));
     foreign = s.next() && s.int64(0) > 0 && s.int64(1) == 0;
   } catch (const vb::Error&) {
-    failGeneral(QStringLiteral("Unrecognized database format '%1'.").arg(path));
+    failGeneral(text(Text::UnrecognizedFormat).arg(path));
   }
   if (foreign)
-    failGeneral(QStringLiteral("Unrecognized database format '%1': the file is an SQLite database made by another "
-                               "program (it has tables but none of this program's column records); it was left "
-                               "as it is.")
+    failGeneral(text(Text::ForeignSqliteFile)
                     .arg(path));
   database->noteOtherCommits();
   registry().insert(canonical, database);
@@ -265,13 +261,13 @@ std::shared_ptr<Database> Database::open(const QString& path) {
 
 std::shared_ptr<Database> Database::create(const QString& path) {
   const QFileInfo info(path);
-  if (info.exists()) fail(errDatabaseExists, QStringLiteral("Database already exists."));
+  if (info.exists()) fail(errDatabaseExists, text(Text::DatabaseExists));
   if (!info.absoluteDir().exists())
-    failGeneral(QStringLiteral("'%1' is not a valid path.").arg(info.absolutePath()));
+    failGeneral(text(Text::InvalidPath).arg(info.absolutePath()));
   sqlite3* db = nullptr;
   const int rc = openDatabaseFile(info.absoluteFilePath(), true, &db);
   if (rc != SQLITE_OK)
-    failGeneral(QStringLiteral("Could not create '%1': %2").arg(path, QString::fromUtf8(sqlite3_errstr(rc))));
+    failGeneral(text(Text::CannotCreate).arg(path, QString::fromUtf8(sqlite3_errstr(rc))));
   std::shared_ptr<Database> database(new Database(info.absoluteFilePath(), db));
   database->ensureMetadata();  // writes the file's first pages
   database->path_ = QFileInfo(info.absoluteFilePath()).canonicalFilePath();
@@ -283,7 +279,7 @@ std::shared_ptr<Database> Database::createInMemory() {
   sqlite3* db = nullptr;
   // The empty name is SQLite's private temporary database.
   const int rc = openDatabaseFile(QString(), true, &db);
-  if (rc != SQLITE_OK) failGeneral(QStringLiteral("Could not make a database in memory: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))));
+  if (rc != SQLITE_OK) failGeneral(text(Text::CannotMakeInMemory).arg(QString::fromUtf8(sqlite3_errstr(rc))));
   std::shared_ptr<Database> database(new Database(QStringLiteral(":memory:"), db));
   database->inMemory_ = true;
   database->ensureMetadata();
@@ -312,9 +308,9 @@ Statement Database::prepare(const QString& sql) {
   }
   // SQLite would end the statement at a NUL and never see what follows it.
   if (sql.contains(QChar(0)))
-    failSyntax(QStringLiteral("The SQL statement holds a NUL character (in '%1').")
+    failSyntax(text(Text::SqlHoldsNul)
                    .arg(QString(sql).replace(QChar(0), QStringLiteral("\\0"))));
-  if (jet::hasLoneSurrogate(sql)) failSyntax(QStringLiteral("The SQL statement holds invalid text."));
+  if (jet::hasLoneSurrogate(sql)) failSyntax(text(Text::SqlInvalidText));
   const QByteArray utf8 = sql.toUtf8();
   sqlite3_stmt* st = nullptr;
   const char* tail = nullptr;
@@ -331,13 +327,12 @@ Statement Database::prepare(const QString& sql) {
     }
   }
   if (rc != SQLITE_OK) raise(rc, sql);
-  if (!st) failSyntax(QStringLiteral("Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', "
-                                     "'SELECT', or 'UPDATE'."));
+  if (!st) failSyntax(text(Text::InvalidStatement));
   if (tail) {
     const qsizetype rest = utf8.size() - (tail - utf8.constData());
     if (QByteArrayView(tail, rest).trimmed().size() > 0) {
       sqlite3_finalize(st);
-      failSyntax(QStringLiteral("Characters found after end of SQL statement."));
+      failSyntax(text(Text::CharactersAfterEnd));
     }
   }
   if (it != statements_.end()) return Statement(this, st, nullptr);  // the cached one is busy
@@ -374,11 +369,11 @@ void Database::raise(int rc, const QString& sql) {
     const QString kind = message.section(QLatin1Char(':'), 1, 1);
     const QString what = message.section(QLatin1Char(':'), 2);
     if (kind == QLatin1String("length"))
-      failMultipleStep(QStringLiteral("The value is too long for the field '%1'.").arg(what));
+      failMultipleStep(text(Text::ValueTooLong).arg(what));
     if (kind == QLatin1String("zerolength"))
-      failGeneral(QStringLiteral("Field '%1' cannot be a zero-length string.").arg(what));
+      failGeneral(text(Text::ZeroLengthString).arg(what));
     if (kind == QLatin1String("null"))
-      failGeneral(QStringLiteral("Index or primary key cannot contain a Null value."));
+      failGeneral(text(Text::KeyNull));
     if (kind == QLatin1String("typemismatch")) failTypeMismatch();
     failSyntax(what);
   }
@@ -386,19 +381,19 @@ void Database::raise(int rc, const QString& sql) {
     case SQLITE_CONSTRAINT:
       if (extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY) failDuplicateKey();
       if (extended == SQLITE_CONSTRAINT_NOTNULL)
-        failGeneral(QStringLiteral("Field '%1' cannot contain a Null value.")
+        failGeneral(text(Text::FieldNull)
                         .arg(message.section(QLatin1String(": "), 1)));
-      failGeneral(message);
+      failGeneral(text(Text::EngineFailure).arg(message));
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
       failDatabaseLocked();
     case SQLITE_READONLY:
-      failGeneral(QStringLiteral("Cannot update.  Database or object is read-only."));
+      failGeneral(text(Text::ReadOnly));
     case SQLITE_FULL:
-      failGeneral(QStringLiteral("Not enough space on temporary disk."));
+      failGeneral(text(Text::DiskFull));
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-      failGeneral(QStringLiteral("Unrecognized database format '%1'.").arg(path_));
+      failGeneral(text(Text::UnrecognizedFormat).arg(path_));
     case SQLITE_ERROR:
       if (message.startsWith(QLatin1String("no such table: "))) {
         QString table = message.mid(15);
@@ -406,14 +401,14 @@ void Database::raise(int rc, const QString& sql) {
         failTableNotFound(table);
       }
       if (message.startsWith(QLatin1String("no such column: ")))
-        fail(errMissingParameter, QStringLiteral("No value given for one or more required parameters."));
+        fail(errMissingParameter, text(Text::NoValueForParameters));
       if (message.contains(QLatin1String("syntax error")) || message.startsWith(QLatin1String("near ")) ||
           message.contains(QLatin1String("incomplete input")) || message.contains(QLatin1String("unrecognized token")) ||
           message.startsWith(QLatin1String("no such function")) || message.contains(QLatin1String("wrong number of arguments")))
-        failSyntax(QStringLiteral("%1 (in '%2')").arg(message, sql));
-      failGeneral(message);
+        failSyntax(text(Text::EngineSyntax).arg(message, sql));
+      failGeneral(text(Text::EngineFailure).arg(message));
     default:
-      failGeneral(message);
+      failGeneral(text(Text::EngineFailure).arg(message));
   }
 }
 
@@ -738,15 +733,15 @@ void Database::rebuildTriggers(const QString& tableName) {
 void Database::createTable(const QString& name, const std::vector<ColumnDef>& columnsIn) {
   refreshSchema();
   if (name.trimmed().isEmpty()) failInvalidArgument();
-  if (table(name)) fail(errTableExists, QStringLiteral("Table '%1' already exists.").arg(name));
-  if (columnsIn.empty()) failGeneral(QStringLiteral("Table '%1' has no columns.").arg(name));
+  if (table(name)) fail(errTableExists, text(Text::TableExists).arg(name));
+  if (columnsIn.empty()) failGeneral(text(Text::TableWithoutColumns).arg(name));
   std::vector<ColumnDef> columns = columnsIn;
   QStringList seen, parts;
   int autoIncrements = 0;
   for (ColumnDef& c : columns) {
     validateColumn(c);
     const QString key = jet::nameKey(c.name);
-    if (seen.contains(key)) fail(errColumnExists, QStringLiteral("Field '%1' already exists in table '%2'.").arg(c.name, name));
+    if (seen.contains(key)) fail(errColumnExists, text(Text::ColumnExistsInTable).arg(c.name, name));
     seen << key;
     if (c.autoIncrement) ++autoIncrements;
     parts << q(c.name) + QLatin1Char(' ') + declaration(c);
@@ -784,8 +779,8 @@ void Database::addColumn(const QString& tableIn, const ColumnDef& columnIn) {
   ColumnDef c = columnIn;
   validateColumn(c);
   if (t->column(c.name) >= 0)
-    fail(errColumnExists, QStringLiteral("Field '%1' already exists in table '%2'.").arg(c.name, t->name));
-  if (c.autoIncrement) failNotSupported(QStringLiteral("An auto-increment column can only be made with its table."));
+    fail(errColumnExists, text(Text::ColumnExistsInTable).arg(c.name, t->name));
+  if (c.autoIncrement) failNotSupported(text(Text::AutoIncrementWithTable));
   ensureMetadata();
   const QString name = t->name;
   atomically([&] {
@@ -809,8 +804,8 @@ void Database::dropColumn(const QString& tableIn, const QString& columnIn) {
     for (const QString& name : x.columns)
       if (jet::nameKey(name) == jet::nameKey(c.name)) indexed = true;
   if (indexed)
-    failGeneral(QStringLiteral("Cannot delete a field that is part of an index or is needed by the system."));
-  if (t->columns.size() == 1) failGeneral(QStringLiteral("Cannot delete the only field of table '%1'.").arg(t->name));
+    failGeneral(text(Text::CannotDeleteIndexedField));
+  if (t->columns.size() == 1) failGeneral(text(Text::CannotDeleteOnlyField).arg(t->name));
   const QString name = t->name;
   ensureMetadata();
   atomically([&] {
@@ -852,7 +847,7 @@ void Database::setAutoIncrement(const QString& tableIn, const QString& columnIn,
   const int i = t->column(columnIn);
   if (i < 0) failItemNotFound(columnIn);
   if (t->columns[i].autoIncrement != on)
-    failNotSupported(QStringLiteral("AutoIncrement can only be set before the table is appended."));
+    failNotSupported(text(Text::AutoIncrementBeforeAppend));
 }
 
 void Database::alterColumn(const QString& tableIn, const QString& columnIn, int type, int size) {
@@ -862,14 +857,14 @@ void Database::alterColumn(const QString& tableIn, const QString& columnIn, int 
   if (i < 0) failItemNotFound(columnIn);
   ColumnInfo c = t->columns[i];
   if (!isText(c.type) || !isText(type))
-    failNotSupported(QStringLiteral("Alter Column changes the size of a text field only."));
+    failNotSupported(text(Text::AlterTextSizeOnly));
   ColumnDef d{c.name, type, size, c.allowZeroLength, false};
   validateColumn(d);
   const QString name = t->name;
   if (isSizedText(d.type)) {
     Statement s = prepare(QStringLiteral("SELECT max(length(") + q(c.name) + QStringLiteral(")) FROM ") + q(name));
     if (s.next() && s.int64(0) > d.size)
-      failGeneral(QStringLiteral("Field '%1.%2' holds values longer than %3 characters.").arg(name, c.name).arg(d.size));
+      failGeneral(text(Text::ValuesTooLongForSize).arg(name, c.name).arg(d.size));
   }
   ensureMetadata();
   atomically([&] {
@@ -884,13 +879,13 @@ void Database::createIndex(const QString& tableIn, const IndexDef& def) {
   refreshSchema();
   TableInfoPtr t = requireTable(tableIn);
   if (def.name.trimmed().isEmpty()) failInvalidArgument();
-  if (t->index(def.name)) failGeneral(QStringLiteral("Index '%1' already exists.").arg(def.name));
-  if (def.columns.isEmpty()) failGeneral(QStringLiteral("Index '%1' has no fields.").arg(def.name));
+  if (t->index(def.name)) failGeneral(text(Text::IndexExists).arg(def.name));
+  if (def.columns.isEmpty()) failGeneral(text(Text::IndexWithoutFields).arg(def.name));
   if (def.keyKind != 0 && def.keyKind != adKeyPrimary && def.keyKind != adKeyUnique)
-    failNotSupported(QStringLiteral("Only primary and unique keys are supported."));
+    failNotSupported(text(Text::OnlyPrimaryAndUnique));
   if (def.keyKind == adKeyPrimary)
     for (const IndexInfo& x : t->indexes)
-      if (x.keyKind == adKeyPrimary) failGeneral(QStringLiteral("Primary key already exists."));
+      if (x.keyKind == adKeyPrimary) failGeneral(text(Text::PrimaryKeyExists));
   QStringList columns, quoted, nullTests;
   for (const QString& name : def.columns) {
     const int i = t->column(name);
@@ -905,7 +900,7 @@ void Database::createIndex(const QString& tableIn, const IndexDef& def) {
   if (def.keyKind == adKeyPrimary) {
     Statement s = prepare(QStringLiteral("SELECT 1 FROM ") + q(t->name) + QStringLiteral(" WHERE ") +
                           nullTests.join(QStringLiteral(" OR ")) + QStringLiteral(" LIMIT 1"));
-    if (s.next()) failGeneral(QStringLiteral("Index or primary key cannot contain a Null value."));
+    if (s.next()) failGeneral(text(Text::KeyNull));
   }
   ensureMetadata();
   const QString name = t->name;

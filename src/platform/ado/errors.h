@@ -1,14 +1,15 @@
 #pragma once
 // The errors the database layer raises, all as vb::Error with ADO's number (see constants.h for
 // ADO's own 3021, 3265, 3704 …) or the provider's HRESULT as a negative number, and the provider's
-// description. Callers compare numbers with these constants.
+// description, in Portuguese (Brazil) as the system's provider gives it (one table, failures.cpp).
+// Callers compare numbers with these constants.
 #include <cstdint>
 
 #include "platform/error.h"
 
 namespace ado {
 
-// Duplicate key on Update (description begins "The changes you requested"), and every other
+// Duplicate key on Update (description begins "As alterações solicitadas"), and every other
 // multiple-step failure: a text longer than its column, a value of the wrong type, a number out of
 // the column's range.
 constexpr std::int32_t errMultipleStep = vb::hresult(0x80040E21);
@@ -26,7 +27,7 @@ constexpr std::int32_t errColumnExists = vb::hresult(0x80040E3E);
 constexpr std::int32_t errTableExists = vb::hresult(0x80040E3F);
 
 // The beginning of the duplicate-key description.
-inline constexpr char kDuplicateKeyPrefix[] = "The changes you requested";
+inline constexpr char kDuplicateKeyPrefix[] = "As alterações solicitadas";
 
 // True for the errors that a later attempt may not meet: a row or the whole database locked by
 // another user (or busy with its commit). A read-only database, a full disk, a value the column

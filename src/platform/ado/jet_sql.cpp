@@ -74,19 +74,19 @@ std::vector<Token> tokenize(const QString& sql) {
     } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
       QString text;
       const qsizetype k = closing(c, true, i + 1, text);
-      if (k < 0) detail::failSyntax(QStringLiteral("Unterminated text in '%1'.").arg(sql));
+      if (k < 0) detail::failSyntax(detail::text(detail::Text::UnterminatedText).arg(sql));
       i = k + 1;
       out.push_back({Token::String, text, start, i});
     } else if (c == QLatin1Char('[') || c == QLatin1Char('`')) {
       QString text;
       const qsizetype k = closing(c == QLatin1Char('[') ? QLatin1Char(']') : c, false, i + 1, text);
-      if (k < 0) detail::failSyntax(QStringLiteral("Unterminated name in '%1'.").arg(sql));
+      if (k < 0) detail::failSyntax(detail::text(detail::Text::UnterminatedName).arg(sql));
       i = k + 1;
       out.push_back({Token::Name, text, start, i});
     } else if (c == QLatin1Char('#')) {
       QString text;
       const qsizetype k = closing(QLatin1Char('#'), false, i + 1, text);
-      if (k < 0) detail::failSyntax(QStringLiteral("Syntax error in date in query expression '%1'.").arg(sql));
+      if (k < 0) detail::failSyntax(detail::text(detail::Text::DateSyntax).arg(sql));
       i = k + 1;
       out.push_back({Token::Date, text, start, i});
     } else if (isWordStart(c)) {
@@ -137,7 +137,7 @@ QString translate(const QString& jetSql) {
       case Token::Date: {
         QDateTime when;
         if (!parseSqlDateLiteral(t.text, when))
-          detail::failSyntax(QStringLiteral("Syntax error in date in query expression '#%1#'.").arg(t.text));
+          detail::failSyntax(detail::text(detail::Text::DateSyntax).arg(u'#' + t.text + u'#'));
         out += QLatin1Char('\'') + isoDateTime(when.date(), when.time()) + QLatin1Char('\'');
         break;
       }
@@ -198,15 +198,15 @@ std::optional<AlterColumn> parseAlterColumn(const QString& sql) {
              type == QLatin1String("boolean")) {
     a.type = adBoolean;
   } else {
-    detail::failSyntax(QStringLiteral("Unknown type '%1' in ALTER TABLE.").arg(t[6].text));
+    detail::failSyntax(detail::text(detail::Text::UnknownAlterType).arg(t[6].text));
   }
   if (next < t.size() && t[next].kind == Token::Symbol && t[next].text == QLatin1String("(")) {
     if (next + 2 >= t.size() || t[next + 1].kind != Token::Number || t[next + 2].text != QLatin1String(")"))
-      detail::failSyntax(QStringLiteral("Syntax error in field definition."));
+      detail::failSyntax(detail::text(detail::Text::FieldDefinitionSyntax));
     a.size = t[next + 1].text.toInt();
     next += 3;
   }
-  if (next != t.size()) detail::failSyntax(QStringLiteral("Syntax error in ALTER TABLE statement."));
+  if (next != t.size()) detail::failSyntax(detail::text(detail::Text::AlterTableSyntax));
   if (a.type != adWChar) a.size = 0;
   return a;
 }

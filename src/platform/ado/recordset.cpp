@@ -75,7 +75,7 @@ bool parseNumber(const QString& textIn, double& out) {
 QString textOf(const QVariant& v) {
   switch (v.typeId()) {
     case QMetaType::Bool:
-      return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+      return vb::BoolText(v.toBool());
     case QMetaType::QDate:
       return vb::FormatDate(v.toDate());
     case QMetaType::QDateTime: {
@@ -201,8 +201,7 @@ struct Recordset::Impl {
   bool readOnly() const { return !keyset || lock == adLockReadOnly; }
   void requireUpdatable() const {
     if (readOnly())
-      detail::failNotSupported(QStringLiteral("Current Recordset does not support updating. This may be a "
-                                              "limitation of the provider, or of the selected locktype."));
+      detail::failNotSupported(detail::text(detail::Text::RecordsetNotUpdatable));
   }
 
   void buildFields() {
@@ -535,16 +534,16 @@ struct Recordset::Impl {
   QVariant toStored(const QVariant& v, const Col& c) const {
     const bool null = !v.isValid() || v.isNull();
     if (null) {
-      if (c.type == adBoolean) detail::failMultipleStep(QStringLiteral("Field '%1' cannot be Null.").arg(c.name));
+      if (c.type == adBoolean) detail::failMultipleStep(detail::text(detail::Text::BooleanNull).arg(c.name));
       return {};
     }
     if (isText(c.type)) {
       const QString text = textOf(v);
       if (jet::hasLoneSurrogate(text))
-        detail::failMultipleStep(QStringLiteral("The text for the field '%1' holds an invalid character.").arg(c.name));
+        detail::failMultipleStep(detail::text(detail::Text::InvalidCharacter).arg(c.name));
       if (c.size > 0 && c.type != adLongVarWChar && jet::characterCount(text) > c.size)
         detail::failMultipleStep(
-            QStringLiteral("The text is too long for the field '%1' (%2 characters).").arg(c.name).arg(c.size));
+            detail::text(detail::Text::TextTooLong).arg(c.name).arg(c.size));
       return text;
     }
     double number = 0;
@@ -557,12 +556,12 @@ struct Recordset::Impl {
         } else if (isNumberType(v)) {
           number = v.toDouble();
         } else if (!parseNumber(v.toString(), number)) {
-          detail::failMultipleStep(QStringLiteral("'%1' is not a number for the field '%2'.").arg(v.toString(), c.name));
+          detail::failMultipleStep(detail::text(detail::Text::NotANumber).arg(v.toString(), c.name));
         }
         if (c.type == adDouble) return number;
         number = std::nearbyint(number);  // VB rounds halves to even
         if (!std::isfinite(number) || number < -2147483648.0 || number > 2147483647.0)
-          detail::failMultipleStep(QStringLiteral("The value is out of range for the field '%1'.").arg(c.name));
+          detail::failMultipleStep(detail::text(detail::Text::OutOfRange).arg(c.name));
         return static_cast<qint64>(number);
       case adBoolean:
         if (isBool) return static_cast<qint64>(v.toBool() ? 1 : 0);
@@ -575,7 +574,7 @@ struct Recordset::Impl {
             return static_cast<qint64>(0);
           if (parseNumber(t, number)) return static_cast<qint64>(number != 0 ? 1 : 0);
         }
-        detail::failMultipleStep(QStringLiteral("'%1' is not a yes/no value for the field '%2'.").arg(v.toString(), c.name));
+        detail::failMultipleStep(detail::text(detail::Text::NotAYesNo).arg(v.toString(), c.name));
       case adDate: {
         QDateTime when;
         switch (v.typeId()) {
@@ -590,7 +589,7 @@ struct Recordset::Impl {
           default:
             if (isNumberType(v)) when = jet::fromOleDate(v.toDouble());
             else if (!jet::parseVbDate(v.toString(), when))
-              detail::failMultipleStep(QStringLiteral("'%1' is not a date for the field '%2'.").arg(v.toString(), c.name));
+              detail::failMultipleStep(detail::text(detail::Text::NotADate).arg(v.toString(), c.name));
             return jet::isoDateTime(when.date(), when.time());
         }
       }
@@ -607,7 +606,7 @@ struct Recordset::Impl {
     const Col& c = cols[static_cast<size_t>(i)];
     if (edit == adEditNone) currentRowid();  // 3021 without a current row
     if (c.autoIncrement)
-      detail::failMultipleStep(QStringLiteral("Field '%1' is numbered by the database and cannot be updated.").arg(c.name));
+      detail::failMultipleStep(detail::text(detail::Text::AutoNumbered).arg(c.name));
     const QVariant stored = toStored(v, c);
     if (edit == adEditNone) {
       // The row as this recordset last showed it; the edit starts from the row as stored.
@@ -737,7 +736,7 @@ struct Recordset::Impl {
           st.next();
         }
         db->afterWrite();
-        if (sqlite3_changes(db->handle()) == 0) detail::failGeneral(QStringLiteral("Record is deleted."));
+        if (sqlite3_changes(db->handle()) == 0) detail::failGeneral(detail::text(detail::Text::RecordDeleted));
         if (sqlite3_total_changes64(db->handle()) - changesBefore == 1) keepRowsAfterOwnUpdate(editRowid, before);
       }
       endEdit(true);
@@ -930,7 +929,7 @@ struct Recordset::Impl {
         name = name.mid(1, name.size() - 2);
       table = db->table(name);
       if (!table) {
-        if (options == adCmdText) detail::failSyntax(QStringLiteral("Invalid SQL statement '%1'.").arg(text));
+        if (options == adCmdText) detail::failSyntax(detail::text(detail::Text::InvalidSqlStatement).arg(text));
         detail::failTableNotFound(name);
       }
       where.clear();
@@ -1240,7 +1239,7 @@ void Recordset::setIndex(const QString& index) {
   auto& d = *d_;
   d.requireOpen();
   if (!d.keyset)
-    detail::failNotSupported(QStringLiteral("Current provider does not support the necessary interface for Index functionality."));
+    detail::failNotSupported(detail::text(detail::Text::NoIndexInterface));
   d.saveIfEditing();
   d.resolvePosition();
   QStringList columns;
@@ -1275,7 +1274,7 @@ void Recordset::Seek(const QVariantList& keys, SeekEnum option) {
   auto& d = *d_;
   d.requireOpen();
   if (!d.keyset || d.indexColumns.isEmpty())
-    detail::failNotSupported(QStringLiteral("Current provider does not support the necessary interface for Index functionality."));
+    detail::failNotSupported(detail::text(detail::Text::NoIndexInterface));
   if (keys.isEmpty() || keys.size() > d.indexColumns.size()) detail::failInvalidArgument();
   d.saveIfEditing();
   d.db->noteOtherCommits();

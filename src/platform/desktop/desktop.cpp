@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPixmap>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QSoundEffect>
 #include <QThread>
+#include <QTreeView>
 #include <QUrl>
 #include <algorithm>
 #include <cstdlib>
@@ -146,12 +148,33 @@ class RealDesktop : public Desktop {
   }
 
   QString openFileName(const QString& title, const QString& folder, const QString& filter) override {
-    return QFileDialog::getOpenFileName(nullptr, title, folder, filter);
+    return pickFile(QFileDialog::AcceptOpen, title, folder, filter);
   }
 
   QString saveFileName(const QString& title, const QString& folder, const QString& filter) override {
-    return QFileDialog::getSaveFileName(nullptr, title, folder, filter);
+    return pickFile(QFileDialog::AcceptSave, title, folder, filter);
   }
+
+ private:
+  // Qt's own picker, which speaks the program's language, wide enough to show its columns whole.
+  static QString pickFile(QFileDialog::AcceptMode mode, const QString& title, const QString& folder,
+                          const QString& filter) {
+    QFileDialog dialog(nullptr, title, folder, filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(900, 480)));
+    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+      view->header()->resizeSection(0, 360);
+      for (int column = 1; column < view->header()->count(); ++column)
+        view->header()->resizeSection(column, std::max(view->header()->sectionSizeHint(column), 140));
+    }
+    if (dialog.exec() != QDialog::Accepted) return QString();
+    return dialog.selectedFiles().value(0);
+  }
+
+ public:
 
   QString folderName(const QString& title, const QString& folder) override {
     return QFileDialog::getExistingDirectory(nullptr, title, folder);

@@ -291,24 +291,39 @@ void Form::focusChanged(QWidget*, QWidget* now) {
   if (checkOf(control)) pending_ = control;
 }
 
-QWidget* Form::nextInChain(bool forward) const {
-  QWidget* start = QApplication::focusWidget();
+QWidget* Form::nextInChain(bool forward, QWidget* start, QWidget** passedOver) const {
   if (!start || start->window() != this) start = const_cast<Form*>(this);
+  if (passedOver) *passedOver = nullptr;
   QWidget* w = start;
   for (;;) {
     w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
     if (!w || w == start) return nullptr;
     if (w->window() != this || w->focusProxy()) continue;
     if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus) continue;
-    if (!w->isEnabled() || !w->isVisibleTo(const_cast<Form*>(this))) continue;
+    if (!w->isVisibleTo(const_cast<Form*>(this))) continue;
+    if (!w->isEnabled()) {
+      if (passedOver && !*passedOver && CausesValidation(ControlOf(w))) *passedOver = w;
+      continue;
+    }
     return w;
   }
 }
 
 void Form::MoveFocus(bool forward) {
-  QWidget* next = nextInChain(forward);
+  QWidget* start = QApplication::focusWidget();
+  QWidget* passedOver = nullptr;
+  QWidget* next = nextInChain(forward, start, &passedOver);
   if (!next) return;
-  if (!checkBeforeMoving(ControlOf(next), nullptr)) return;
+  // A control still off between here and the next one may be what the field's check turns on (the
+  // OK that a filled last field enables): the check runs as for a move to it, and the focus then
+  // goes on to the control that is next once the check has run.
+  QWidget* checkedFor = passedOver ? passedOver : next;
+  if (!checkBeforeMoving(ControlOf(checkedFor), nullptr)) return;
+  if (passedOver) {
+    next = nextInChain(forward, start, nullptr);
+    if (!next) return;
+    approved_ = ControlOf(next);
+  }
   next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 

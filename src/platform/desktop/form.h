@@ -70,7 +70,8 @@ class Form : public QDialog {
   // VB's ValidateControls: runs the pending check now; false when it refused.
   bool ValidateControls();
 
-  // Moves the focus to the next (or previous) control as Enter and Tab do, through the checks.
+  // Moves the focus to the next (or previous) control as Enter and Tab do, through the checks. When
+  // the pending check turns on a control that lay between, the focus goes to it.
   void MoveFocus(bool forward = true);
 
   // True while a Busy guard holds the window.
@@ -111,7 +112,9 @@ class Form : public QDialog {
   bool previewKey(QWidget* receiver, QKeyEvent& e);
   bool previewMouse(QWidget* receiver, bool beforeFocus);
   bool previewShortcut(QWidget* receiver);
-  QWidget* nextInChain(bool forward) const;
+  // The control Tab moves to from `start`: the next one that is on, visible and takes Tab. The
+  // first control passed over for being off, of those that cause checks, goes to `passedOver`.
+  QWidget* nextInChain(bool forward, QWidget* start, QWidget** passedOver) const;
   // Whether w is (or lies on) a button the busy guard keeps on.
   bool keptOn(const QWidget* w) const;
 

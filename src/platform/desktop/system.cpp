@@ -3,8 +3,12 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QScreen>
+#include <QStringList>
+#include <QTranslator>
 #include <QWidget>
 #include <algorithm>
 
@@ -38,6 +42,29 @@ bool SetShortDateFormat(const QString& format) {
   // Windows told every window of a settings change; here the widgets learn of the new locale.
   if (qApp)
     for (QWidget* widget : QApplication::allWidgets()) QCoreApplication::postEvent(widget, new QEvent(QEvent::LocaleChange));
+  return true;
+}
+
+bool InstallPlatformTranslations(const QStringList& folders) {
+  QCoreApplication* application = QCoreApplication::instance();
+  if (!application) return false;
+  for (const QString& folder : folders) {
+    auto* translator = new QTranslator(application);
+    if (translator->load(QStringLiteral("qtbase_pt_BR"), folder) && QCoreApplication::installTranslator(translator))
+      return true;
+    delete translator;
+  }
+  return false;
+}
+
+bool InstallPlatformTranslations() {
+  static QPointer<QCoreApplication> done;
+  if (done && done == QCoreApplication::instance()) return true;
+  // Qt's own folder first; Debian's place for the file when Qt was built to look elsewhere.
+  if (!InstallPlatformTranslations({QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                                    QStringLiteral("/usr/share/qt6/translations")}))
+    return false;
+  done = QCoreApplication::instance();
   return true;
 }
 

@@ -140,6 +140,8 @@ double Val(const QString& s) {
   return text.toDouble();
 }
 
+QString BoolText(bool value) { return value ? QStringLiteral("Verdadeiro") : QStringLiteral("Falso"); }
+
 QString CStr(double n) {
   if (n == 0) return QStringLiteral("0");
   if (std::fabs(n) < 1e15 && n == std::trunc(n)) return QString::number(static_cast<long long>(n));

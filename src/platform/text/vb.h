@@ -44,6 +44,9 @@ double Val(const QString& s);
 QString Str(double n);
 // CStr of a number: like Str without the leading blank.
 QString CStr(double n);
+// A yes/no value as text, as the program's Portuguese (Brazil) platform writes it: "Verdadeiro" or
+// "Falso". (Jet SQL takes True and False; the layer writes those itself.)
+QString BoolText(bool value);
 
 // Asc and Chr on the Windows-1252 code page (the code the password sum uses).
 int Asc(const QString& s);

@@ -291,7 +291,7 @@ TEST_F(ConcurrencyTest, ASaveIntoAReadOnlyDatabaseIsToldOnceAndLosesNothing) {
   auto copy = testsupport::startChild("conta-grava", args);
   const QString out = finish(*copy);
   EXPECT_TRUE(out.contains("BOXES 1\n")) << out.toStdString() << copy->readAllStandardError().toStdString();
-  EXPECT_TRUE(out.contains("||Cannot update.  Database or object is read-only.\n")) << out.toStdString();
+  EXPECT_TRUE(out.contains("||Não é possível atualizar.  O banco de dados ou objeto é somente leitura.\n")) << out.toStdString();
   EXPECT_TRUE(out.contains("STATE Desfez Transação\n")) << out.toStdString();
   EXPECT_EQ(copy->exitCode(), 0);
   EXPECT_EQ(readFile("Dados/Dados.Mdb"), bytes);
@@ -347,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
                  const QByteArray bytes = t.readFile("Dados/Manutenção.Mdb");
                  QString description;
                  EXPECT_EQ(errorOf([&] { openAt(foreign); }, &description), ado::errGeneral);
-                 EXPECT_TRUE(description.contains("made by another program")) << description.toStdString();
+                 EXPECT_TRUE(description.contains("feito por outro programa")) << description.toStdString();
                  EXPECT_EQ(t.readFile("Dados/Manutenção.Mdb"), bytes);
                  // An empty file is a half-made installation, not a foreign one.
                  t.writeFile("Dados/Vazio.Mdb", {});
@@ -379,7 +379,7 @@ INSTANTIATE_TEST_SUITE_P(
                  QString description;
                  EXPECT_EQ(errorOf([&] { rs->Fields("B").setValue(QString(QChar(0xD83D)) + "x"); }, &description),
                            ado::errMultipleStep);
-                 EXPECT_TRUE(description.contains("invalid")) << description.toStdString();
+                 EXPECT_TRUE(description.contains("inválido")) << description.toStdString();
                  rs->CancelUpdate();
                  EXPECT_EQ(stored(path, 6, "B").toString(), "-");
                }}),

@@ -39,58 +39,58 @@ TEST_F(AdoErrorsTest, EachSituationRaisesItsNumber) {
   };
   const std::vector<Case> cases = {
       {"a duplicate key", [&] { db->Execute("Insert Into tblUsuário (Usuário) Values ('SUPERVISOR')"); },
-       ado::errMultipleStep, "The changes you requested"},
+       ado::errMultipleStep, "As alterações solicitadas"},
       {"a text too long for its column",
        [&] { db->Execute("Insert Into tblUsuário (Usuário) Values ('abcdefghijklmnopqrstuvwxyz')"); },
-       ado::errMultipleStep, "Multiple-step"},
+       ado::errMultipleStep, "várias etapas"},
       {"a file that is not there", [&] { ado::make_connection()->Open(openString("Nada.Mdb")); }, ado::errGeneral,
-       "Could not find file"},
+       "Não foi possível localizar o arquivo"},
       {"a file that is no database", [&] { ado::make_connection()->Open(openString("Texto.Mdb")); }, ado::errGeneral,
-       "Unrecognized database format"},
+       "Formato de banco de dados"},
       {"a primary key left Null", [&] { db->Execute("Insert Into tblUsuário (Usuário) Values (Null)"); },
-       ado::errGeneral, "Null"},
+       ado::errGeneral, "nulo"},
       {"no current row", [&] { db->Execute("Select * From tblUsuário Where Usuário = 'x'")->Fields(0).Value(); },
-       ado::adErrNoCurrentRecord, "BOF or EOF"},
+       ado::adErrNoCurrentRecord, "BOF ou EOF"},
       {"moving past the end",
        [&] {
          auto rs = db->Execute("Select * From tblUsuário");
          rs->MoveNext();
          rs->MoveNext();
        },
-       ado::adErrNoCurrentRecord, "current record"},
+       ado::adErrNoCurrentRecord, "registro atual"},
       {"an unknown field", [&] { db->Execute("Select * From tblUsuário")->Fields("Senha"); }, ado::adErrItemNotFound,
-       "Item cannot be found"},
-      {"an unknown table in the catalog", [&] { catalog->Tables("tblSenha"); }, ado::adErrItemNotFound, "Item"},
+       "O item não pode ser encontrado"},
+      {"an unknown table in the catalog", [&] { catalog->Tables("tblSenha"); }, ado::adErrItemNotFound, "item"},
       {"a closed recordset",
        [&] {
          auto rs = db->Execute("Select * From tblUsuário");
          rs->Close();
          rs->EOF_();
        },
-       ado::adErrObjectClosed, "closed"},
+       ado::adErrObjectClosed, "fechado"},
       {"a closed connection", [&] { ado::make_connection()->Execute("Select * From tblUsuário"); },
-       ado::adErrObjectClosed, "closed"},
+       ado::adErrObjectClosed, "fechado"},
       {"a transaction on a closed connection", [&] { ado::make_connection()->BeginTrans(); }, ado::adErrObjectClosed,
-       "closed"},
-      {"opening an open connection", [&] { db->Open(openString("Dados.Mdb")); }, ado::adErrObjectOpen, "open"},
+       "fechado"},
+      {"opening an open connection", [&] { db->Open(openString("Dados.Mdb")); }, ado::adErrObjectOpen, "aberto"},
       {"opening an open recordset",
        [&] {
          auto rs = db->Execute("Select * From tblUsuário");
          rs->Open("tblUsuário", db);
        },
-       ado::adErrObjectOpen, "open"},
+       ado::adErrObjectOpen, "aberto"},
       {"a source set on an open recordset", [&] { db->Execute("Select * From tblUsuário")->setSource("x"); },
-       ado::adErrObjectOpen, "open"},
+       ado::adErrObjectOpen, "aberto"},
       {"a missing table in SQL", [&] { db->Execute("Select * From tblSenha"); }, ado::errTableNotFound, "tblSenha"},
       {"a missing table opened by name", [&] { ado::make_recordset()->Open("tblSenha", db, ado::adOpenKeyset, ado::adLockPessimistic, ado::adCmdTableDirect); },
        ado::errTableNotFound, "tblSenha"},
       {"an apostrophe in typed text", [&] { db->Execute("Select * From tblUsuário Where Usuário >= 'D'Ávila'"); },
-       ado::errSyntax, "Syntax error"},
+       ado::errSyntax, "Erro de sintaxe"},
       {"a misspelt column", [&] { db->Execute("Select * From tblUsuário Where Usuario = 'x'"); },
-       ado::errMissingParameter, "No value given"},
+       ado::errMissingParameter, "Nenhum valor"},
       {"a text that is no date", [&] { db->Execute("Select * From tblUsuário Where CDate('abc') Is Null"); },
-       ado::errTypeMismatch, "Data type mismatch"},
-      {"a commit without a transaction", [&] { db->CommitTrans(); }, ado::errNoTransaction, "No transaction"},
+       ado::errTypeMismatch, "Tipo de dados incompatível"},
+      {"a commit without a transaction", [&] { db->CommitTrans(); }, ado::errNoTransaction, "Nenhuma transação"},
       {"a second transaction on one connection",
        [&] {
          db->BeginTrans();
@@ -101,7 +101,7 @@ TEST_F(AdoErrorsTest, EachSituationRaisesItsNumber) {
            throw;
          }
        },
-       ado::errGeneral, "Nested"},
+       ado::errGeneral, "aninhadas"},
       {"closing inside a transaction",
        [&] {
          db->BeginTrans();
@@ -112,9 +112,9 @@ TEST_F(AdoErrorsTest, EachSituationRaisesItsNumber) {
            throw;
          }
        },
-       ado::adErrInTransaction, "transaction"},
+       ado::adErrInTransaction, "transação"},
       {"another provider", [&] { ado::make_connection()->Open("Provider=SQLOLEDB;Data Source=x"); },
-       ado::adErrProviderNotFound, "Provider"},
+       ado::adErrProviderNotFound, "provedor"},
   };
   for (const Case& c : cases) {
     QString description;
@@ -136,7 +136,7 @@ TEST_F(AdoErrorsTest, ADatabaseLockedByAnotherHandleFailsAfterTheTimeout) {
   QString description;
   EXPECT_EQ(errorOf([&] { other->Execute("Insert Into tblUsuário (Usuário) Values ('Ana')"); }, &description),
             ado::errGeneral);
-  EXPECT_TRUE(description.contains("locked")) << description.toStdString();
+  EXPECT_TRUE(description.contains("bloqueado")) << description.toStdString();
   sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(raw);
   EXPECT_EQ(errorOf([&] { other->Execute("Insert Into tblUsuário (Usuário) Values ('Ana')"); }), 0);

@@ -136,7 +136,7 @@ TEST_F(JetSemanticsTest, TextsKeepToTheirSizeAndZeroLengthRule) {
   EXPECT_EQ(errorOf([&] { insert(QString(20, u'é')); }), 0);
   EXPECT_EQ(errorOf([&] { db->Execute("Update tblPessoa Set Nome = 'abcdefghijklmnopqrstu'"); }), ado::errMultipleStep);
   EXPECT_EQ(errorOf([&] { db->Execute("Insert Into tblPessoa (Nome) Values ('')"); }, &description), ado::errGeneral);
-  EXPECT_TRUE(description.contains("zero-length")) << description.toStdString();
+  EXPECT_TRUE(description.contains("comprimento zero")) << description.toStdString();
   EXPECT_EQ(errorOf([&] { db->Execute("Insert Into tblPessoa (Nome, Apelido) Values ('a', '')"); }), 0);
   EXPECT_EQ(errorOf([&] { db->Execute("Insert Into tblPessoa (Nome, Notas) Values ('b', '')"); }), ado::errGeneral);
   EXPECT_EQ(scalar(db, "Select Count (*) From tblPessoa").toInt(), 2);

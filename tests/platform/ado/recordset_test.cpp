@@ -339,7 +339,7 @@ TEST_F(RecordsetTest, ARowDeletedByAnotherConnectionIsNoLongerThere) {
   rs->Fields("Estado").setValue("ALAGOAS");
   QString description;
   EXPECT_EQ(errorOf([&] { rs->Update(); }, &description), ado::errGeneral);
-  EXPECT_TRUE(description.contains("deleted"));
+  EXPECT_TRUE(description.contains("excluído"));
   rs->CancelUpdate();
   rs->MoveNext();
   EXPECT_EQ(rs->Fields("Estado").Value().toString(), "Amazonas");

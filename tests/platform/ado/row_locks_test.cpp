@@ -70,7 +70,7 @@ TEST_F(RowLocksTest, AnEditHoldsItsRowAgainstAnotherConnectionUntilUpdate) {
   QString description;
   theirs->setIndex("idxCódigo_Pergunta");
   EXPECT_EQ(errorOf([&] { theirs->Seek(1); theirs->Fields(0).setValue("x"); }, &description), ado::errGeneral);
-  EXPECT_TRUE(description.contains("locked")) << description.toStdString();
+  EXPECT_TRUE(description.contains("bloqueado")) << description.toStdString();
   EXPECT_EQ(theirs->EditMode(), ado::adEditNone);
   EXPECT_EQ(errorOf([&] { theirs->Delete(); }), ado::errGeneral);
   EXPECT_EQ(lockRow(theirs, 2), 0);  // another row of the same table edits freely
@@ -157,7 +157,7 @@ TEST_F(RowLocksTest, AnotherProgramsEditIsRefusedUntilItEndsOrIsKilled) {
     mine->setIndex("idxCódigo_Pergunta");
     mine->Seek(2);
     EXPECT_EQ(errorOf([&] { mine->Fields(0).setValue("dois"); }, &description), ado::errGeneral) << kill;
-    EXPECT_TRUE(description.contains("locked"));
+    EXPECT_TRUE(description.contains("bloqueado"));
     EXPECT_EQ(lockRow(mine, 1), 0);  // the other rows of the table edit freely
     mine->CancelUpdate();
     EXPECT_EQ(lockRow(mine, 3), 0);
