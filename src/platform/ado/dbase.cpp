@@ -28,15 +28,15 @@ quint16 le16(const QByteArray& b, qsizetype at) {
 }
 
 [[noreturn]] void damaged(const QString& file, const QString& what) {
-  detail::failGeneral(QStringLiteral("The dBase table '%1' is damaged: %2.").arg(file, what));
+  detail::failGeneral(detail::text(detail::Text::DbfDamaged).arg(file, what));
 }
 
 void openFile(QFile& f, const QString& path) {
   f.setFileName(path);
   if (!f.open(QIODevice::ReadOnly))
-    detail::failGeneral(QStringLiteral("The dBase file '%1' cannot be read: %2.").arg(path, f.errorString()));
+    detail::failGeneral(detail::text(detail::Text::DbfCannotRead).arg(path, f.errorString()));
   if (f.size() > kMaxFileSize)
-    detail::failGeneral(QStringLiteral("The dBase file '%1' is larger than %2 bytes, the most a table may be.")
+    detail::failGeneral(detail::text(detail::Text::DbfTooLarge)
                             .arg(path)
                             .arg(kMaxFileSize));
 }
@@ -44,10 +44,10 @@ void openFile(QFile& f, const QString& path) {
 // `length` bytes from `offset`; fewer only at the file's end.
 QByteArray readAt(QFile& f, const QString& path, qint64 offset, qint64 length) {
   if (!f.seek(offset))
-    detail::failGeneral(QStringLiteral("The dBase file '%1' cannot be read: %2.").arg(path, f.errorString()));
+    detail::failGeneral(detail::text(detail::Text::DbfCannotRead).arg(path, f.errorString()));
   QByteArray bytes = f.read(length);
   if (bytes.isNull() && length > 0 && f.error() != QFileDevice::NoError)
-    detail::failGeneral(QStringLiteral("The dBase file '%1' cannot be read: %2.").arg(path, f.errorString()));
+    detail::failGeneral(detail::text(detail::Text::DbfCannotRead).arg(path, f.errorString()));
   return bytes;
 }
 
@@ -81,7 +81,7 @@ class MemoFile {
   QByteArray text(quint32 block) {
     load();
     const qint64 offset = qint64(block) * blockSize_;
-    if (offset >= size_) damaged(path_, QStringLiteral("memo block %1 lies past the end of the file").arg(block));
+    if (offset >= size_) damaged(path_, detail::text(detail::Text::DbfMemoPastEnd).arg(block));
     const QByteArray head = readAt(file_, path_, offset, 8);
     const bool blockHeader = head.size() == 8 && static_cast<unsigned char>(head[0]) == 0xFF &&
                              static_cast<unsigned char>(head[1]) == 0xFF && head[2] == 0x08 && head[3] == 0x00;
@@ -89,14 +89,14 @@ class MemoFile {
     if (blockHeader) {
       const quint32 length = le32(head, 4);  // the 8 bytes of the block's header included
       if (length < 8 || offset + qint64(length) > size_)
-        damaged(path_, QStringLiteral("memo block %1 runs past the end of the file").arg(block));
+        damaged(path_, detail::text(detail::Text::DbfMemoRunsPastEnd).arg(block));
       piece = readAt(file_, path_, offset + 8, length - 8);
     } else {
       // dBase III: the text runs to its end mark, read a block at a time.
       qint64 at = offset;
       for (;;) {
         const QByteArray chunk = readAt(file_, path_, at, 512);
-        if (chunk.isEmpty()) damaged(path_, QStringLiteral("memo block %1 runs past the end of the file").arg(block));
+        if (chunk.isEmpty()) damaged(path_, detail::text(detail::Text::DbfMemoRunsPastEnd).arg(block));
         const qsizetype end = chunk.indexOf('\x1A');
         piece += end < 0 ? chunk : chunk.left(end);
         if (end >= 0) break;
@@ -112,7 +112,7 @@ class MemoFile {
     if (loaded_) return;
     openFile(file_, path_);
     size_ = file_.size();
-    if (size_ < 512) damaged(path_, QStringLiteral("the memo file's header is cut short"));
+    if (size_ < 512) damaged(path_, detail::text(detail::Text::DbfMemoHeaderShort));
     const QByteArray header = readAt(file_, path_, 0, 32);
     blockSize_ = 512;
     if (dbase4_) {
@@ -134,7 +134,7 @@ class MemoFile {
 QVariant fieldValue(const FieldDef& f, const QByteArray& raw, Decoder decode, MemoFile* memo, const QString& path,
                     qint64 record) {
   auto bad = [&]() {
-    damaged(path, QStringLiteral("record %1 holds '%2' in the field %3 of type %4")
+    damaged(path, detail::text(detail::Text::DbfBadValue)
                       .arg(record)
                       .arg(QString::fromLatin1(raw.trimmed()), f.name, QString(QLatin1Char(f.type))));
   };
@@ -182,7 +182,7 @@ QVariant fieldValue(const FieldDef& f, const QByteArray& raw, Decoder decode, Me
         if (!ok) bad();
       }
       if (block == 0) return QVariant();
-      if (!memo) damaged(path, QStringLiteral("its memo file (.dbt) is missing"));
+      if (!memo) damaged(path, detail::text(detail::Text::DbfMemoMissing));
       return decode(memo->text(block));
     }
     default:
@@ -208,20 +208,20 @@ void readTable(const QString& path, const std::function<void(const std::vector<F
   openFile(file, path);
   const qint64 size = file.size();
   const QByteArray header = readAt(file, path, 0, kHeaderSize);
-  if (header.size() < kHeaderSize) damaged(path, QStringLiteral("its header is cut short"));
+  if (header.size() < kHeaderSize) damaged(path, detail::text(detail::Text::DbfHeaderShort));
   const auto version = static_cast<unsigned char>(header[0]);
   if (version != 0x03 && version != 0x83 && version != 0x8B)
-    detail::failGeneral(QStringLiteral("The file '%1' is not a dBase III or IV table (version byte 0x%2).")
+    detail::failGeneral(detail::text(detail::Text::NotDbf)
                             .arg(path)
                             .arg(version, 2, 16, QLatin1Char('0')));
   const qint64 count = le32(header, 4);
   const qint64 headerLength = le16(header, 8);
   const qint64 recordLength = le16(header, 10);
   const Decoder decode = decoderFor(static_cast<unsigned char>(header[29]));
-  if (headerLength > size) damaged(path, QStringLiteral("its field list is cut short"));
-  if (headerLength < kHeaderSize + 1) damaged(path, QStringLiteral("its header length is wrong"));
+  if (headerLength > size) damaged(path, detail::text(detail::Text::DbfFieldListShort));
+  if (headerLength < kHeaderSize + 1) damaged(path, detail::text(detail::Text::DbfHeaderLength));
   const QByteArray bytes = readAt(file, path, 0, headerLength);
-  if (bytes.size() < headerLength) damaged(path, QStringLiteral("its field list is cut short"));
+  if (bytes.size() < headerLength) damaged(path, detail::text(detail::Text::DbfFieldListShort));
 
   std::vector<FieldDef> fields;
   qint64 at = kHeaderSize;
@@ -242,17 +242,17 @@ void readTable(const QString& path, const std::function<void(const std::vector<F
     f.length = static_cast<unsigned char>(bytes[at + 16]);
     f.decimals = static_cast<unsigned char>(bytes[at + 17]);
     if (f.name.isEmpty() || f.length == 0 || !QByteArrayLiteral("CNFDLM").contains(f.type))
-      damaged(path, QStringLiteral("field %1 of its field list is not a valid field").arg(fields.size() + 1));
+      damaged(path, detail::text(detail::Text::DbfBadField).arg(fields.size() + 1));
     if (f.type == 'M') hasMemo = true;
     used += f.length;
     fields.push_back(f);
     at += kFieldSize;
   }
-  if (!terminated) damaged(path, QStringLiteral("its field list is cut short"));
-  if (fields.empty()) damaged(path, QStringLiteral("it has no fields"));
-  if (used > recordLength) damaged(path, QStringLiteral("its fields do not fit its record length"));
+  if (!terminated) damaged(path, detail::text(detail::Text::DbfFieldListShort));
+  if (fields.empty()) damaged(path, detail::text(detail::Text::DbfNoFields));
+  if (used > recordLength) damaged(path, detail::text(detail::Text::DbfFieldsTooWide));
   if (count > 0 && (size - headerLength) / recordLength < count)
-    damaged(path, QStringLiteral("it claims %1 records, but the file holds only %2")
+    damaged(path, detail::text(detail::Text::DbfClaimsRecords)
                       .arg(count)
                       .arg((size - headerLength) / recordLength));
 
@@ -267,7 +267,7 @@ void readTable(const QString& path, const std::function<void(const std::vector<F
   for (qint64 first = 0; first < count; first += perBatch) {
     const qint64 n = std::min(perBatch, count - first);
     const QByteArray batch = readAt(file, path, headerLength + first * recordLength, n * recordLength);
-    if (batch.size() < n * recordLength) damaged(path, QStringLiteral("its records are cut short"));
+    if (batch.size() < n * recordLength) damaged(path, detail::text(detail::Text::DbfRecordsShort));
     for (qint64 k = 0; k < n; ++k) {
       const qint64 start = k * recordLength;
       if (batch[start] == '*') continue;

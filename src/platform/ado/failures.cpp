@@ -108,6 +108,23 @@ constexpr std::pair<Text, const char*> kTexts[] = {
     {Text::CompactCannotRemove, "%1: não pode ser removido"},
     {Text::CompactNotExclusive, "%1: não está em uso exclusivo"},
     {Text::CompactFailure, "%1: %2"},
+    {Text::DbfDamaged, "A tabela dBase '%1' está danificada: %2."},
+    {Text::DbfCannotRead, "O arquivo dBase '%1' não pode ser lido: %2."},
+    {Text::DbfTooLarge, "O arquivo dBase '%1' tem mais de %2 bytes, o máximo que uma tabela pode ter."},
+    {Text::NotDbf, "O arquivo '%1' não é uma tabela dBase III ou IV (byte de versão 0x%2)."},
+    {Text::DbfMemoPastEnd, "o bloco de memorando %1 fica além do fim do arquivo"},
+    {Text::DbfMemoRunsPastEnd, "o bloco de memorando %1 passa do fim do arquivo"},
+    {Text::DbfMemoHeaderShort, "o cabeçalho do arquivo de memorandos está incompleto"},
+    {Text::DbfBadValue, "o registro %1 contém '%2' no campo %3 do tipo %4"},
+    {Text::DbfMemoMissing, "falta o seu arquivo de memorandos (.dbt)"},
+    {Text::DbfHeaderShort, "o seu cabeçalho está incompleto"},
+    {Text::DbfFieldListShort, "a sua lista de campos está incompleta"},
+    {Text::DbfHeaderLength, "o comprimento do seu cabeçalho está errado"},
+    {Text::DbfBadField, "o campo %1 da sua lista de campos não é um campo válido"},
+    {Text::DbfNoFields, "ela não tem campos"},
+    {Text::DbfFieldsTooWide, "os seus campos não cabem no comprimento do registro"},
+    {Text::DbfRecordsShort, "os seus registros estão incompletos"},
+    {Text::DbfClaimsRecords, "ela declara %1 registros, mas o arquivo contém apenas %2"},
 };
 
 const QString& rowLocked() {

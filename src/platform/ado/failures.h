@@ -89,6 +89,23 @@ enum class Text {
   CompactCannotRemove,     // %1 the file
   CompactNotExclusive,     // %1 the file
   CompactFailure,          // %1 the file, %2 the engine's words
+  DbfDamaged,             // %1 the file, %2 what is wrong
+  DbfCannotRead,          // %1 the file, %2 why
+  DbfTooLarge,            // %1 the file, %2 the most bytes
+  NotDbf,                 // %1 the file, %2 the version byte
+  DbfMemoPastEnd,         // %1 the block
+  DbfMemoRunsPastEnd,     // %1 the block
+  DbfMemoHeaderShort,
+  DbfBadValue,            // %1 the record, %2 the value, %3 the field, %4 its type
+  DbfMemoMissing,
+  DbfHeaderShort,
+  DbfFieldListShort,
+  DbfHeaderLength,
+  DbfBadField,            // %1 the field's place
+  DbfNoFields,
+  DbfFieldsTooWide,
+  DbfRecordsShort,
+  DbfClaimsRecords,       // %1 the records it claims, %2 those the file holds
 };
 
 // The description of the table for `text`.
