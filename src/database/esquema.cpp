@@ -2,6 +2,7 @@
 
 #include "platform/ado/ado.h"
 #include "platform/desktop/desktop.h"
+#include "shared/erros.h"
 #include "shared/estado.h"
 #include "shared/progresso.h"
 #include "shared/tabelas.h"
@@ -134,6 +135,18 @@ const QString Passo_Recusado = QStringLiteral(
     "Nenhuma informação deste passo da atualização foi gravada e o sistema será encerrado. A atualização será "
     "refeita no próximo início do sistema");
 
+// Writes the fields of a row of a pass: a value its column refuses is told (naming the field) and
+// ends the batch, which the save then finds refused; any other error goes on to the run.
+void Escreve_Linha(const std::function<void()>& escreve) {
+  try {
+    escreve();
+  } catch (const vb::Error& erro) {
+    if (!Valor_Recusado(erro.number, erro.description)) throw;
+    Trata_Erro(erro.number, erro.description, __LINE__, QStringLiteral("frmAtualiza_Versão"),
+               QStringLiteral("Percorre_Registros"));
+  }
+}
+
 // Commits the pass; a refused one (already told, and rolled back) ends the run before the version
 // is written.
 void Finaliza_Passo() {
@@ -163,7 +176,7 @@ void Percorre_Registros(const QString& tabela, QWidget& janela, const std::funct
           tomada = true;
           break;
         }
-        if (escreve) escreve();
+        if (escreve) Escreve_Linha(escreve);
         if (!Grava(var_Tabela_Principal, exclui)) break;
       }
       var_Tabela_Principal->MoveNext();
@@ -187,8 +200,13 @@ void Copia_Registros(const QStringList& colunas, QWidget& janela, bool transaç�
     ++var_Contador_Progresso;
     Barra_de_Progresso(1, var_Total_Registros, var_Contador_Progresso, janela);
     var_Tabela_Principal->AddNew();
-    for (const QString& coluna : colunas)
-      var_Tabela_Principal->Fields(coluna).setValue(var_Tabela_Temporária->Fields(coluna).Value());
+    // Inside the caller's batch an error goes to the caller, which tells it in its own words.
+    const auto escreve = [&] {
+      for (const QString& coluna : colunas)
+        var_Tabela_Principal->Fields(coluna).setValue(var_Tabela_Temporária->Fields(coluna).Value());
+    };
+    if (transação_por_linha) Escreve_Linha(escreve);
+    else escreve();
     if (!Grava(var_Tabela_Principal, false)) break;
     var_Tabela_Temporária->MoveNext();
     desktop::DoEvents();

@@ -20,6 +20,7 @@
 #include "main/usuario_fixture.h"
 #include "platform/ado/ado.h"
 #include "platform/desktop/app.h"
+#include "platform/desktop/desktop.h"
 #include "quiz/frmPergunta.h"
 #include "shared/tabelas.h"
 #include "support/child_process.h"
@@ -211,6 +212,50 @@ TEST_F(Pergunta, OkWithABlankAnswerWritesNothingAndCancelChecksNoField) {
   EXPECT_TRUE(janela->cmdInclusão->isEnabled());
   EXPECT_FALSE(janela->cmdCancelar->isEnabled());
   EXPECT_EQ(conta(QStringLiteral("tblPergunta"), var_Conexão_Quaternária), 0);
+}
+
+// A value the column refuses (here a database whose answer column is narrower than the box) is told
+// once, naming the field; nothing is stored, no audit row tells of a save, and the window goes on:
+// Cancel leaves the register empty and the next inclusion stores its one row.
+TEST_F(Pergunta, AValueTheColumnRefusesIsToldOnceAndStoresNothing) {
+  var_Conexão_Quaternária->Execute(QStringLiteral("Alter Table tblPergunta Alter Column Resposta_Correta Text(5)"));
+  abre();
+  clica(janela->cmdInclusão);
+  preenche(janela->txtPergunta, QStringLiteral("Qual é a capital do estado do rio?"));
+  preenche(janela->txtResposta_Correta, QStringLiteral("rio de janeiro"));
+  preenche(janela->txtResposta_Incorreta_1, QStringLiteral("niterói"));
+  preenche(janela->txtResposta_Incorreta_2, QStringLiteral("santos"));
+  preenche(janela->txtResposta_Incorreta_3, QStringLiteral("vitória"));
+  ASSERT_TRUE(janela->cmdOk->isEnabled());
+  clica(janela->cmdOk);
+
+  ASSERT_EQ(fake.boxes.size(), 2u) << boxes().join(u'\n').toStdString();
+  EXPECT_EQ(fake.boxes[0].prompt, QStringLiteral("Confirma INCLUSÃO?"));
+  EXPECT_TRUE(fake.boxes[1].prompt.startsWith(
+      QStringLiteral("O banco de dados recusou o valor informado no campo Resposta_Correta.")))
+      << fake.boxes[1].prompt.toStdString();
+  EXPECT_EQ(fake.boxes[1].style, desktop::vbCritical);
+  EXPECT_TRUE(fake.ends.empty());
+  EXPECT_EQ(conta(QStringLiteral("tblPergunta"), var_Conexão_Quaternária), 0);
+  EXPECT_TRUE(manutenções().isEmpty());
+
+  fake.boxes.clear();
+  clica(janela->cmdCancelar);
+  EXPECT_TRUE(boxes().isEmpty());
+  EXPECT_EQ(conta(QStringLiteral("tblPergunta"), var_Conexão_Quaternária), 0);
+
+  // The next inclusion stores exactly its own row: nothing of the refused one was left pending.
+  clica(janela->cmdInclusão);
+  preenche(janela->txtPergunta, QStringLiteral("Qual é a capital do estado do rio?"));
+  preenche(janela->txtResposta_Correta, QStringLiteral("rio"));
+  preenche(janela->txtResposta_Incorreta_1, QStringLiteral("niterói"));
+  preenche(janela->txtResposta_Incorreta_2, QStringLiteral("santos"));
+  preenche(janela->txtResposta_Incorreta_3, QStringLiteral("vitória"));
+  clica(janela->cmdOk);
+  EXPECT_EQ(boxes(), QStringList{QStringLiteral("Confirma INCLUSÃO?")});
+  EXPECT_EQ(linhas(var_Conexão_Quaternária),
+            QStringList{QStringLiteral("1|Qual é a capital do estado do rio?|Rio|Niterói|Santos|Vitória|B|false|false| ")});
+  EXPECT_EQ(manutenções().size(), 1);
 }
 
 TEST_F(Pergunta, AnAlterationKeepsTheStampAndTheFlags) {
