@@ -3,6 +3,7 @@
 // or deleting a question, and the export to Temp.Mdb with its way back into another installation.
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "comum/conexão.h"
+#include "database/intercâmbio.h"
 #include "main/usuario_fixture.h"
 #include "platform/ado/ado.h"
 #include "platform/desktop/app.h"
@@ -24,6 +26,7 @@
 #include "quiz/frmPergunta.h"
 #include "shared/tabelas.h"
 #include "support/child_process.h"
+#include "support/disco_pequeno.h"
 
 using namespace Funções_Públicas;
 
@@ -423,6 +426,63 @@ class Exportação : public Pergunta {
   bool comandos_livres = false;
   QString título;
 };
+
+// The disk fills at the first, a middle or the last question: every question is copied and stamped,
+// or none is and the register stays as it was; one box tells it, and the window goes on.
+TEST_F(Exportação, OnAFullDiskEveryQuestionIsCopiedAndStampedOrNone) {
+  testsupport::DiscoPequeno disco;
+  PULA_SEM_DISCO(disco);
+  QString programa;
+  int recusadas = 0;
+  for (int posição : {0, 2, 4}) {
+    SCOPED_TRACE(posição);
+    janela.reset();
+    testsupport::Fecha_Conexões();
+    Reinicia_Estado_Compartilhado();
+    if (!programa.isEmpty()) QDir(programa).removeRecursively();
+    programa = disco.ponto() + QStringLiteral("/programa%1").arg(posição);
+    for (const char* sub : {"Dados", "Ajuda", "Relatórios", "Sons", "Ícones"})
+      ASSERT_TRUE(QDir(programa).mkpath(QString::fromUtf8(sub)));
+    App::setPath(programa);
+    testsupport::Instala_Banco();
+    var_Conexão_Quaternária->Execute(QStringLiteral("Update tblConfigur Set Monitora_Log_das_Atividades = True"));
+    entra(QStringLiteral("Ana"));
+    for (int i = 0; i < 5; ++i) inserePergunta(QStringLiteral("Pergunta %1?").arg(i + 1));
+    abre();
+    const QStringList antes = linhas(var_Conexão_Quaternária);
+
+    fake.onEvents = disco.encheNaVez(posição + 1);
+    exporta();
+    fake.onEvents = nullptr;
+    disco.enche(-1);
+
+    const QStringList depois = linhas(var_Conexão_Quaternária);
+    QStringList no_pacote;
+    if (QFile::exists(Caminho_Intercâmbio())) {
+      auto pacote = temp();
+      no_pacote = linhas(pacote);
+      pacote->Close();
+    }
+    ASSERT_EQ(fake.boxes.size(), 1u) << boxes().join(u'\n').toStdString();
+    EXPECT_TRUE(fake.ends.empty());
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_TRUE(janela->cmdExportação->isEnabled());
+    if (fake.boxes[0].prompt.startsWith(QStringLiteral("Foi gerado"))) {
+      // The disk still had room: everything went in.
+      EXPECT_EQ(no_pacote.size(), 5);
+      for (const QString& linha : depois) EXPECT_TRUE(linha.endsWith(u'?')) << linha.toStdString();
+    } else {
+      ++recusadas;
+      EXPECT_EQ(depois, antes);
+      EXPECT_TRUE(no_pacote.isEmpty()) << no_pacote.join(u'\n').toStdString();
+    }
+  }
+  EXPECT_EQ(recusadas, 3);  // a full disk refuses every write after it filled, the commit included
+  janela.reset();
+  testsupport::Fecha_Conexões();
+  Reinicia_Estado_Compartilhado();
+  App::setPath(dir_.path());
+}
 
 TEST_F(Exportação, CopiesEveryQuestionRenumberedAndStampsBothDatabases) {
   // Codes with a gap, and a question whose stamp is still the register's blank.
