@@ -541,13 +541,13 @@ Solicitação Lê_Solicitação(const ado::RecordsetPtr& tabela) {
           tabela->Fields("Código_Sistema").Value(), tabela->Fields("Nome_Sistema").Value()};
 }
 
-void Grava_Solicitação(const ado::RecordsetPtr& destino, const Solicitação& s) {
+bool Grava_Solicitação(const ado::RecordsetPtr& destino, const Solicitação& s) {
   destino->AddNew();
   destino->Fields("Adaptação").setValue(s.adaptação);
   destino->Fields("Data_Solicitação").setValue(s.data);
   destino->Fields("Código_Sistema").setValue(s.código_sistema);
   destino->Fields("Nome_Sistema").setValue(s.nome_sistema);
-  Grava(destino, false);
+  return Grava(destino, false);
 }
 
 }  // namespace
@@ -583,7 +583,8 @@ void frmAdaptação::Exporta_Adaptações(const QString& arquivo) {
 
     const ado::RecordsetPtr origem = var_Tabela_Principal;
     for (;;) {
-      Inicia_Transação();
+      // The copies and the deletions are one batch: a refusal leaves both databases as they were.
+      Inicia_Lote();
       Abre_Tabela_Temporária(Tabela);
       const ado::RecordsetPtr destino = var_Tabela_Temporária;
       var_Total_Registros = Lastrec(Tabela, var_Conexão_Principal);
@@ -603,14 +604,13 @@ void frmAdaptação::Exporta_Adaptações(const QString& arquivo) {
             tomada = true;
             break;
           }
-          Grava_Solicitação(destino, Lê_Solicitação(origem));
-          Grava(origem, true);
+          if (!Grava_Solicitação(destino, Lê_Solicitação(origem)) || !Grava(origem, true)) break;
         }
         origem->MoveNext();
         desktop::DoEvents();
       }
-      if (!tomada) {
-        Barra_de_Progresso_Concluída(1, var_Total_Registros, *this);
+      if (!tomada || Lote_Recusado()) {
+        if (!Lote_Recusado()) Barra_de_Progresso_Concluída(1, var_Total_Registros, *this);
         break;
       }
       // Another copy holds this request. What this export did is undone, so that it holds no
@@ -623,15 +623,26 @@ void frmAdaptação::Exporta_Adaptações(const QString& arquivo) {
       origem->Requery();
     }
 
-  // What Temp.Mdb received is committed before the deletions in Dados.Mdb: a failure between the
+    // What Temp.Mdb received is committed before the deletions in Dados.Mdb: a failure between the
     // two leaves the requests in both, never in neither.
-    var_Conexão_Temporária->CommitTrans();
-    var_Conexão_Temporária->BeginTrans();
-    Finaliza_Transação();
+    if (!Lote_Recusado()) {
+      bool copiadas = true;
+      try {
+        var_Conexão_Temporária->CommitTrans();
+        var_Conexão_Temporária->BeginTrans();
+      } catch (const vb::Error& e) {
+        copiadas = false;
+        Exibe_Recusa(e.number, e.description);
+        Descarta_Edição();
+        Desfaz_Lote();
+      }
+      if (copiadas) Finaliza_Lote();
+    }
   } catch (const vb::Error& e) {
     Descarta_Edição();
     Desfaz_Transação();
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, Procedimento);
+    var_Lote_Aberto = false;
   }
   try {
     var_Tabela_Temporária = ado::make_recordset();
@@ -704,6 +715,7 @@ void frmAdaptação::Importa() {
       Descarta_Edição();
       Desfaz_Transação();
       Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, Procedimento);
+      var_Lote_Aberto = false;
     }
   }
   Encerra_Importação();
@@ -740,22 +752,23 @@ void frmAdaptação::Importa_Banco_Intercâmbio(const QString& arquivo) {
   if (var_Total_Registros != 0) origem->MoveFirst();
   var_Contador_Progresso = 0;
   var_Início_Processamento = desktop::Time();
+  // The whole file is one batch: a request the register refuses leaves it as it was.
+  Inicia_Lote(QStringLiteral("Nenhuma Adaptação foi importada"));
   while (!origem->EOF_()) {
     ++var_Contador_Progresso;
     Barra_de_Progresso(1, var_Total_Registros, var_Contador_Progresso, *this);
-    Inicia_Transação();
     const QString nome = vb::Trim(origem->Fields("Nome_Sistema").Value().toString());
     destino->AddNew();
     destino->Fields("Adaptação").setValue(origem->Fields("Adaptação").Value());
     destino->Fields("Data_Solicitação").setValue(origem->Fields("Data_Solicitação").Value());
     destino->Fields("Código_Sistema").setValue(Código_do_Sistema(nome));
     destino->Fields("Nome_Sistema").setValue(origem->Fields("Nome_Sistema").Value());
-    Grava(destino, false);
-    Finaliza_Transação();
+    if (!Grava(destino, false)) break;
     origem->MoveNext();
     desktop::DoEvents();
   }
-  Barra_de_Progresso_Concluída(1, var_Total_Registros, *this);
+  if (!Lote_Recusado()) Barra_de_Progresso_Concluída(1, var_Total_Registros, *this);
+  Finaliza_Lote();
   origem->Close();
 }
 
@@ -769,7 +782,7 @@ void frmAdaptação::Importa_Log_Ocorrências(const QString& arquivo) {
   const double total = static_cast<double>(linhas.size());
   Coletor_Log coletor;
   var_Contador_Progresso = 0;
-  Inicia_Transação();
+  Inicia_Lote(QStringLiteral("Nenhuma Adaptação foi importada"));
   var_Início_Processamento = desktop::Time();
   for (const QString& linha : linhas) {
     ++var_Contador_Progresso;
@@ -783,12 +796,12 @@ void frmAdaptação::Importa_Log_Ocorrências(const QString& arquivo) {
       destino->Fields("Data_Solicitação").setValue(desktop::Date());
       destino->Fields("Código_Sistema").setValue(static_cast<std::int32_t>(vb::Val(txtCódigo_Sistema->text())));
       destino->Fields("Nome_Sistema").setValue(Texto_ou_Nulo(vb::Left(lblSistema->text(), 50)));
-      Grava(destino, false);
+      if (!Grava(destino, false)) break;
     }
     desktop::DoEvents();
   }
-  Barra_de_Progresso_Concluída(1, total, *this);
-  Finaliza_Transação();
+  if (!Lote_Recusado()) Barra_de_Progresso_Concluída(1, total, *this);
+  Finaliza_Lote();
 }
 
 void frmAdaptação::Encerra_Importação() {

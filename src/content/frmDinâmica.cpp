@@ -428,7 +428,8 @@ void frmDinâmica::Exporta_Dinâmicas(const QString& arquivo) {
     }
     Recria_Tabela_Intercâmbio(arquivo, Tabela);
 
-    Inicia_Transação();
+    // The copy is one batch: a refusal leaves nothing half copied.
+    Inicia_Lote();
     Abre_Tabela_Temporária(Tabela);
     const ado::RecordsetPtr origem = var_Tabela_Principal;
     const ado::RecordsetPtr destino = var_Tabela_Temporária;
@@ -447,16 +448,16 @@ void frmDinâmica::Exporta_Dinâmicas(const QString& arquivo) {
         destino->Fields("Instruções").setValue(origem->Fields("Instruções").Value());
         destino->Fields("Tipo_Dinâmica").setValue(origem->Fields("Tipo_Dinâmica").Value());
         destino->Fields("Data_Última_Realização").setValue(QVariant());
-        Grava(destino, false);
+        if (!Grava(destino, false)) break;
       }
       origem->MoveNext();
       desktop::DoEvents();
     }
-    Barra_de_Progresso_Concluída(1, var_Total_Registros, *this);
-    Finaliza_Transação();
+    if (!Lote_Recusado()) Barra_de_Progresso_Concluída(1, var_Total_Registros, *this);
+    Finaliza_Lote();
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("cmdExportação_Click"));
-    Desfaz_Transação();
+    Desfaz_Lote();
   }
   try {
     Devolve_Conexões_Intercâmbio();

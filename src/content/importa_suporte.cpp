@@ -25,6 +25,7 @@
 #include "platform/desktop/form.h"
 #include "platform/error.h"
 #include "shared/cadastro.h"
+#include "shared/erros.h"
 #include "shared/estado.h"
 #include "shared/progresso.h"
 #include "shared/tabelas.h"
@@ -248,6 +249,7 @@ bool Importa_Suporte_Arj(QWidget& janela, const QString& arquivo) {
   const QString conexão = Conexão_Dbase(pasta);
   bool importou = false;
   bool emTransação = false;
+  bool recusada = false;
   QString motivo;
   try {
     if (!var_Conexão_Dbf->ConnectionString().isEmpty()) Fechar_Conexão(var_Conexão_Dbf);
@@ -267,7 +269,8 @@ bool Importa_Suporte_Arj(QWidget& janela, const QString& arquivo) {
     const QHash<QString, QString> textos = Textos(var_Tabela_Temporária);
 
     const desktop::Busy ocupada(dynamic_cast<desktop::Form*>(&janela));
-    Inicia_Transação();
+    // The whole archive is one batch: a request the register refuses leaves it as it was.
+    Inicia_Lote(QStringLiteral("Nenhuma solicitação foi importada"));
     emTransação = true;
     if (var_Total_Registros != 0) {
       var_Tabela_Dbf->MoveFirst();
@@ -283,36 +286,42 @@ bool Importa_Suporte_Arj(QWidget& janela, const QString& arquivo) {
         ++var_Contador_Progresso;
         Barra_de_Progresso(1, var_Total_Registros, var_Contador_Progresso, janela);
         const QString texto = textos.value(Código(código.Value()));
-        var_Tabela_Principal->AddNew();
-        // A request without pieces has no text: the column takes no empty one.
-        var_Tabela_Principal->Fields("Adaptação").setValue(texto.isEmpty() ? QVariant() : QVariant(texto));
-        var_Tabela_Principal->Fields("Data_Solicitação").setValue(data.Value());
-        var_Tabela_Principal->Fields("Código_Sistema").setValue(Código_do_Sistema(nome));
-        var_Tabela_Principal->Fields("Nome_Sistema").setValue(nome);
-        Grava(var_Tabela_Principal, false);
-        if (!var_Mensagem_Erro.isEmpty())
-          throw Falha{QStringLiteral("uma solicitação não pôde ser gravada (") + var_Mensagem_Erro + QLatin1Char(')')};
+        // A value the register refuses is told, once, by the save.
+        try {
+          var_Tabela_Principal->AddNew();
+          // A request without pieces has no text: the column takes no empty one.
+          var_Tabela_Principal->Fields("Adaptação").setValue(texto.isEmpty() ? QVariant() : QVariant(texto));
+          var_Tabela_Principal->Fields("Data_Solicitação").setValue(data.Value());
+          var_Tabela_Principal->Fields("Código_Sistema").setValue(Código_do_Sistema(nome));
+          var_Tabela_Principal->Fields("Nome_Sistema").setValue(nome);
+        } catch (const vb::Error& e) {
+          if (!Valor_Recusado(e.number, e.description)) throw;
+          Trata_Erro(e.number, e.description, __LINE__, QStringLiteral("Importa_Suporte_Arj"),
+                     QStringLiteral("Importa_Suporte_Arj"));
+        }
+        if (!Grava(var_Tabela_Principal, false)) break;
         desktop::DoEvents();
       }
       Barra_de_Progresso_Concluída(1, var_Total_Registros, janela);
     }
-    Finaliza_Transação();
+    // A refused batch was told and rolled back by the save.
+    recusada = !Finaliza_Lote();
     emTransação = false;
-    importou = true;
+    importou = !recusada;
   } catch (const Falha& f) {
     motivo = f.motivo;
   } catch (const vb::Error& e) {
     motivo = QStringLiteral("as tabelas descompactadas não puderam ser lidas (") + e.description + QLatin1Char(')');
   }
   if (!importou) {
-    if (emTransação) Desfaz_Transação();
+    if (emTransação) Desfaz_Lote();
     Descarta_Edição();
   }
   var_Tabela_Dbf = ado::make_recordset();
   var_Tabela_Temporária = ado::make_recordset();
   Temporária_em_Dados();
   if (!importou) {
-    Aviso(arquivo, motivo);
+    if (!recusada) Aviso(arquivo, motivo);
     return false;
   }
   return true;

@@ -2,6 +2,7 @@
 
 #include "platform/ado/ado.h"
 #include "platform/desktop/desktop.h"
+#include "shared/erros.h"
 #include "shared/estado.h"
 #include "shared/progresso.h"
 #include "shared/tabelas.h"
@@ -126,32 +127,72 @@ void Exclui_Índice(const QString& tabela, const QString& índice) {
   var_Catálogo_Tabela.reset();
 }
 
+namespace {
+
+// The closing sentence of a refused pass of the upgrade: the run cannot go on with a table half
+// changed, and the next start runs the step again.
+const QString Passo_Recusado = QStringLiteral(
+    "Nenhuma informação deste passo da atualização foi gravada e o sistema será encerrado. A atualização será "
+    "refeita no próximo início do sistema");
+
+// Writes the fields of a row of a pass: a value its column refuses is told (naming the field) and
+// ends the batch, which the save then finds refused; any other error goes on to the run.
+void Escreve_Linha(const std::function<void()>& escreve) {
+  try {
+    escreve();
+  } catch (const vb::Error& erro) {
+    if (!Valor_Recusado(erro.number, erro.description)) throw;
+    Trata_Erro(erro.number, erro.description, __LINE__, QStringLiteral("frmAtualiza_Versão"),
+               QStringLiteral("Percorre_Registros"));
+  }
+}
+
+// Commits the pass; a refused one (already told, and rolled back) ends the run before the version
+// is written.
+void Finaliza_Passo() {
+  if (!Finaliza_Lote()) desktop::End(1);
+}
+
+}  // namespace
+
 void Percorre_Registros(const QString& tabela, QWidget& janela, const std::function<void()>& escreve,
                         const std::function<bool()>& qualifica, bool exclui) {
   Abre_Tabela(tabela);
-  var_Total_Registros = Lastrec(var_Tabela_Principal->Source(), var_Conexão_Principal);
-  if (var_Total_Registros != 0) var_Tabela_Principal->MoveFirst();
+  for (;;) {
+    Inicia_Lote(Passo_Recusado);
+    var_Total_Registros = Lastrec(var_Tabela_Principal->Source(), var_Conexão_Principal);
+    if (var_Total_Registros != 0) var_Tabela_Principal->MoveFirst();
 
-  var_Contador_Progresso = 0;
-  var_Início_Processamento = desktop::Time();
-  while (!var_Tabela_Principal->EOF_()) {
-    ++var_Contador_Progresso;
-    Barra_de_Progresso(1, var_Total_Registros, var_Contador_Progresso, janela);
-    if (!qualifica || qualifica()) {
-      Inicia_Transação();
-      Trava(var_Tabela_Principal, var_Conexão_Principal, true);
-      if (escreve) escreve();
-      Grava(var_Tabela_Principal, exclui);
-      Finaliza_Transação();
+    var_Contador_Progresso = 0;
+    var_Início_Processamento = desktop::Time();
+    bool tomada = false;
+    while (!var_Tabela_Principal->EOF_()) {
+      ++var_Contador_Progresso;
+      Barra_de_Progresso(1, var_Total_Registros, var_Contador_Progresso, janela);
+      if (!qualifica || qualifica()) {
+        Trava(var_Tabela_Principal, var_Conexão_Principal, true);
+        // Another copy held the row: waiting for it undid the pass, which starts over.
+        if (var_Estado_Transação != QStringLiteral("Iniciou Transação")) {
+          tomada = true;
+          break;
+        }
+        if (escreve) Escreve_Linha(escreve);
+        if (!Grava(var_Tabela_Principal, exclui)) break;
+      }
+      var_Tabela_Principal->MoveNext();
+      desktop::DoEvents();
     }
-    var_Tabela_Principal->MoveNext();
-    desktop::DoEvents();
+    if (!tomada) break;
+    if (var_Tabela_Principal->EditMode() != ado::adEditNone) var_Tabela_Principal->CancelUpdate();
+    var_Tabela_Principal->Requery();
   }
-  Barra_de_Progresso_Concluída(1, var_Total_Registros, janela);
+  if (!Lote_Recusado()) Barra_de_Progresso_Concluída(1, var_Total_Registros, janela);
+  Finaliza_Passo();
   Libera(var_Tabela_Principal);
 }
 
 void Copia_Registros(const QStringList& colunas, QWidget& janela, bool transação_por_linha) {
+  if (transação_por_linha) Inicia_Lote(Passo_Recusado);
   var_Total_Registros = Lastrec(var_Tabela_Temporária->Source(), var_Conexão_Temporária);
   if (var_Total_Registros != 0) var_Tabela_Temporária->MoveFirst();
   var_Contador_Progresso = 0;
@@ -159,16 +200,20 @@ void Copia_Registros(const QStringList& colunas, QWidget& janela, bool transaç�
   while (!var_Tabela_Temporária->EOF_()) {
     ++var_Contador_Progresso;
     Barra_de_Progresso(1, var_Total_Registros, var_Contador_Progresso, janela);
-    if (transação_por_linha) Inicia_Transação();
     var_Tabela_Principal->AddNew();
-    for (const QString& coluna : colunas)
-      var_Tabela_Principal->Fields(coluna).setValue(var_Tabela_Temporária->Fields(coluna).Value());
-    Grava(var_Tabela_Principal, false);
-    if (transação_por_linha) Finaliza_Transação();
+    // Inside the caller's batch an error goes to the caller, which tells it in its own words.
+    const auto escreve = [&] {
+      for (const QString& coluna : colunas)
+        var_Tabela_Principal->Fields(coluna).setValue(var_Tabela_Temporária->Fields(coluna).Value());
+    };
+    if (transação_por_linha) Escreve_Linha(escreve);
+    else escreve();
+    if (!Grava(var_Tabela_Principal, false)) break;
     var_Tabela_Temporária->MoveNext();
     desktop::DoEvents();
   }
-  Barra_de_Progresso_Concluída(1, var_Total_Registros, janela);
+  if (!Lote_Recusado()) Barra_de_Progresso_Concluída(1, var_Total_Registros, janela);
+  if (transação_por_linha) Finaliza_Passo();
 }
 
 void Libera(ado::RecordsetPtr& tabela) {

@@ -52,15 +52,18 @@ void Exclui_Índice(const QString& tabela, const QString& índice);
 
 // The every-row pass: opens the table with Abre_Tabela and walks it, moving the progress bar of
 // `janela` for every row; a row that qualifies (every row, without `qualifica`) is locked, written
-// by `escreve` (or deleted with `exclui`) and saved in a transaction of its own. The event loop
-// runs after every row. The recordset is closed and released at the end.
+// by `escreve` (or deleted with `exclui`) and saved. The pass is one batch: it goes in whole, and a
+// refusal (told once) rolls it back and ends the run before the version is written; a row another
+// copy holds makes the pass start over once it is free. The event loop runs after every row. The
+// recordset is closed and released at the end.
 void Percorre_Registros(const QString& tabela, QWidget& janela, const std::function<void()>& escreve,
                         const std::function<bool()>& qualifica = nullptr, bool exclui = false);
 
 // Copies every row of var_Tabela_Temporária (open, on the copy) into var_Tabela_Principal (open on
 // the table to fill), the listed columns, moving the progress bar of `janela`; with
-// `transação_por_linha` each row is saved in a transaction of its own, else inside the caller's.
-// The event loop runs after every row; var_Contador_Progresso ends at the number of rows copied.
+// `transação_por_linha` the copy is a batch of its own (whole or nothing, as Percorre_Registros),
+// else it runs inside the caller's and stops at the first refused row. The event loop runs after
+// every row; var_Contador_Progresso ends at the number of rows copied.
 void Copia_Registros(const QStringList& colunas, QWidget& janela, bool transação_por_linha);
 
 // Releases a recordset: closed, with a fresh one in its place.

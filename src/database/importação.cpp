@@ -115,7 +115,9 @@ void Monta_Tabela_Revelação() { Cria_Tabela_Intercâmbio(QStringLiteral("tblRe
 // new table. Otherwise everything is rolled back and the old index stays.
 bool Reconstrói_Revelação(QWidget& janela) {
   bool completa = false;
-  Inicia_Transação();
+  // A row the new table refuses is told once, and the batch goes back whole.
+  Inicia_Lote(QStringLiteral("O índice das Revelações de Deus não foi atualizado e nenhuma informação do banco de "
+                             "dados foi alterada"));
   try {
     var_Catálogo->setActiveConnection(var_Conexão_Principal);
     if (Existe_Tabela(QStringLiteral("tblRevelação"))) var_Catálogo->Tables().Delete(QStringLiteral("tblRevelação"));
@@ -129,17 +131,17 @@ bool Reconstrói_Revelação(QWidget& janela) {
 
     const auto guardadas =
         var_Conexão_Principal->Execute(QStringLiteral("Select Count (*) From tblRevelação"))->Fields(0).Value();
-    completa = guardadas.toLongLong() == var_Contador_Progresso;
+    completa = !Lote_Recusado() && guardadas.toLongLong() == var_Contador_Progresso;
   } catch (const vb::Error&) {
     completa = false;
   }
 
   if (completa) {
-    Finaliza_Transação();
+    completa = Finaliza_Lote();
   } else {
     if (var_Tabela_Principal->State() == ado::adStateOpen && var_Tabela_Principal->EditMode() != ado::adEditNone)
       Prossegue(Janela, Procedimento, __LINE__, [] { var_Tabela_Principal->CancelUpdate(); });
-    Desfaz_Transação();
+    Desfaz_Lote();
   }
   var_Tabela_Principal = ado::make_recordset();
   var_Tabela_Temporária = ado::make_recordset();
@@ -148,27 +150,23 @@ bool Reconstrói_Revelação(QWidget& janela) {
 
 // --- the pack merge ----------------------------------------------------------------------------
 
-// Adds one pack row in a transaction of its own. A value the main table refuses drops the row.
-void Acrescenta(const QStringList& colunas, const QVariantList& valores) {
-  Inicia_Transação();
+// Adds one pack row to the batch of the pack. A value the main table refuses is told once, and the
+// save then stores nothing and ends the batch.
+bool Acrescenta(const QStringList& colunas, const QVariantList& valores) {
   try {
     var_Tabela_Principal->AddNew();
     for (int i = 0; i < colunas.size(); ++i) var_Tabela_Principal->Fields(colunas[i]).setValue(valores[i]);
   } catch (const vb::Error& erro) {
-    Prossegue(Janela, Procedimento, __LINE__, [] {
-      if (var_Tabela_Principal->EditMode() != ado::adEditNone) var_Tabela_Principal->CancelUpdate();
-    });
-    Desfaz_Transação();
     Trata_Erro(erro.number, erro.description, __LINE__, Janela, Procedimento);
-    return;
+    // Half a row is never stored.
+    var_Valor_Recusado = true;
   }
-  Grava(var_Tabela_Principal, false);
-  Finaliza_Transação();
+  return Grava(var_Tabela_Principal, false);
 }
 
 // Adds every pack row of the table whose key the main table does not hold yet (found through the
 // index, without regard to letter case); stored rows are never touched.
-void Mescla(const QString& tabela, const QString& índice, const QString& chave, const QStringList& colunas,
+bool Mescla(const QString& tabela, const QString& índice, const QString& chave, const QStringList& colunas,
             QWidget& janela) {
   Abre_Tabela_Temporária(tabela);
   var_Total_Registros = Lastrec(var_Tabela_Temporária->Source(), var_Conexão_Temporária);
@@ -185,13 +183,14 @@ void Mescla(const QString& tabela, const QString& índice, const QString& chave,
     QVariantList valores;
     for (const QString& coluna : colunas) valores << var_Tabela_Temporária->Fields(coluna).Value();
     var_Tabela_Principal->Seek(var_Tabela_Temporária->Fields(chave).Value(), ado::adSeekFirstEQ);
-    if (var_Tabela_Principal->EOF_()) Acrescenta(colunas, valores);
+    if (var_Tabela_Principal->EOF_() && !Acrescenta(colunas, valores)) break;
     var_Tabela_Temporária->MoveNext();
     desktop::DoEvents();
   }
   Barra_de_Progresso_Concluída(1, var_Total_Registros, janela);
   var_Tabela_Temporária->Close();
   var_Tabela_Principal->Close();
+  return !Lote_Recusado();
 }
 
 // --- the texts of the boxes --------------------------------------------------------------------
@@ -233,6 +232,12 @@ QString Texto_Pacote_Vazio(const QString& arquivo) {
   return QStringLiteral("O pacote de conteúdo ") + Nome(arquivo) +
          QStringLiteral(" não contém o arquivo Temp.Mdb, e nenhuma Pergunta ou Dinâmica foi importada.") + CR + CR +
          QStringLiteral("O pacote foi excluído da pasta Dados");
+}
+
+QString Texto_Pacote_Recusado(const QString& guardado) {
+  return QStringLiteral("Nenhuma Pergunta ou Dinâmica do pacote de conteúdo foi importada e nenhuma informação do "
+                        "banco de dados foi alterada.") +
+         CR + CR + QStringLiteral("O pacote foi guardado na pasta Dados com o nome ") + Nome(QFileInfo(guardado).fileName());
 }
 
 QString Texto_Arquivos_Recusados(const QString& arquivo) {
@@ -380,7 +385,8 @@ void Importação_de_Conteúdo(QWidget& janela) {
   const bool entrega = exame.tabelas[0] == Tabela_Entregue::Legível;
   if (entrega && !Reconstrói_Revelação(janela)) {
     Temporária_em_Dados();
-    Aviso(Texto_Revelação_Danificada(arquivo));
+    // A refused row was told already.
+    if (!Lote_Recusado()) Aviso(Texto_Revelação_Danificada(arquivo));
     return;
   }
 
@@ -462,23 +468,31 @@ void Importação_de_Conteúdo_Zip(QWidget& janela) {
     return;
   }
 
-  // Every row added stays added; the archive goes only once the whole pack went through.
+  // The whole pack is one batch: it goes in whole, or nothing of it does and the archive is kept
+  // under a name the next start leaves alone.
+  const QString recusado = QDir(Pasta_Dados()).filePath(QStringLiteral("Pacote Recusado ") +
+                                                        desktop::Now().toString(QStringLiteral("yyyy-MM-dd HHmmss")) +
+                                                        QStringLiteral(" Temp.Zip"));
   bool completa = true;
+  Inicia_Lote(Texto_Pacote_Recusado(recusado));
   try {
     if (exame.tabelas[0] == Tabela_Entregue::Legível)
-      Mescla(QStringLiteral("tblPergunta"), QStringLiteral("idxPergunta_Original"), QStringLiteral("Pergunta_Original"),
-             Colunas_Pergunta, janela);
-    if (exame.tabelas[1] == Tabela_Entregue::Legível)
-      Mescla(QStringLiteral("tblDinâmica"), QStringLiteral("idxDinâmica"), QStringLiteral("Dinâmica"),
-             Colunas_Dinâmica, janela);
+      completa = Mescla(QStringLiteral("tblPergunta"), QStringLiteral("idxPergunta_Original"),
+                        QStringLiteral("Pergunta_Original"), Colunas_Pergunta, janela);
+    if (completa && exame.tabelas[1] == Tabela_Entregue::Legível)
+      completa = Mescla(QStringLiteral("tblDinâmica"), QStringLiteral("idxDinâmica"), QStringLiteral("Dinâmica"),
+                        Colunas_Dinâmica, janela);
+    completa = completa && Finaliza_Lote();
   } catch (const vb::Error& erro) {
     completa = false;
-    if (var_Estado_Transação == QStringLiteral("Iniciou Transação")) Desfaz_Transação();
+    Desfaz_Lote();
     Trata_Erro(erro.number, erro.description, __LINE__, Janela, Procedimento);
   }
+  if (!completa) Desfaz_Lote();
   var_Tabela_Principal = ado::make_recordset();
 
   Temporária_em_Dados();
   QFile::remove(pacote);
   if (completa) QFile::remove(arquivo);
+  else if (Lote_Recusado() && !QFileInfo::exists(recusado)) QFile::rename(arquivo, recusado);
 }

@@ -677,16 +677,17 @@ void frmJogo::Grava_Pontuações() {
   Abre_Tabela_Terciária(tabela);
   var_Tabela_Terciária->setIndex(índice);
 
+  // The scores of the game are one batch: all of them stand in the hall of fame, or none.
+  Inicia_Lote();
   for (int i = 1; i <= var_Quantidade_Jogadores; ++i) {
-    Inicia_Transação();
     var_Tabela_Terciária->AddNew();
     // The date and the name, cut to the column's size.
     var_Tabela_Terciária->Fields("Jogador").setValue(
         vb::Left(vb::FormatDate(desktop::Date()) + u' ' + txtJogador[i]->text(), Tamanho_Jogador));
     var_Tabela_Terciária->Fields("Pontuação").setValue(var_Pontuação_Jogadores[i]);
-    Grava(var_Tabela_Terciária, false);
-    Finaliza_Transação();
+    if (!Grava(var_Tabela_Terciária, false)) break;
   }
+  if (!Finaliza_Lote()) return;
 
   var_Total_Registros = Lastrec(var_Tabela_Terciária->Source(), var_Conexão_Principal);
   // The lowest scores go, one at a time, until ten rows are left.

@@ -375,13 +375,14 @@ void frmPergunta::cmdExportação_Click() {
       var_Catálogo_Tabela.reset();
       // Opened again, the connection sees the new table.
       Reabre_Conexão_Temporária(Conexão_Arquivo(caminho));
-      Inicia_Transação();
+      // The copy and the stamps are one batch: a refusal leaves the register as it was.
+      Inicia_Lote();
       em_transação = true;
       completa = Copia_Perguntas();
     } catch (const vb::Error& e) {
       Trata_Erro(e.number, e.description, __LINE__, windowTitle(), procedimento);
     }
-    if (em_transação && !completa) Prossegue(windowTitle(), procedimento, __LINE__, [] { Desfaz_Transação(); });
+    if (em_transação && !completa) Prossegue(windowTitle(), procedimento, __LINE__, [] { Desfaz_Lote(); });
     // Whatever happened, the catalog and the temporary connection go back to the main database.
     Prossegue(windowTitle(), procedimento, __LINE__, [] { var_Catálogo->setActiveConnection(var_Conexão_Principal); });
     Prossegue(windowTitle(), procedimento, __LINE__, [] {
@@ -425,7 +426,7 @@ bool frmPergunta::Copia_Perguntas() {
                                "Resposta_Incorreta_3", "Tipo", "Já_Comparada", "Já_Verificada"})
       pacote->Fields(coluna).setValue(registro->Fields(coluna).Value());
     pacote->Fields("Pergunta_Original").setValue(pergunta);
-    Grava(pacote, false);
+    if (!Grava(pacote, false)) return false;
 
     // The register's own stamp, with no audit row; a question another copy holds keeps its old one.
     const bool carimbada = Prossegue(windowTitle(), procedimento, __LINE__, [&] {
@@ -435,7 +436,6 @@ bool frmPergunta::Copia_Perguntas() {
     if (!carimbada && registro->EditMode() != ado::adEditNone) registro->CancelUpdate();
     desktop::DoEvents();
   }
-  Barra_de_Progresso_Concluída(0, var_Total_Registros, *this);
-  Finaliza_Transação();
-  return true;
+  if (!Lote_Recusado()) Barra_de_Progresso_Concluída(0, var_Total_Registros, *this);
+  return Finaliza_Lote();
 }

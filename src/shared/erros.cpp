@@ -3,10 +3,12 @@
 #include <cstdio>
 
 #include "comum/textos_de_erro.h"
+#include "platform/ado/errors.h"
 #include "platform/desktop/app.h"
 #include "platform/desktop/desktop.h"
 #include "platform/text/vb.h"
 #include "shared/estado.h"
+#include "shared/tabelas.h"
 #include "comum/fabricante.h"
 #include "comum/log_ocorrencias.h"
 
@@ -90,9 +92,52 @@ QString Texto_do_Erro(std::int32_t número, const QString& descrição, const QS
   return fixo.isNull() ? descrição : fixo;
 }
 
+bool Valor_Recusado(std::int32_t número, const QString& descrição) {
+  if (número != Erro_Múltiplas_Etapas || Texto_do_Erro(número, descrição, QString()) == Texto_Duplicidade) return false;
+  // A step that met a lock may go through at the next attempt.
+  return !descrição.contains(QStringLiteral("locked"), Qt::CaseInsensitive) &&
+         !descrição.contains(QStringLiteral("bloquead"), Qt::CaseInsensitive) &&
+         !ado::retryMayCure(vb::Error(número, descrição));
+}
+
+QString Texto_Valor_Recusado(const QString& descrição) {
+  // The database names the field last, between apostrophes.
+  const qsizetype fim = descrição.lastIndexOf(u'\'');
+  const qsizetype início = fim > 0 ? descrição.lastIndexOf(u'\'', fim - 1) : -1;
+  const QString campo = início >= 0 ? descrição.mid(início + 1, fim - início - 1).trimmed() : QString();
+  if (campo.isEmpty()) return QStringLiteral("O banco de dados recusou um dos valores informados");
+  return QStringLiteral("O banco de dados recusou o valor informado no campo ") + campo;
+}
+
 void Trata_Erro(std::int32_t número, const QString& descrição, std::int32_t linha,
                 const QString& título_módulo, const QString& procedimento) {
   using namespace Funções_Públicas;
+
+  // A value a column refuses is no fault of the program and no retry cures it: it is told once per
+  // save, the row being written is dropped so that no half of it is stored later, and the save
+  // reports nothing saved (Grava sees var_Valor_Recusado).
+  if (Valor_Recusado(número, descrição) && procedimento != QStringLiteral("Exibir_Campos")) {
+    var_Mensagem_Erro = Texto_Valor_Recusado(descrição);
+    var_Repetições_Erro = 0;
+    if (!var_Valor_Recusado) {
+      var_Valor_Recusado = true;
+      Exibe_Recusa(número, descrição);
+    }
+    for (const ado::RecordsetPtr& tabela : {var_Tabela_Principal, var_Tabela_Secundária, var_Tabela_Terciária,
+                                            var_Tabela_Quaternária, var_Tabela_Temporária, var_Tabela_Dbf,
+                                            var_Tabela_Critério_de_Consulta}) {
+      try {
+        if (tabela->State() == ado::adStateOpen && tabela->EditMode() != ado::adEditNone) tabela->CancelUpdate();
+      } catch (const vb::Error&) {
+      }
+    }
+    // A batch goes back whole at once, whatever its loop does next.
+    if (var_Lote_Aberto) {
+      var_Lote_Recusado = true;
+      Desfaz_Transação();
+    }
+    return;
+  }
 
   const QString texto = Texto_do_Erro(número, descrição, procedimento);
   var_Mensagem_Erro = texto;

@@ -25,6 +25,13 @@ void Trata_Erro(std::int32_t número, const QString& descrição, std::int32_t l
 // the procedure where the error happened.
 QString Texto_do_Erro(std::int32_t número, const QString& descrição, const QString& procedimento);
 
+// A value a column refuses (too long, not a date, not a number, an invalid character): an error no
+// later attempt clears, unlike a lock or a busy database. The duplicate key is not among them.
+bool Valor_Recusado(std::int32_t número, const QString& descrição);
+
+// The Portuguese text of a refused value, naming the field the database names in its description.
+QString Texto_Valor_Recusado(const QString& descrição);
+
 // Runs one statement; an error it raises goes to Trata_Erro with the caller's names, and the caller
 // carries on after it. Returns false when the statement failed.
 bool Prossegue(const QString& título_módulo, const QString& procedimento, std::int32_t linha,

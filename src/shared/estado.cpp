@@ -86,6 +86,10 @@ void Reinicia_Estado_Compartilhado() {
   var_Duplicidade_Tratada = false;
   var_Duplicidade_Exibida = false;
   var_Exibe_Duplicidade = false;
+  var_Valor_Recusado = false;
+  var_Lote_Aberto = false;
+  var_Lote_Recusado = false;
+  var_Complemento_Lote.clear();
 
   // Moving between records and the lookup hand-over.
   var_Movimentando_Registro = false;

@@ -39,6 +39,13 @@ inline std::int32_t var_Repetições_Erro = 0;
 inline bool var_Duplicidade_Tratada = false;
 inline bool var_Duplicidade_Exibida = false;
 inline bool var_Exibe_Duplicidade = false;
+// A field of the save under way refused its value, and the user was told; the save stores nothing.
+inline bool var_Valor_Recusado = false;
+// A batch of saves is open (Inicia_Lote), one of its saves was refused, and the sentence that closes
+// the box of its refusal.
+inline bool var_Lote_Aberto = false;
+inline bool var_Lote_Recusado = false;
+inline QString var_Complemento_Lote;
 
 // Moving between records and the hand-over between the code lookup and the search dialog
 // (slots 1 to 14; slot 0 unused).

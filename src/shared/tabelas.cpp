@@ -120,10 +120,7 @@ bool Passo_de_Gravação(std::int32_t linha, const std::function<void()>& instru
     return true;
   } catch (const vb::Error& erro) {
     if (desiste && Recusa_Sem_Cura(erro)) {
-      var_Mensagem_Erro = Texto_do_Erro(erro.number, erro.description, QStringLiteral("Grava"));
-      QString texto = var_Mensagem_Erro + u'.';
-      if (var_Mensagem_Erro != erro.description) texto += CR + CR + erro.description;
-      desktop::MsgBox(texto, desktop::vbCritical, App::Title());
+      Exibe_Recusa(erro.number, erro.description);
       *desiste = true;
       return false;
     }
@@ -135,7 +132,79 @@ bool Passo_de_Gravação(std::int32_t linha, const std::function<void()>& instru
   return false;
 }
 
+// The closing sentence of a batch's refusal when the batch gives none of its own.
+const QString Nada_Gravado = QStringLiteral("Nenhuma informação foi gravada e os dados ficaram como estavam antes "
+                                            "deste processamento");
+
+// Drops the row being written, if any.
+void Descarta_Linha(const ado::RecordsetPtr& tabela) {
+  try {
+    if (tabela->State() == ado::adStateOpen && tabela->EditMode() != ado::adEditNone) tabela->CancelUpdate();
+  } catch (const vb::Error&) {
+  }
+}
+
+// Rolls back the six connections, each on its own: a connection whose commit went through, or that
+// the database already rolled back, has nothing to undo.
+void Desfaz_Conexões() {
+  for (const auto& conexão : Conexões_da_Transação()) {
+    try {
+      conexão->RollbackTrans();
+    } catch (const vb::Error&) {
+    }
+  }
+}
+
 }  // namespace
+
+void Exibe_Recusa(std::int32_t número, const QString& descrição) {
+  var_Mensagem_Erro = Valor_Recusado(número, descrição) ? Texto_Valor_Recusado(descrição)
+                                                        : Texto_do_Erro(número, descrição, QStringLiteral("Grava"));
+  QString texto = var_Mensagem_Erro + u'.';
+  if (var_Mensagem_Erro != descrição) texto += CR + CR + descrição;
+  if (var_Lote_Aberto) texto += CR + CR + (var_Complemento_Lote.isEmpty() ? Nada_Gravado : var_Complemento_Lote) + u'.';
+  desktop::MsgBox(texto, desktop::vbCritical, App::Title());
+}
+
+// ---- Batches ----
+
+void Inicia_Lote(const QString& complemento) {
+  Inicia_Transação();
+  var_Lote_Aberto = true;
+  var_Complemento_Lote = complemento;
+}
+
+bool Lote_Recusado() { return var_Lote_Recusado; }
+
+bool Finaliza_Lote() {
+  if (!var_Lote_Aberto || var_Lote_Recusado || var_Estado_Transação != Iniciou) {
+    Desfaz_Lote();
+    return false;
+  }
+  const desktop::BusyPointer ponteiro(Ícone_Alteração);
+  for (const auto& conexão : Conexões_da_Transação()) {
+    try {
+      conexão->CommitTrans();
+    } catch (const vb::Error& erro) {
+      // What the other connections still hold goes back; the refusal is told with the batch's words.
+      Desfaz_Conexões();
+      var_Estado_Transação = Desfez;
+      Exibe_Recusa(erro.number, erro.description);
+      var_Lote_Recusado = true;
+      var_Lote_Aberto = false;
+      return false;
+    }
+  }
+  var_Estado_Transação = Finalizou;
+  var_Lote_Aberto = false;
+  var_Valor_Recusado = false;
+  return true;
+}
+
+void Desfaz_Lote() {
+  Desfaz_Transação();
+  var_Lote_Aberto = false;
+}
 
 // ---- Table openers ----
 
@@ -269,6 +338,10 @@ void Inicia_Transação() {
   const desktop::BusyPointer ponteiro(Ícone_Alteração);
   // An unfinished transaction is undone without a word.
   if (var_Estado_Transação == Iniciou) Desfaz_Transação();
+  // A new save (or batch) starts with nothing refused.
+  var_Valor_Recusado = false;
+  var_Lote_Aberto = false;
+  var_Lote_Recusado = false;
   for (const auto& conexão : Conexões_da_Transação())
     Prossegue(Módulo, QStringLiteral("Inicia_Transação"), __LINE__, [&] { conexão->BeginTrans(); });
   var_Estado_Transação = Iniciou;
@@ -276,6 +349,7 @@ void Inicia_Transação() {
 
 void Finaliza_Transação() {
   const desktop::BusyPointer ponteiro(Ícone_Alteração);
+  var_Valor_Recusado = false;
   if (var_Estado_Transação != Iniciou) return;
   for (const auto& conexão : Conexões_da_Transação())
     Prossegue(Módulo, QStringLiteral("Finaliza_Transação"), __LINE__, [&] { conexão->CommitTrans(); });
@@ -362,8 +436,21 @@ void Trava_Registro(const ado::RecordsetPtr& tabela, const ado::ConnectionPtr& c
 
 // ---- The save ----
 
-void Grava(const ado::RecordsetPtr& tabela, bool excluir) {
+bool Grava(const ado::RecordsetPtr& tabela, bool excluir) {
   const desktop::BusyPointer ponteiro(Ícone_Alteração);
+
+  // A row a field refused (already told), or any row of a batch already refused: nothing to store.
+  if (var_Valor_Recusado || (var_Lote_Aberto && var_Lote_Recusado)) {
+    Descarta_Linha(tabela);
+    var_Valor_Recusado = false;
+    if (var_Mensagem_Erro.isEmpty()) var_Mensagem_Erro = QStringLiteral("Recusada");
+    if (var_Lote_Aberto) {
+      var_Lote_Recusado = true;
+      Desfaz_Transação();
+    }
+    var_Última_Instrução.clear();
+    return false;
+  }
 
   var_Duplicidade_Tratada = false;
   var_Chave_Registro = QVariant();
@@ -402,7 +489,15 @@ void Grava(const ado::RecordsetPtr& tabela, bool excluir) {
     }
   }
 
-  // What was written before the refusal goes with the transaction around the save.
+  // What was written before the refusal goes with the transaction around the save; in a batch,
+  // every save that does not go in ends the batch, told once (a duplicate key too, which a
+  // window's single save may pass over without a word).
+  if (var_Lote_Aberto && !gravou) {
+    if (!excluir && var_Duplicidade_Tratada && !var_Exibe_Duplicidade) Exibe_Recusa(Erro_Múltiplas_Etapas, Texto_Duplicidade);
+    Descarta_Linha(tabela);
+    var_Lote_Recusado = true;
+    desistiu = true;
+  }
   if (desistiu) Desfaz_Transação();
 
   // The audit row tells of a save or delete that happened.
@@ -425,14 +520,25 @@ void Grava(const ado::RecordsetPtr& tabela, bool excluir) {
     Passo_de_Gravação(__LINE__, [&] {
       var_Tabela_Manutenção->Fields("Hora_Manutenção").setValue(vb::FormatTime(desktop::Time()));
     });
-    const bool primeira = Passo_de_Gravação(__LINE__, [&] { var_Tabela_Manutenção->Update(); });
-    const bool segunda = Passo_de_Gravação(__LINE__, [&] { var_Tabela_Manutenção->Update(); });
+    // In a batch, an audit row the database refuses for good (a full disk) ends the batch like a
+    // refused save: the batch cannot go in with its record of what it did.
+    bool auditoria_recusada = false;
+    bool* desiste_auditoria = var_Lote_Aberto ? &auditoria_recusada : nullptr;
+    const bool primeira = Passo_de_Gravação(__LINE__, [&] { var_Tabela_Manutenção->Update(); }, desiste_auditoria);
+    const bool segunda =
+        !auditoria_recusada && Passo_de_Gravação(__LINE__, [&] { var_Tabela_Manutenção->Update(); }, desiste_auditoria);
     if (!primeira && !segunda)
       Passo_de_Gravação(__LINE__, [&] {
         if (var_Tabela_Manutenção->EditMode() != ado::adEditNone) var_Tabela_Manutenção->CancelUpdate();
       });
+    if (auditoria_recusada) {
+      var_Lote_Recusado = true;
+      Desfaz_Transação();
+      gravou = false;
+    }
   }
 
   // Any save may change any count.
   var_Última_Instrução.clear();
+  return gravou;
 }

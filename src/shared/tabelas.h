@@ -76,8 +76,27 @@ void Trava_Registro(const ado::RecordsetPtr& tabela, const ado::ConnectionPtr& c
 
 // Saves the pending changes of the current row, or deletes it, and writes the audit row for a save
 // or delete that happened. A save refused 10 times is given up: the row is dropped, the user told,
-// and var_Mensagem_Erro keeps the last error's text (it is empty after a save that happened).
-void Grava(const ado::RecordsetPtr& tabela, bool excluir);
+// and var_Mensagem_Erro keeps the last error's text (it is empty after a save that happened). A
+// field of the row that refused its value (told by the error routine) leaves nothing to save: the
+// row is dropped. Returns whether the row was saved or deleted.
+bool Grava(const ado::RecordsetPtr& tabela, bool excluir);
+
+// A batch of saves (an export, an import, a content pack, an upgrade's pass over a table, the
+// scores of a game) goes in whole or not at all. Inicia_Lote opens its one transaction; while it is
+// open, a save that does not go in (a value a column refuses, a key already stored, a full disk)
+// is told once, followed by `complemento` (empty: a sentence saying that nothing was stored), the
+// whole batch is rolled back, and every later save of the batch is refused: Grava returns false and
+// Lote_Recusado() is true, and the loop stops. Finaliza_Lote commits and returns true when the
+// whole batch went in; a commit the database refuses rolls the batch back and is told the same way.
+// Desfaz_Lote rolls an unfinished batch back without a word (the error was told where it was met).
+void Inicia_Lote(const QString& complemento = {});
+bool Lote_Recusado();
+bool Finaliza_Lote();
+void Desfaz_Lote();
+
+// The box of a refusal that no retry cures, told once: the error's Portuguese text, the database's
+// own words, and within a batch the batch's closing sentence.
+void Exibe_Recusa(std::int32_t número, const QString& descrição);
 
 // Puts the whole shared state back as a program finds it at start (closes what is open, rolling
 // back open transactions). Tests run it between tests; Quiribo runs it as it ends.

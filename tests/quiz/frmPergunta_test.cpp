@@ -3,6 +3,7 @@
 // or deleting a question, and the export to Temp.Mdb with its way back into another installation.
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,12 +18,15 @@
 #include <string>
 
 #include "comum/conexão.h"
+#include "database/intercâmbio.h"
 #include "main/usuario_fixture.h"
 #include "platform/ado/ado.h"
 #include "platform/desktop/app.h"
+#include "platform/desktop/desktop.h"
 #include "quiz/frmPergunta.h"
 #include "shared/tabelas.h"
 #include "support/child_process.h"
+#include "support/disco_pequeno.h"
 
 using namespace Funções_Públicas;
 
@@ -213,6 +217,50 @@ TEST_F(Pergunta, OkWithABlankAnswerWritesNothingAndCancelChecksNoField) {
   EXPECT_EQ(conta(QStringLiteral("tblPergunta"), var_Conexão_Quaternária), 0);
 }
 
+// A value the column refuses (here a database whose answer column is narrower than the box) is told
+// once, naming the field; nothing is stored, no audit row tells of a save, and the window goes on:
+// Cancel leaves the register empty and the next inclusion stores its one row.
+TEST_F(Pergunta, AValueTheColumnRefusesIsToldOnceAndStoresNothing) {
+  var_Conexão_Quaternária->Execute(QStringLiteral("Alter Table tblPergunta Alter Column Resposta_Correta Text(5)"));
+  abre();
+  clica(janela->cmdInclusão);
+  preenche(janela->txtPergunta, QStringLiteral("Qual é a capital do estado do rio?"));
+  preenche(janela->txtResposta_Correta, QStringLiteral("rio de janeiro"));
+  preenche(janela->txtResposta_Incorreta_1, QStringLiteral("niterói"));
+  preenche(janela->txtResposta_Incorreta_2, QStringLiteral("santos"));
+  preenche(janela->txtResposta_Incorreta_3, QStringLiteral("vitória"));
+  ASSERT_TRUE(janela->cmdOk->isEnabled());
+  clica(janela->cmdOk);
+
+  ASSERT_EQ(fake.boxes.size(), 2u) << boxes().join(u'\n').toStdString();
+  EXPECT_EQ(fake.boxes[0].prompt, QStringLiteral("Confirma INCLUSÃO?"));
+  EXPECT_TRUE(fake.boxes[1].prompt.startsWith(
+      QStringLiteral("O banco de dados recusou o valor informado no campo Resposta_Correta.")))
+      << fake.boxes[1].prompt.toStdString();
+  EXPECT_EQ(fake.boxes[1].style, desktop::vbCritical);
+  EXPECT_TRUE(fake.ends.empty());
+  EXPECT_EQ(conta(QStringLiteral("tblPergunta"), var_Conexão_Quaternária), 0);
+  EXPECT_TRUE(manutenções().isEmpty());
+
+  fake.boxes.clear();
+  clica(janela->cmdCancelar);
+  EXPECT_TRUE(boxes().isEmpty());
+  EXPECT_EQ(conta(QStringLiteral("tblPergunta"), var_Conexão_Quaternária), 0);
+
+  // The next inclusion stores exactly its own row: nothing of the refused one was left pending.
+  clica(janela->cmdInclusão);
+  preenche(janela->txtPergunta, QStringLiteral("Qual é a capital do estado do rio?"));
+  preenche(janela->txtResposta_Correta, QStringLiteral("rio"));
+  preenche(janela->txtResposta_Incorreta_1, QStringLiteral("niterói"));
+  preenche(janela->txtResposta_Incorreta_2, QStringLiteral("santos"));
+  preenche(janela->txtResposta_Incorreta_3, QStringLiteral("vitória"));
+  clica(janela->cmdOk);
+  EXPECT_EQ(boxes(), QStringList{QStringLiteral("Confirma INCLUSÃO?")});
+  EXPECT_EQ(linhas(var_Conexão_Quaternária),
+            QStringList{QStringLiteral("1|Qual é a capital do estado do rio?|Rio|Niterói|Santos|Vitória|B|false|false| ")});
+  EXPECT_EQ(manutenções().size(), 1);
+}
+
 TEST_F(Pergunta, AnAlterationKeepsTheStampAndTheFlags) {
   const int código = inserePergunta(QStringLiteral("Antiga?"), QStringLiteral("X"), QStringLiteral("Original?"));
   abre();
@@ -378,6 +426,63 @@ class Exportação : public Pergunta {
   bool comandos_livres = false;
   QString título;
 };
+
+// The disk fills at the first, a middle or the last question: every question is copied and stamped,
+// or none is and the register stays as it was; one box tells it, and the window goes on.
+TEST_F(Exportação, OnAFullDiskEveryQuestionIsCopiedAndStampedOrNone) {
+  testsupport::DiscoPequeno disco;
+  PULA_SEM_DISCO(disco);
+  QString programa;
+  int recusadas = 0;
+  for (int posição : {0, 2, 4}) {
+    SCOPED_TRACE(posição);
+    janela.reset();
+    testsupport::Fecha_Conexões();
+    Reinicia_Estado_Compartilhado();
+    if (!programa.isEmpty()) QDir(programa).removeRecursively();
+    programa = disco.ponto() + QStringLiteral("/programa%1").arg(posição);
+    for (const char* sub : {"Dados", "Ajuda", "Relatórios", "Sons", "Ícones"})
+      ASSERT_TRUE(QDir(programa).mkpath(QString::fromUtf8(sub)));
+    App::setPath(programa);
+    testsupport::Instala_Banco();
+    var_Conexão_Quaternária->Execute(QStringLiteral("Update tblConfigur Set Monitora_Log_das_Atividades = True"));
+    entra(QStringLiteral("Ana"));
+    for (int i = 0; i < 5; ++i) inserePergunta(QStringLiteral("Pergunta %1?").arg(i + 1));
+    abre();
+    const QStringList antes = linhas(var_Conexão_Quaternária);
+
+    fake.onEvents = disco.encheNaVez(posição + 1);
+    exporta();
+    fake.onEvents = nullptr;
+    disco.enche(-1);
+
+    const QStringList depois = linhas(var_Conexão_Quaternária);
+    QStringList no_pacote;
+    if (QFile::exists(Caminho_Intercâmbio())) {
+      auto pacote = temp();
+      no_pacote = linhas(pacote);
+      pacote->Close();
+    }
+    ASSERT_EQ(fake.boxes.size(), 1u) << boxes().join(u'\n').toStdString();
+    EXPECT_TRUE(fake.ends.empty());
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_TRUE(janela->cmdExportação->isEnabled());
+    if (fake.boxes[0].prompt.startsWith(QStringLiteral("Foi gerado"))) {
+      // The disk still had room: everything went in.
+      EXPECT_EQ(no_pacote.size(), 5);
+      for (const QString& linha : depois) EXPECT_TRUE(linha.endsWith(u'?')) << linha.toStdString();
+    } else {
+      ++recusadas;
+      EXPECT_EQ(depois, antes);
+      EXPECT_TRUE(no_pacote.isEmpty()) << no_pacote.join(u'\n').toStdString();
+    }
+  }
+  EXPECT_EQ(recusadas, 3);  // a full disk refuses every write after it filled, the commit included
+  janela.reset();
+  testsupport::Fecha_Conexões();
+  Reinicia_Estado_Compartilhado();
+  App::setPath(dir_.path());
+}
 
 TEST_F(Exportação, CopiesEveryQuestionRenumberedAndStampsBothDatabases) {
   // Codes with a gap, and a question whose stamp is still the register's blank.

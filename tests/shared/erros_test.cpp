@@ -20,7 +20,14 @@ const QString Descrição_Duplicidade = QStringLiteral(
 const QString Descrição_Duplicidade_Pt =
     QStringLiteral("As alterações solicitadas para a tabela não foram bem-sucedidas porque criariam valores "
                    "duplicados no índice.");
-const QString Descrição_Etapas = QStringLiteral("Multiple-step OLE DB operation generated errors.");
+// A multiple-step error a retry may cure (a row locked while the save repeats)…
+const QString Descrição_Etapas =
+    QStringLiteral("Multiple-step OLE DB operation generated errors. Could not update; currently locked by another user.");
+// …and a value the column refuses, which no retry cures.
+const QString Descrição_Valor_Recusado = QStringLiteral(
+    "Multiple-step OLE DB operation generated errors. Check each OLE DB status value, if available. No work was "
+    "done. The text is too long for the field 'Resposta_Correta' (50 characters).");
+const QString Texto_Valor_Recusado = QStringLiteral("O banco de dados recusou o valor informado no campo Resposta_Correta");
 const QString Texto_Não_Especificado = QStringLiteral(
     "Ou informação foi excluída do banco de dados, ou não foi possível executar a instrução SQL, ou a informação "
     "encontra-se atualmente bloqueada para sofrer atualização");
@@ -52,7 +59,7 @@ class ErroTest : public testsupport::ProgramFolderTest {
 
 // ---- The decisions, case by case ----
 
-enum class Caixa { Nenhuma, Duplicidade, Curta, Longa };
+enum class Caixa { Nenhuma, Duplicidade, Curta, Longa, Recusa };
 
 struct Caso {
   const char* nome;
@@ -114,6 +121,10 @@ TEST_P(TrataErroCaso, TextRecordBoxAndEnd) {
     case Caixa::Curta:
       EXPECT_EQ(caixa.style, desktop::vbCritical);
       EXPECT_EQ(caixa.prompt, c.texto + u'.');
+      break;
+    case Caixa::Recusa:
+      EXPECT_EQ(caixa.style, desktop::vbCritical);
+      EXPECT_EQ(caixa.prompt, c.texto + QStringLiteral(".\r\r") + c.descrição);
       break;
     default:
       EXPECT_EQ(caixa.style, desktop::vbCritical);
@@ -201,6 +212,10 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{.nome = "MultipleStep101st", .número = Erro_Múltiplas_Etapas, .descrição = Descrição_Etapas,
              .procedimento = QStringLiteral("Grava"), .repetições = 100, .texto = Descrição_Etapas, .registra = true,
              .caixa = Caixa::Longa, .termina = true, .repetições_depois = 101},
+        // A value the column refuses: told once in Portuguese, naming the field; nothing logged, no end.
+        Caso{.nome = "ValueRefusedIsToldAndTheProgramGoesOn", .número = Erro_Múltiplas_Etapas,
+             .descrição = Descrição_Valor_Recusado, .procedimento = QStringLiteral("cmdOk_Click"), .repetições = 7,
+             .texto = Texto_Valor_Recusado, .caixa = Caixa::Recusa},
         Caso{.nome = "MultipleStepInExibirCampos", .número = Erro_Múltiplas_Etapas, .descrição = Descrição_Etapas,
              .procedimento = QStringLiteral("Exibir_Campos"), .texto = Descrição_Etapas, .registra = true,
              .caixa = Caixa::Longa, .termina = true, .repetições_depois = 1},
@@ -240,7 +255,7 @@ TEST_F(ErroTest, HundredMultipleStepErrorsPassSilentlyAndTheNextEndsTheProgram) 
   ASSERT_FALSE(trata(3022, QStringLiteral("Duplicate"), QStringLiteral("Grava")));
   for (int i = 1; i <= 100; ++i) ASSERT_FALSE(trata(Erro_Múltiplas_Etapas, Descrição_Etapas, QStringLiteral("Grava")));
   EXPECT_TRUE(trata(Erro_Múltiplas_Etapas, Descrição_Etapas, QStringLiteral("Grava")));
-  EXPECT_TRUE(log().startsWith(QStringLiteral("Descrição do Erro: Multiple-step OLE DB operation generated errors..")));
+  EXPECT_TRUE(log().startsWith(QStringLiteral("Descrição do Erro: ") + Descrição_Etapas + u'.'));
 }
 
 TEST_F(ErroTest, OnlyTheDuplicateItselfIsExemptWithinTheSameRun) {
