@@ -156,12 +156,13 @@ class Cenários : public adaptacaotest::AdaptacaoTest, public ::testing::WithPar
     if (r().tabela != QStringLiteral("tblManutenção_Banco_de_Dados")) return var_Conexão_Quaternária;
     return var_Conexão_Manutenção;
   }
-  // Rows "Outra 1" … "Outra n" and "Arca 01" … "Arca nn"; the codes of the Arca rows.
-  QList<int> linhas(int outras, int arcas, const QString& nome = QStringLiteral("Arca")) {
-    for (int i = 1; i <= outras; ++i) r().insere(*this, QStringLiteral("Outra %1").arg(i));
+  // Rows "Arca 01" … "Arca nn" (just "Arca" when one), then "Outra 1" … "Outra n", so that the
+  // table's last row lies outside the search; the codes of the Arca rows.
+  QList<int> linhas(int outras, int arcas) {
     QList<int> códigos;
     for (int i = 1; i <= arcas; ++i)
-      códigos << r().insere(*this, arcas == 1 ? nome : QStringLiteral("%1 %2").arg(nome).arg(i, 2, 10, QChar(u'0')));
+      códigos << r().insere(*this, arcas == 1 ? QStringLiteral("Arca") : QStringLiteral("Arca %1").arg(i, 2, 10, QChar(u'0')));
+    for (int i = 1; i <= outras; ++i) r().insere(*this, QStringLiteral("Outra %1").arg(i));
     return códigos;
   }
   int conta(const QString& condição = QString()) {
