@@ -198,16 +198,21 @@ void frmDinâmica::Exibir_Campos() {
     Código_Exibido = 0;
     if (Exibe_Sem_Registro()) return;
 
-    txtDinâmica->setText(vb::Trim(tabela->Fields("Dinâmica").Value().toString()));
-    txtMateriais->setPlainText(vb::Trim(tabela->Fields("Materiais").Value().toString()));
-    txtInstruções->setPlainText(vb::Trim(tabela->Fields("Instruções").Value().toString()));
-    optTipo_Dinâmica[Opção_do_Tipo(tabela->Fields("Tipo_Dinâmica").Value().toString())]->setChecked(true);
+    Mostra_Campos();
     Código_Exibido = tabela->Fields("Código_Dinâmica").Value().toInt();
     Mostra_Título(Título_da_Dinâmica(var_Operação_Atual, Código_Exibido, QStringLiteral(" da Dinâmica ")));
-    dbData_Última_Realização->setText(tabela->Fields("Data_Última_Realização").Value().toString());
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("Exibir_Campos"));
   }
+}
+
+void frmDinâmica::Mostra_Campos() {
+  const ado::RecordsetPtr tabela = var_Tabela_Principal;
+  txtDinâmica->setText(vb::Trim(tabela->Fields("Dinâmica").Value().toString()));
+  txtMateriais->setPlainText(vb::Trim(tabela->Fields("Materiais").Value().toString()));
+  txtInstruções->setPlainText(vb::Trim(tabela->Fields("Instruções").Value().toString()));
+  optTipo_Dinâmica[Opção_do_Tipo(tabela->Fields("Tipo_Dinâmica").Value().toString())]->setChecked(true);
+  dbData_Última_Realização->setText(tabela->Fields("Data_Última_Realização").Value().toString());
 }
 
 // ---- The operations ----
@@ -245,6 +250,8 @@ void frmDinâmica::cmdAlteração_Click() {
     Inicia_Transação();
     Trava(var_Tabela_Principal, var_Conexão_Principal, false);
     if (!var_Registro_Travado) return;
+    // The lock read the dynamic as it is stored now: another copy may have saved it since.
+    Mostra_Campos();
     var_Operação_Atual = Alteração;
     setWindowTitle(Título_da_Dinâmica(Alteração, Código_Exibido, QStringLiteral(" da Dinâmica ")));
     Habilitar_Comandos(*this);
@@ -279,22 +286,7 @@ void frmDinâmica::cmdExclusão_Click() {
       Grava(tabela, true);
       Finaliza_Transação();
       var_Quantidade_Registros -= 1;
-      if (Pesquisa_Ativa()) {
-        var_Tabela_Dynaset->Requery();
-        if (!var_Tabela_Dynaset->EOF_() && !var_Tabela_Dynaset->BOF()) {
-          var_Tabela_Dynaset->MoveNext();
-          if (var_Tabela_Dynaset->EOF_()) var_Tabela_Dynaset->MovePrevious();
-          if (var_Contador_Registros == 1) var_Existe_Registro = false;
-          // The dynamic shown next is the one the search result stands on.
-          if (!var_Tabela_Dynaset->EOF_() && !var_Tabela_Dynaset->BOF())
-            var_Código_Localizado = var_Tabela_Dynaset->Fields(1).Value().toInt();
-        } else {
-          var_Contador_Registros = 0;
-        }
-      } else {
-        tabela->MoveNext();
-        if (tabela->EOF_()) tabela->MovePrevious();
-      }
+      Vai_Ao_Vizinho_do_Excluído(tabela);
     } else {
       Descarta_Edição();
       tabela->MoveNext();

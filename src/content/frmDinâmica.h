@@ -89,5 +89,7 @@ class frmDinâmica : public Janela_Cadastro {
   // The export's work between its gate and its end.
   void Exporta_Dinâmicas(const QString& arquivo);
 
+  // The fields from var_Tabela_Principal's row.
+  void Mostra_Campos();
   std::int32_t Código_Exibido = 0;  // the code of the dynamic on screen
 };

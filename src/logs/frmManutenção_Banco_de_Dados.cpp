@@ -167,6 +167,8 @@ void frmManutenção_Banco_de_Dados::Abre_Tabelas() {
 
 void frmManutenção_Banco_de_Dados::Exibir_Campos() {
   try {
+    // Showing a row ends a deletion that was being filled in: OK no longer deletes anything.
+    if (var_Operação_Atual != QStringLiteral("Consulta")) Modo_Consulta();
     if (!Inicia_Exibição()) return;
     if (Exibe_Sem_Registro()) return;
     const ado::RecordsetPtr& tabela = var_Tabela_Principal;
@@ -239,7 +241,8 @@ void frmManutenção_Banco_de_Dados::Modo_Consulta() {
 
 void frmManutenção_Banco_de_Dados::cmdOk_Click() {
   try {
-    if (!cmdOk->isEnabled()) return;
+    // OK deletes only in the deletion it confirms.
+    if (!cmdOk->isEnabled() || var_Operação_Atual != QStringLiteral("Exclusão")) return;
     // Only days the boxes hold whole go into the statement.
     for (desktop::DateBox* dia : {dbData_Manutenção, dbData_Manutenção_Final}) {
       if (!dia->Value().isValid()) {

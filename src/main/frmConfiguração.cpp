@@ -89,17 +89,20 @@ void frmConfiguração::Form_Load() {
       var_Tabela_Dynaset->setSource(QString());
     }
     Abre_Tabelas();
-    // Only a user who may change the row holds it against the other copies of the program.
+    if (Lastrec(var_Tabela_Principal->Source(), var_Conexão_Principal) == 0) {
+      Mensagem(22);
+      return;
+    }
+    // On the row before it is locked: moving afterwards would write the locked row back and hold
+    // the whole database for as long as the window stays open.
+    var_Tabela_Principal->MoveFirst();
+    // Only a user who may change the row holds it against the other copies of the program; the
+    // lock is the row's alone, and other copies save anything else meanwhile.
     if (var_Permite_Alteração) {
       Inicia_Transação();
       Trava(var_Tabela_Principal, var_Conexão_Principal, false);
       if (!var_Registro_Travado) return;
     }
-    if (Lastrec(var_Tabela_Principal->Source(), var_Conexão_Principal) == 0) {
-      Mensagem(22);
-      return;
-    }
-    var_Tabela_Principal->MoveFirst();
     cmdOk->setEnabled(true);
 
     const ado::RecordsetPtr tabela = var_Tabela_Principal;
@@ -151,7 +154,8 @@ void frmConfiguração::cmdSair_Click() { Unload(); }
 void frmConfiguração::Form_Unload(bool&) {
   var_Exibe_Duplicidade = false;
   try {
-    // Commits the save and lets the row go.
+    // Commits the save and lets the row go; a row left unsaved goes back as it was.
+    if (var_Tabela_Principal->Source() == QStringLiteral("tblConfigur")) Descarta_Edição();
     Finaliza_Transação();
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("cmdSair_Click"));

@@ -188,6 +188,7 @@ void frmUsuário::Exibir_Campos() {
 
     Esvazia_Permissões();
     Código_Exibido = 0;
+    Nome_Exibido.clear();
     if (Exibe_Sem_Registro()) {
       Monta_Flex_Grid(*flxPermissão_de_Acesso);
       return;
@@ -195,6 +196,7 @@ void frmUsuário::Exibir_Campos() {
 
     Mostra_Campos();
     Código_Exibido = var_Tabela_Principal->Fields("Código_Usuário").Value().toInt();
+    Nome_Exibido = vb::Trim(var_Tabela_Principal->Fields("Usuário").Value().toString());
     Mostra_Título(Título_Operação());
 
     Exibe_Permissões();
@@ -323,22 +325,27 @@ void frmUsuário::cmdAlteração_Click() {
       Mensagem(4);
       return;
     }
-    const QString usuário = vb::Trim(txtUsuário->text());
+    // The user on screen is the one stored under the code shown, whatever was typed over the name.
+    const QString usuário = Nome_Exibido;
     if (usuário != var_Usuário_Atual && var_Usuário_Atual != Supervisor) {
       Mensagem(8);
       return;
     }
     if (!Senha_Confirmada()) return;
-    // The re-entry left the user table on the logged-in user's row: that row is the one locked.
-    if (Lastrec(var_Tabela_Principal->Source(), var_Conexão_Principal) == 0) {
+    // The re-entry gave the table back on the row shown: that row is the one locked.
+    if (Lastrec(var_Tabela_Principal->Source(), var_Conexão_Principal) == 0 || Código_Exibido == 0) {
       Mensagem(22);
       return;
     }
+    if (!Registro_Ainda_Existe(22)) return;
     Inicia_Transação();
     Trava(var_Tabela_Principal, var_Conexão_Principal, false);
     if (!var_Registro_Travado) return;
-    // The lock read the row as it is stored now: another copy may have saved it since it was shown.
-    if (var_Tabela_Principal->Fields("Código_Usuário").Value().toInt() == Código_Exibido) Mostra_Campos();
+    // The lock read the row as it is stored now: another copy may have saved it, or the user's
+    // rights, since they were shown.
+    Mostra_Campos();
+    Esvazia_Permissões();
+    Exibe_Permissões();
     if (var_Usuário_Atual == Supervisor) {
       // Another user's record: only the rights can be changed.
       fraUsuário->setEnabled(usuário == Supervisor);
@@ -360,23 +367,28 @@ void frmUsuário::cmdExclusão_Click() {
       Mensagem(4);
       return;
     }
-    if (txtUsuário->text() == Supervisor || txtUsuário->text() == Desenvolvedor) {
+    // The user on screen is the one stored under the code shown, whatever was typed over the name.
+    const QString usuário = Nome_Exibido;
+    if (usuário == Supervisor || usuário == Desenvolvedor) {
       Mensagem(7);
       return;
     }
-    if (Sem_Registro_Atual()) {
+    if (Sem_Registro_Atual() || Código_Exibido == 0) {
       Mensagem(23);
       return;
     }
-    const QString usuário = vb::Trim(var_Tabela_Principal->Fields("Usuário").Value().toString());
     if (!Senha_Confirmada()) return;
+    // Another copy may have deleted the user meanwhile.
+    if (!Registro_Ainda_Existe(23)) return;
 
     // From here on the table runs in name order, until a search positions it again.
     ado::RecordsetPtr tabela = var_Tabela_Principal;
     tabela->setIndex(QStringLiteral("idxUsuário"));
     tabela->Seek(usuário, ado::adSeekFirstEQ);
-    if (Lastrec(tabela->Source(), var_Conexão_Principal) == 0) {
+    if (Lastrec(tabela->Source(), var_Conexão_Principal) == 0 || !Registro_Legível(tabela) ||
+        tabela->Fields("Código_Usuário").Value().toInt() != Código_Exibido) {
       Mensagem(23);
+      Exibir_Campos();
       return;
     }
     Inicia_Transação();
@@ -385,31 +397,34 @@ void frmUsuário::cmdExclusão_Click() {
     var_Operação_Atual = Exclusão;
     setWindowTitle(Título_Operação());
 
-    const desktop::Busy ocupada(this);
-    if (!Confirma(*this)) {
-      Descarta_Edição();
-      tabela->MoveNext();
-      tabela->MovePrevious();
-      Exibir_Campos();
-      return;
-    }
-
-    // The user's rights go with the user; each row is waited for while another copy holds it.
-    const ado::RecordsetPtr permissões = var_Tabela_Secundária;
-    if (Lastrec(permissões->Source(), var_Conexão_Secundária) != 0) permissões->MoveFirst();
-    while (!permissões->EOF_()) {
-      if (vb::Trim(permissões->Fields("Usuário").Value().toString()) == usuário) {
-        Trava(permissões, var_Conexão_Secundária, true);
-        Grava(permissões, true);
+    {
+      const desktop::Busy ocupada(this);
+      if (!Confirma(*this)) {
+        Descarta_Edição();
+        tabela->MoveNext();
+        tabela->MovePrevious();
+        Exibir_Campos();
+      } else {
+        // The user's rights go with the user; each row is waited for while another copy holds it.
+        const ado::RecordsetPtr permissões = var_Tabela_Secundária;
+        if (Lastrec(permissões->Source(), var_Conexão_Secundária) != 0) permissões->MoveFirst();
+        while (!permissões->EOF_()) {
+          if (vb::Trim(permissões->Fields("Usuário").Value().toString()) == usuário) {
+            Trava(permissões, var_Conexão_Secundária, true);
+            Grava(permissões, true);
+          }
+          permissões->MoveNext();
+          desktop::DoEvents();
+        }
+        Grava(tabela, true);
+        Finaliza_Transação();
+        var_Quantidade_Registros -= 1;
+        Vai_Ao_Vizinho_do_Excluído(tabela);
+        Exibir_Campos();
       }
-      permissões->MoveNext();
-      desktop::DoEvents();
     }
-    Grava(tabela, true);
-    Finaliza_Transação();
-    var_Quantidade_Registros -= 1;
-    Vai_Ao_Vizinho_do_Excluído(tabela);
-    Exibir_Campos();
+    // The commands were off while the window was busy: the focus goes back to them, never into a field.
+    cmdAlteração->setFocus();
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("cmdExclusão_Click"));
   }

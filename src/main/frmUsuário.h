@@ -83,4 +83,5 @@ class frmUsuário : public Janela_Cadastro {
   QString Título_Operação() const;
 
   std::int32_t Código_Exibido = 0;  // the code of the user on screen
+  QString Nome_Exibido;            // and the name stored for that user (what the name box showed)
 };

@@ -460,6 +460,8 @@ void frmVerifica_Pergunta::cmdExclusão_Click() {
       tabela->MovePrevious();
     }
     var_Operação_Atual.clear();
+    // No alteration is under way any more: OK has nothing to save.
+    cmdOk->setEnabled(false);
     Exibir_Campos();
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("cmdExclusão_Click"));
@@ -468,7 +470,8 @@ void frmVerifica_Pergunta::cmdExclusão_Click() {
 
 void frmVerifica_Pergunta::cmdOk_Click() {
   try {
-    if (!cmdOk->isEnabled()) return;
+    // OK saves only the review of the question being altered.
+    if (!cmdOk->isEnabled() || var_Operação_Atual != QStringLiteral("Alteração")) return;
     // Nothing is written while one of the texts is blank.
     if (!Campos_Preenchidos({txtPergunta, txtResposta_Correta, txtResposta_Incorreta_1, txtResposta_Incorreta_2,
                              txtResposta_Incorreta_3}))
@@ -524,6 +527,7 @@ void frmVerifica_Pergunta::cmdCancelar_Click() {
   try {
     var_Cancelar_Processamento = true;
     Comandos_Ociosos(true);
+    cmdOk->setEnabled(false);
     // A duplicate check stopped here leaves no candidate set behind.
     Fecha_Pesquisa_Ativa();
     Descarta_Edição();

@@ -243,7 +243,8 @@ bool Registro_Existe(const ado::RecordsetPtr& tabela) {
 }
 
 bool Passa_Registro_Excluído(const ado::RecordsetPtr& tabela) {
-  if (tabela->State() != ado::adStateOpen) return false;
+  // Without a current row there is no row to pass over: the window shows none, never some other.
+  if (tabela->State() != ado::adStateOpen || No_Fim(tabela)) return false;
   tabela->Resync();
   if (Registro_Existe(tabela)) return true;
   while (!tabela->EOF_()) {

@@ -48,7 +48,8 @@ void Descarta_Edição();
 bool Registro_Existe(const ado::RecordsetPtr& tabela);
 // Passes over rows another copy of the program deleted: the rows are read afresh, then from the
 // current row on to the next row that is still stored, else back to the previous one. True when the
-// recordset stands on a row, false when none is left (it then stands before its first row).
+// recordset stands on a row, false when none is left (it then stands before its first row). A
+// recordset with no current row (closed, or at either end) stays where it is: false.
 bool Passa_Registro_Excluído(const ado::RecordsetPtr& tabela);
 
 // What a register's Exibir_Campos calls before it reads its fields: inside a search result, the

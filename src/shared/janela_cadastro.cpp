@@ -1,6 +1,7 @@
 #include "shared/janela_cadastro.h"
 
 #include <QPushButton>
+#include <algorithm>
 
 #include "platform/desktop/controls.h"
 #include "platform/text/vb.h"
@@ -42,6 +43,19 @@ Janela_Cadastro::Janela_Cadastro(const QString& nome, const QString& entidade, b
   cmdOk = botão(QStringLiteral("&OK"), QStringLiteral("cmdOk"), [this] { cmdOk_Click(); });
   cmdCancelar = botão(QStringLiteral("&Cancelar"), QStringLiteral("cmdCancelar"), [this] { cmdCancelar_Click(); });
   cmdSair = botão(QStringLiteral("&Sair"), QStringLiteral("cmdSair"), [this] { cmdSair_Click(); });
+  // Leaving is never held up by a field's check.
+  desktop::SetCausesValidation(cmdSair, false);
+}
+
+void Janela_Cadastro::SetValidate(QWidget* control, std::function<void(bool& Cancel)> handler) {
+  if (!handler) {
+    desktop::Form::SetValidate(control, nullptr);
+    return;
+  }
+  desktop::Form::SetValidate(control, [handler = std::move(handler)](bool& Cancel) {
+    if (var_Operação_Atual == QStringLiteral("Consulta")) return;
+    handler(Cancel);
+  });
 }
 
 void Janela_Cadastro::Abre_Cadastro(bool verifica_permissão) {
@@ -125,12 +139,26 @@ void Janela_Cadastro::cmdSair_Click() { Unload(); }
 
 void Janela_Cadastro::Vai_Ao_Vizinho_do_Excluído(const ado::RecordsetPtr& tabela) {
   if (Pesquisa_Ativa()) {
+    // The result stood on the deleted row: read again, its place holds the row that followed it.
+    const bool aberto = var_Tabela_Dynaset->State() == ado::adStateOpen;
+    const long posição = aberto && !var_Tabela_Dynaset->EOF_() && !var_Tabela_Dynaset->BOF()
+                             ? var_Tabela_Dynaset->AbsolutePosition()
+                             : 1;
+    if (!aberto) {
+      var_Contador_Registros = 0;
+      return;
+    }
     var_Tabela_Dynaset->Requery();
-    if (var_Tabela_Dynaset->EOF_() || var_Tabela_Dynaset->BOF()) {
+    // Rows another copy deleted meanwhile are no rows of the result any more.
+    if (var_Tabela_Dynaset->EOF_() || var_Tabela_Dynaset->BOF() || !Passa_Registro_Excluído(var_Tabela_Dynaset)) {
       var_Contador_Registros = 0;
     } else {
-      var_Tabela_Dynaset->MoveNext();
-      if (var_Tabela_Dynaset->EOF_()) var_Tabela_Dynaset->MovePrevious();
+      const long total = var_Tabela_Dynaset->RecordCount();
+      if (total > 0) var_Tabela_Dynaset->setAbsolutePosition(std::clamp(posição, 1L, total));
+      if (!Passa_Registro_Excluído(var_Tabela_Dynaset)) {
+        var_Contador_Registros = 0;
+        return;
+      }
       var_Código_Localizado = var_Tabela_Dynaset->Fields(1).Value().toInt();
     }
   } else {

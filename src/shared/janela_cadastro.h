@@ -19,6 +19,7 @@
 // with desktop::Busy: its buttons are then off and closing waits for the loop's end.
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 #include "platform/ado/recordset.h"
 #include "platform/desktop/form.h"
@@ -58,6 +59,11 @@ class Janela_Cadastro : public desktop::Form {
   // Unloads the window.
   virtual void cmdSair_Click();
 
+  // A field check of a register (desktop::Form's): it runs only while an operation is under way,
+  // never while the window just shows a record. Nothing typed then is stored, and no check may hold
+  // the user in a field while the commands wait to be used.
+  void SetValidate(QWidget* control, std::function<void(bool& Cancel)> handler);
+
   QPushButton* cmdInclusão;
   QPushButton* cmdAlteração;
   QPushButton* cmdExclusão;
@@ -96,7 +102,7 @@ class Janela_Cadastro : public desktop::Form {
   void Mostra_Título(const QString& título);
 
   // After the current row of `tabela` was deleted: inside an active search, the result is read
-  // again and the row after the deleted one (or the last) is the one to show next
+  // again and the row that took the deleted one's place (or the last) is the one to show next
   // (var_Código_Localizado; var_Contador_Registros 0 when the result is empty); otherwise `tabela`
   // stands on the next row, or the last one.
   static void Vai_Ao_Vizinho_do_Excluído(const ado::RecordsetPtr& tabela);

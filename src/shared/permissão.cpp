@@ -86,10 +86,16 @@ void Verifica_Permissão_De_Acesso() {
 
 void Autentica_Senha() {
   var_Senha_Autenticada = false;
+  // The re-entry reads the users through var_Tabela_Principal; the register that asked for it gets
+  // its own table back, on the row it shows, and its search's text with it.
+  const ado::RecordsetPtr tabela_do_chamador = var_Tabela_Principal;
+  const QString instrução_do_chamador = var_Instrução_SQL;
   try {
     frmAutentica_Senha janela;
     janela.Show_Modal();
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Módulo, QStringLiteral("Autentica_Senha"));
   }
+  var_Tabela_Principal = tabela_do_chamador;
+  var_Instrução_SQL = instrução_do_chamador;
 }

@@ -9,5 +9,6 @@
 void Verifica_Permissão_De_Acesso();
 
 // Makes the logged-in user type the password again (frmAutentica_Senha, modal); the outcome is in
-// var_Senha_Autenticada.
+// var_Senha_Autenticada. Whatever the outcome, var_Tabela_Principal (and var_Instrução_SQL) are the
+// caller's again afterwards, the table on the row it stood on.
 void Autentica_Senha();

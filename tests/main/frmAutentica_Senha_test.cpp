@@ -27,8 +27,14 @@ class AutenticaSenha : public testsupport::RegistrosTest {
     insere(QStringLiteral("tblUsuário"), {{"Usuário", QStringLiteral("Ana")}, {"Senha", Codifica_Senha("joão1")}});
     insere(QStringLiteral("tblUsuário"), {{"Usuário", QStringLiteral("Bia")}});  // no password stored
     var_Usuário_Atual = QStringLiteral("Ana");
-    // Another window's table, which the re-entry replaces.
+    // The calling register's table, on its second row.
+    insere(QStringLiteral("tblPergunta"), {{"Pergunta", QStringLiteral("Primeira")}});
+    insere(QStringLiteral("tblPergunta"), {{"Pergunta", QStringLiteral("Segunda")}});
     Abre_Tabela(QStringLiteral("tblPergunta"));
+    var_Tabela_Principal->MoveFirst();
+    var_Tabela_Principal->MoveNext();
+    do_chamador = var_Tabela_Principal;
+    var_Instrução_SQL = QStringLiteral("Select * From tblPergunta Where Pergunta Like '%e%'");
   }
 
   // Runs Autentica_Senha while `user` acts on the window; a guard closes a window left open.
@@ -53,12 +59,14 @@ class AutenticaSenha : public testsupport::RegistrosTest {
     QTest::keyClicks(janela.txtSenha, senha);
     QTest::mouseClick(janela.cmdOk, Qt::LeftButton);
   }
-  // The user table is left open on the logged-in user, whatever the outcome.
+  // The caller's table comes back on the row it stood on, and its search's text, whatever the outcome.
   void expectOnTheUser() {
-    EXPECT_EQ(var_Tabela_Principal->Source(), QStringLiteral("tblUsuário"));
+    EXPECT_EQ(var_Tabela_Principal, do_chamador);
     ASSERT_FALSE(var_Tabela_Principal->EOF_());
-    EXPECT_EQ(var_Tabela_Principal->Fields("Usuário").Value().toString(), var_Usuário_Atual);
+    EXPECT_EQ(var_Tabela_Principal->Fields("Pergunta").Value().toString(), QStringLiteral("Segunda"));
+    EXPECT_EQ(var_Instrução_SQL, QStringLiteral("Select * From tblPergunta Where Pergunta Like '%e%'"));
   }
+  ado::RecordsetPtr do_chamador;
 };
 
 TEST_F(AutenticaSenha, AWrongPasswordAsksAgainAndTheRightOneInCapitalsPasses) {
@@ -104,7 +112,7 @@ TEST_F(AutenticaSenha, LeavingWithoutTheRightPasswordRefuses) {
       EXPECT_FALSE(janela.isVisible());
     });
     EXPECT_FALSE(var_Senha_Autenticada);
-    if (var_Usuário_Atual != QStringLiteral("Carlos")) expectOnTheUser();
+    expectOnTheUser();
   }
   EXPECT_TRUE(fake.ends.empty());
 }

@@ -595,9 +595,10 @@ TEST_F(Usuario, CancellingAnInclusionLeavesItsCaptionAndEmptyFieldsUntilAUserIsS
   EXPECT_EQ(var_Operação_Atual, QStringLiteral("Consulta"));
   EXPECT_EQ(var_Estado_Transação, QStringLiteral("Finalizou Transação"));
   EXPECT_FALSE(janela->cmdOk->isEnabled());
+  // The password re-entry left the table on Ana: the user before her is shown.
   clica(janela->cmdMovimenta_Registro[1]);
-  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Consulta do Usuário 1"));
-  EXPECT_EQ(janela->txtUsuário->text(), QStringLiteral("Rezozadu Vodiri"));
+  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Consulta do Usuário 2"));
+  EXPECT_EQ(janela->txtUsuário->text(), QStringLiteral("Supervisor"));
   EXPECT_EQ(boxes(), QStringList{});
 }
 

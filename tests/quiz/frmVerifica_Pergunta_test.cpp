@@ -329,12 +329,18 @@ TEST_F(VerificaPergunta, CancelLeavesTheReviewAndADeletionIsAuditedAsSuch) {
   clica(janela->cmdVerifica_Coerência);
   janela->txtResposta_Correta->setText(QStringLiteral("mudada"));
   clica(janela->cmdCancelar);
-  // OK keeps its state.
-  EXPECT_EQ(ligados(), QStringLiteral("DVAEOS"));
+  // No alteration is under way: OK is off.
+  EXPECT_EQ(ligados(), QStringLiteral("DVAES"));
   EXPECT_EQ(janela->windowTitle(), QStringLiteral("Consulta da Pergunta ") + QString::number(a));
   EXPECT_EQ(janela->txtResposta_Correta->text(), QStringLiteral("certa"));
   EXPECT_EQ(daPergunta(a, QStringLiteral("Resposta_Correta")).toString(), QStringLiteral("certa"));
   EXPECT_EQ(QApplication::focusWidget(), janela->cmdAlteração);
+  // Nor does OK act by itself: no review is confirmed, nothing switches to an alteration.
+  fake.boxes.clear();
+  janela->cmdOk_Click();
+  EXPECT_EQ(boxes(), QStringList{});
+  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Consulta da Pergunta ") + QString::number(a));
+  EXPECT_FALSE(daPergunta(a, QStringLiteral("Já_Verificada")).toBool());
 
   fake.boxes.clear();
   clica(janela->cmdExclusão);
@@ -342,7 +348,7 @@ TEST_F(VerificaPergunta, CancelLeavesTheReviewAndADeletionIsAuditedAsSuch) {
   EXPECT_FALSE(daPergunta(a, QStringLiteral("Pergunta")).isValid());
   EXPECT_EQ(doQuestionário(), QStringList{QStringLiteral("Excluindo Pergunta onde Pergunta = Primeira")});
   EXPECT_EQ(janela->txtPergunta->toPlainText(), QStringLiteral("Segunda"));
-  EXPECT_EQ(ligados(), QStringLiteral("DVAEOS"));
+  EXPECT_EQ(ligados(), QStringLiteral("DVAES"));
   (void)b;
 }
 
