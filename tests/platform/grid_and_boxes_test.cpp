@@ -54,7 +54,7 @@ TEST(FlexGridTest, FormatStringSetsHeadersAlignmentWidthAndColumns) {
 TEST(FlexGridTest, HeaderTextsSizeTheirColumnsInTheFixedFaceOfTheCells) {
   // The program's fixed face is fixed-pitch whatever fonts the machine has.
   const QFont fixa = desktop::FixedFont();
-  ASSERT_TRUE(QFontInfo(fixa).fixedPitch()) << QFontInfo(fixa).family().toStdString();
+  ASSERT_TRUE(desktop::IsFixedPitch(fixa)) << QFontInfo(fixa).family().toStdString();
   FlexGrid grid;
   grid.setFont(fixa);
   grid.horizontalHeader()->setFont(QFont(QStringLiteral("DejaVu Sans"), 8));

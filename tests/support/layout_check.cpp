@@ -80,7 +80,7 @@ QString Texto_Cortado(const QWidget* w, const Larguras_Declaradas& declaradas) {
     int largura = fm.horizontalAdvance(e->displayText()) + margens;
     // A box for a short text in the fixed-pitch face shows it whole at its longest, or as much of
     // it as its window declares.
-    if (desktop::MaxLength(e) <= 64 && QFontInfo(e->font()).fixedPitch()) {
+    if (desktop::MaxLength(e) <= 64 && desktop::IsFixedPitch(e->font())) {
       const int caracteres = declaradas.value(e->objectName(), desktop::MaxLength(e));
       largura = std::max(largura, fm.horizontalAdvance(QString(caracteres, u'X')) + margens);
     }

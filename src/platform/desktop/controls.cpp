@@ -276,16 +276,38 @@ int WidthForLength(const QLineEdit* box, int characters) {
 
 void FitToLength(QLineEdit* box, int characters) { box->setMinimumWidth(WidthForLength(box, characters)); }
 
+bool IsFixedPitch(const QFont& font) {
+  // By the widths themselves: fontconfig leaves some monospaced faces (Noto Sans Mono) unmarked, and
+  // then QFontInfo calls them proportional.
+  const QFontMetrics metrics(font);
+  const int width = metrics.horizontalAdvance(u'W');
+  if (width <= 0) return false;
+  for (const QChar c : QStringLiteral("il. M0_"))
+    if (metrics.horizontalAdvance(c) != width) return false;
+  return true;
+}
+
 QFont FixedFont(int pointSize) {
   // The face that answers for Courier New depends on the fonts installed (Liberation Mono, DejaVu
-  // Sans Mono, or a proportional face); columns padded with blanks line up only in a fixed-pitch
-  // one, so a proportional answer gives way to the system's fixed font.
+  // Sans Mono, Nimbus Mono PS, or a proportional face); columns padded with blanks line up only in
+  // a fixed-pitch one, so a proportional answer gives way to the system's fixed font, and that to
+  // any fixed-pitch face the machine has.
   static const QString family = [] {
-    QFont courier(QStringLiteral("Courier New"));
-    courier.setStyleHint(QFont::TypeWriter);
-    courier.setFixedPitch(true);
-    if (QFontInfo(courier).fixedPitch()) return QStringLiteral("Courier New");
-    return QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
+    QStringList candidates;
+    const QFont courier(QStringLiteral("Courier New"));
+    candidates << QFontInfo(courier).family();
+    QFont typewriter(QStringLiteral("Courier New"));
+    typewriter.setStyleHint(QFont::TypeWriter);
+    typewriter.setFixedPitch(true);
+    candidates << QFontInfo(typewriter).family();
+    candidates << QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
+    const QStringList families = QFontDatabase::families();
+    for (const QString& f : families)
+      if (QFontDatabase::isFixedPitch(f)) candidates << f;
+    candidates << families;
+    for (const QString& f : candidates)
+      if (!f.isEmpty() && IsFixedPitch(QFont(f))) return f;
+    return QStringLiteral("Courier New");
   }();
   QFont font(family, pointSize);
   font.setStyleHint(QFont::TypeWriter);

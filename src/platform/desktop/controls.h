@@ -98,4 +98,7 @@ int WidthForLength(const QLineEdit* box, int characters = 0);
 // always a fixed-pitch face.
 QFont FixedFont(int pointSize = 9);
 
+// Whether every character of the face takes one width (measured, not as fontconfig labels it).
+bool IsFixedPitch(const QFont& font);
+
 }  // namespace desktop
