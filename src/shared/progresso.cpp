@@ -64,8 +64,8 @@ bool Pode_Esperar(std::int32_t início, double total, double atual, QWidget& jan
 }  // namespace
 
 void Barra_de_Progresso(std::int32_t início, double total, double atual, QWidget& janela) {
+  if (Pode_Esperar(início, total, atual, janela)) return;  // nothing shown, nor the pointer
   desktop::BusyPointer ponteiro(QStringLiteral("Ícones\\Processamento.Ico"));
-  if (Pode_Esperar(início, total, atual, janela)) return;
 
   Prossegue(Módulo, Procedimento, __LINE__, [&] {
     auto& barra = desktop::Control<QProgressBar>(&janela, QStringLiteral("pgbBarra_De_Progresso"));
