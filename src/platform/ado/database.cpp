@@ -569,10 +569,10 @@ bool Database::lookNow() {
 
 void Database::noteOtherCommits(bool always) {
   if (inMemory_ || !autocommit()) return;
-  if (!always && dataVersion_ >= 0) {
+  if (dataVersion_ >= 0) {
     if (counterKnown_ && headerTrusted()) {
       if (changeCounter() == counterAtLook_) return;  // no commit at all since the last look
-    } else if (steadyNs() - lastLookNs_ < 1000000) {
+    } else if (!always && steadyNs() - lastLookNs_ < 1000000) {
       return;
     }
   }

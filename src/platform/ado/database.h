@@ -141,9 +141,9 @@ class Database {
   // since the last look (nothing can have happened while this program holds a write transaction).
   // Every move looks. On a local disk the file's header, mapped into memory, tells first whether
   // any commit at all happened since the last look (its change counter moves with each), so a
-  // walk asks SQLite only after one; where the mapping cannot be trusted to show another
-  // computer's writes (a network share), a move asks at most once a millisecond and taking a
-  // lock (`always`) asks every time.
+  // walk, a lock or a Resync asks SQLite only after one; where the mapping cannot be trusted to
+  // show another computer's writes (a network share), a move asks at most once a millisecond and
+  // taking a lock or a Resync (`always`) asks every time.
   void noteOtherCommits(bool always = false);
   // Looks at once, inside a transaction too: true when another program committed since the last
   // look (the generation then moves on), or when there was no earlier look. Inside the write
