@@ -4,7 +4,9 @@
 // transaction) and the import of an activity log of 10,000 Quiribo error records, both with the
 // audit switch on (every audit row committed on its own, as the audit connection does). The
 // window's runs include their progress bar and caption and the events let through after every
-// item. Each line ends with the ratio window time / plain time.
+// item. Each measure runs several times in turns (RODADAS; by default 5 for the export with the audit
+// off, 3 for the others); its line gives the medians of the window's times, of the plain times and of
+// the ratios window time / plain time, each with its least and greatest.
 //
 //   build/bench/adaptacoes [requests] [folder for the program folder, default /tmp]
 #include <sqlite3.h>
@@ -30,6 +32,7 @@
 #include "platform/desktop/app.h"
 #include "platform/desktop/desktop.h"
 #include "platform/text/cp1252.h"
+#include "rodadas.h"
 #include "shared/estado.h"
 #include "shared/tabelas.h"
 
@@ -296,10 +299,30 @@ double importaLogPlano(const QString& arquivo) {
   return relógio.elapsed() / 1000.0;
 }
 
-void linha(const char* medida, double janela, double plano, long long linhas) {
-  std::printf("%-22s window %7.2f s   sqlite %7.2f s   rows %lld   ratio %.2f\n", medida, janela, plano, linhas,
-              janela / plano);
-  std::fflush(stdout);
+// The file an import reads, put back as it was before the run.
+void põeDeVolta(const QString& guardado, const QString& arquivo) {
+  QFile::remove(arquivo);
+  if (!QFile::copy(guardado, arquivo)) std::exit(1);
+}
+
+// An import run several times in turns with its plain side, its file put back before each.
+template <class Plano>
+void medeImportação(const char* medida, Bancada& mesa, const QString& arquivo, Plano plano) {
+  const QString guardado = arquivo + QStringLiteral(".guardado");
+  QFile::remove(guardado);
+  if (!QFile::copy(arquivo, guardado)) std::exit(1);
+  bancada::Medida tempos;
+  long long linhas = 0;
+  for (int vez = bancada::Rodadas(3); vez > 0; --vez) {
+    põeDeVolta(guardado, arquivo);
+    const double janela = importaJanela(mesa, arquivo);
+    linhas = conta(QStringLiteral("Select Count (*) From tblAdaptação"));
+    põeDeVolta(guardado, arquivo);
+    tempos.acrescenta(janela, plano(arquivo));
+  }
+  QFile::remove(guardado);
+  std::printf("%s: rows %lld\n", medida, linhas);
+  tempos.imprime(medida, "window", "sqlite", "s", 2);
 }
 
 }  // namespace
@@ -323,31 +346,28 @@ int main(int argc, char** argv) {
   std::printf("%d adaptation requests of 200 characters\n", quantidade);
 
   for (const bool auditoria : {false, true}) {
-    const int vezes = auditoria ? 1 : 3;
-    double janela = 1e9, plano = 1e9;
+    ::bancada::Medida tempos;
     long long movidas = 0;
-    for (int vez = 0; vez < vezes; ++vez) {
+    for (int vez = ::bancada::Rodadas(auditoria ? 3 : 5); vez > 0; --vez) {
       QFile::remove(Caminho_Intercâmbio());
       enche(quantidade);
-      janela = std::min(janela, exportaJanela(auditoria));
+      const double janela = exportaJanela(auditoria);
       auto temp = ado::make_connection();
       temp->Open(Conexão_Arquivo(Caminho_Intercâmbio()));
       movidas = temp->Execute(QStringLiteral("Select Count (*) From tblAdaptação"))->Fields(0).Value().toLongLong();
       temp->Close();
       enche(quantidade);
-      plano = std::min(plano, exportaPlano(auditoria));
+      tempos.acrescenta(janela, exportaPlano(auditoria));
     }
-    linha(auditoria ? "export, audit on" : "export, audit off", janela, plano, movidas);
+    const char* medida = auditoria ? "export, audit on" : "export, audit off";
+    std::printf("%s: rows %lld\n", medida, movidas);
+    tempos.imprime(medida, "window", "sqlite", "s", 2);
   }
 
   // The last export's Temp.Mdb, taken to another name, is the file to import.
   const QString fonte = pasta.filePath(QStringLiteral("outra temp.mdb"));
   QFile::rename(Caminho_Intercâmbio(), fonte);
-  {
-    const double janela = importaJanela(bancada, fonte);
-    const long long linhas = conta(QStringLiteral("Select Count (*) From tblAdaptação"));
-    linha("import of a Temp.Mdb", janela, importaTempPlano(fonte), linhas);
-  }
+  medeImportação("import of a Temp.Mdb", bancada, fonte, importaTempPlano);
 
   const QString log = Log_de_Ocorrências::Arquivo();
   {
@@ -358,11 +378,7 @@ int main(int argc, char** argv) {
                                                         QStringLiteral("Supervisor"));
     Log_de_Ocorrências::Acrescenta(tudo);
   }
-  {
-    const double janela = importaJanela(bancada, log);
-    const long long linhas = conta(QStringLiteral("Select Count (*) From tblAdaptação"));
-    linha("import of a log", janela, importaLogPlano(log), linhas);
-  }
+  medeImportação("import of a log", bancada, log, importaLogPlano);
   desktop::install(nullptr);
   Reinicia_Estado_Compartilhado();
   return 0;

@@ -1,7 +1,8 @@
 // The database layer against plain SQLite calls, side by side in one run on the same data: 100,000
 // questions in a table shaped like tblPergunta. Three measures, each printed with its ratio
 // (layer time / plain time): opening and walking the table, 10,000 seeks by code, and 10,000
-// single-row saves each in its own transaction.
+// single-row saves each in its own transaction. Each measure runs several times (RODADAS, default
+// 7 for the walk and the seeks, 3 for the saves) and prints the median, least and greatest of each.
 //
 //   build/bench/ado_bench [rows] [walk,seek,save] [keep]   ("keep" leaves the database file behind)
 #include <sqlite3.h>
@@ -19,6 +20,7 @@
 
 #include "platform/ado/ado.h"
 #include "platform/ado/sqlite_opener.h"
+#include "rodadas.h"
 
 namespace {
 
@@ -85,31 +87,33 @@ double timeMs(const std::function<void()>& work) {
   return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-// The best of a few runs of each side, alternating.
-std::pair<double, double> measure(int runs, const std::function<void()>& layer, const std::function<void()>& plain) {
-  double bestLayer = 1e300, bestPlain = 1e300;
+// Runs of both sides, alternating: each run gives one time of each.
+bancada::Medida measure(int runs, const std::function<void()>& layer, const std::function<void()>& plain) {
+  bancada::Medida m;
   for (int r = 0; r < runs; ++r) {
-    bestPlain = std::min(bestPlain, timeMs(plain));
-    bestLayer = std::min(bestLayer, timeMs(layer));
+    const double p = timeMs(plain);
+    m.acrescenta(timeMs(layer), p);
   }
-  return {bestLayer, bestPlain};
+  return m;
 }
 
-// Both sides in alternating slices, so that a slower moment of the disk falls on both alike.
-std::pair<double, double> interleave(int slices, const std::function<void(int)>& layer,
-                                     const std::function<void(int)>& plain) {
-  double totalLayer = 0, totalPlain = 0;
-  for (int s = 0; s < slices; ++s) {
-    totalPlain += timeMs([&] { plain(s); });
-    totalLayer += timeMs([&] { layer(s); });
+// Both sides in alternating slices, so that a slower moment of the disk falls on both alike; the
+// slices' sums are one run.
+bancada::Medida interleave(int runs, int slices, const std::function<void(int)>& layer,
+                           const std::function<void(int)>& plain) {
+  bancada::Medida m;
+  for (int r = 0; r < runs; ++r) {
+    double totalLayer = 0, totalPlain = 0;
+    for (int s = 0; s < slices; ++s) {
+      totalPlain += timeMs([&] { plain(s); });
+      totalLayer += timeMs([&] { layer(s); });
+    }
+    m.acrescenta(totalLayer, totalPlain);
   }
-  return {totalLayer, totalPlain};
+  return m;
 }
 
-void report(const char* what, std::pair<double, double> t) {
-  std::printf("%-34s layer %9.1f ms   plain %9.1f ms   ratio %.2f\n", what, t.first, t.second, t.first / t.second);
-  std::fflush(stdout);
-}
+void report(const char* what, const bancada::Medida& m) { m.imprime(what, "layer", "plain", "ms", 1); }
 
 }  // namespace
 
@@ -155,7 +159,7 @@ int main(int argc, char** argv) {
     sqlite3_finalize(st);
   };
   walkPlain();  // the file into the page cache
-  if (only.contains("walk")) report("open and walk the table", measure(3, walkLayer, walkPlain));
+  if (only.contains("walk")) report("open and walk the table", measure(bancada::Rodadas(7), walkLayer, walkPlain));
 
   // 2. Seeks by code on the code index, reading the question found.
   auto seeker = ado::make_recordset();
@@ -178,7 +182,7 @@ int main(int argc, char** argv) {
       sqlite3_reset(byCode);
     }
   };
-  if (only.contains("seek")) report("10,000 seeks by code", measure(3, seekLayer, seekPlain));
+  if (only.contains("seek")) report("10,000 seeks by code", measure(bancada::Rodadas(7), seekLayer, seekPlain));
 
   // 3. Single-row saves, each in its own transaction: find the row, change a text, commit.
   sqlite3_stmt* save = nullptr;
@@ -208,7 +212,7 @@ int main(int argc, char** argv) {
   };
   if (only.contains("save")) {
     ::sync();  // the freshly built file on disk first, so that neither side pays for it
-    report("10,000 saves, one transaction each", interleave(slices, saveLayer, savePlain));
+    report("10,000 saves, one transaction each", interleave(bancada::Rodadas(3), slices, saveLayer, savePlain));
   }
 
   sqlite3_finalize(byCode);

@@ -1,11 +1,12 @@
 // Cofrelo's backup and restore against the plain command-line tools on a 200 MB database.
 //
 // Builds Dados.Mdb (rows shaped like tblPergunta, a quarter of them deleted so that compaction has
-// work) and times, in one run:
+// work) and times, in turns, several times over (RODADAS, default 3):
 //   1. the backup without compaction   against  sqlite3 ".backup" + zip -3
 //   2. the backup with compaction      against  sqlite3 "VACUUM" + ".backup" + zip -3
 //   3. the restore                     against  unzip + sqlite3 ".restore"
-// and prints the three ratios (Cofrelo's time over the tools'). Exits non-zero unless the restored
+// and prints for each the medians of both times and of the ratios (Cofrelo's time over the tools'),
+// each with its least and greatest. Exits non-zero unless the restored
 // database holds the source's tables and row counts. The database's columns use SQLite's own
 // collation here, so that the sqlite3 shell can compact it too.
 //
@@ -26,6 +27,7 @@
 #include "backup/funções_sistema.h"
 #include "platform/ado/sqlite_opener.h"
 #include "platform/desktop/app.h"
+#include "rodadas.h"
 
 namespace {
 
@@ -155,42 +157,49 @@ int main(int argc, char** argv) {
   const QString esperado = Contagens(fonte);
   std::printf("Dados.Mdb: %.1f MB, %s\n", QFileInfo(fonte).size() / 1048576.0, qPrintable(esperado));
 
-  // 1. Backup without compaction.
-  Copia(fonte, dados);
-  const double nosso1 = Cofrelo_Executa(true, false, arquivo);
-  Copia(fonte, cópia);
-  QFile::remove(zip);
-  const double deles1 = Comando(QStringLiteral("sqlite3"), {cópia, QStringLiteral(".backup '") + ferramentas + QStringLiteral("/snap.db'")}) +
-                        Comando(QStringLiteral("zip"), {QStringLiteral("-3"), QStringLiteral("-q"), QStringLiteral("-j"), zip,
-                                                        ferramentas + QStringLiteral("/snap.db")});
+  // The three measures in turns, several times (RODADAS, default 3).
+  bancada::Medida semCompactação, comCompactação, restauração;
+  QString restaurado;
+  for (int vez = bancada::Rodadas(3); vez > 0; --vez) {
+    // 1. Backup without compaction.
+    Copia(fonte, dados);
+    const double nosso1 = Cofrelo_Executa(true, false, arquivo);
+    Copia(fonte, cópia);
+    QFile::remove(zip);
+    QFile::remove(ferramentas + QStringLiteral("/snap.db"));
+    semCompactação.acrescenta(
+        nosso1, Comando(QStringLiteral("sqlite3"), {cópia, QStringLiteral(".backup '") + ferramentas + QStringLiteral("/snap.db'")}) +
+                    Comando(QStringLiteral("zip"), {QStringLiteral("-3"), QStringLiteral("-q"), QStringLiteral("-j"), zip,
+                                                    ferramentas + QStringLiteral("/snap.db")}));
 
-  // 2. Backup with compaction.
-  Copia(fonte, dados);
-  const double nosso2 = Cofrelo_Executa(true, true, arquivo);
-  Copia(fonte, cópia);
-  QFile::remove(zip);
-  QFile::remove(ferramentas + QStringLiteral("/snap.db"));
-  const double deles2 =
-      Comando(QStringLiteral("sqlite3"), {cópia, QStringLiteral("VACUUM"), QStringLiteral(".backup '") + ferramentas + QStringLiteral("/snap.db'")}) +
-      Comando(QStringLiteral("zip"), {QStringLiteral("-3"), QStringLiteral("-q"), QStringLiteral("-j"), zip,
-                                      ferramentas + QStringLiteral("/snap.db")});
-  std::printf("archive: %.1f MB; compacted database: %.1f MB\n", QFileInfo(arquivo).size() / 1048576.0,
-              QFileInfo(dados).size() / 1048576.0);
+    // 2. Backup with compaction.
+    Copia(fonte, dados);
+    const double nosso2 = Cofrelo_Executa(true, true, arquivo);
+    Copia(fonte, cópia);
+    QFile::remove(zip);
+    QFile::remove(ferramentas + QStringLiteral("/snap.db"));
+    comCompactação.acrescenta(
+        nosso2,
+        Comando(QStringLiteral("sqlite3"), {cópia, QStringLiteral("VACUUM"), QStringLiteral(".backup '") + ferramentas + QStringLiteral("/snap.db'")}) +
+            Comando(QStringLiteral("zip"), {QStringLiteral("-3"), QStringLiteral("-q"), QStringLiteral("-j"), zip,
+                                            ferramentas + QStringLiteral("/snap.db")}));
+    std::printf("archive: %.1f MB; compacted database: %.1f MB\n", QFileInfo(arquivo).size() / 1048576.0,
+                QFileInfo(dados).size() / 1048576.0);
 
-  // 3. Restore over a live database.
-  Copia(fonte, dados);
-  const double nosso3 = Cofrelo_Executa(false, false, arquivo);
-  const QString restaurado = Contagens(dados);
-  Copia(fonte, cópia);
-  QDir(ferramentas + QStringLiteral("/fora")).removeRecursively();
-  const double deles3 =
-      Comando(QStringLiteral("unzip"), {QStringLiteral("-o"), QStringLiteral("-q"), zip, QStringLiteral("-d"), ferramentas + QStringLiteral("/fora")}) +
-      Comando(QStringLiteral("sqlite3"), {cópia, QStringLiteral(".restore '") + ferramentas + QStringLiteral("/fora/snap.db'")});
-
-  std::printf("%-34s %8s %8s %7s\n", "", "Cofrelo", "tools", "ratio");
-  std::printf("%-34s %7.2fs %7.2fs %7.2f\n", "backup without compaction", nosso1, deles1, nosso1 / deles1);
-  std::printf("%-34s %7.2fs %7.2fs %7.2f\n", "backup with compaction", nosso2, deles2, nosso2 / deles2);
-  std::printf("%-34s %7.2fs %7.2fs %7.2f\n", "restore", nosso3, deles3, nosso3 / deles3);
+    // 3. Restore over a live database.
+    Copia(fonte, dados);
+    const double nosso3 = Cofrelo_Executa(false, false, arquivo);
+    restaurado = Contagens(dados);
+    Copia(fonte, cópia);
+    QDir(ferramentas + QStringLiteral("/fora")).removeRecursively();
+    restauração.acrescenta(
+        nosso3, Comando(QStringLiteral("unzip"), {QStringLiteral("-o"), QStringLiteral("-q"), zip, QStringLiteral("-d"),
+                                                  ferramentas + QStringLiteral("/fora")}) +
+                    Comando(QStringLiteral("sqlite3"), {cópia, QStringLiteral(".restore '") + ferramentas + QStringLiteral("/fora/snap.db'")}));
+  }
+  semCompactação.imprime("backup without compaction", "Cofrelo", "tools", "s", 2);
+  comCompactação.imprime("backup with compaction", "Cofrelo", "tools", "s", 2);
+  restauração.imprime("restore", "Cofrelo", "tools", "s", 2);
   if (restaurado != esperado) {
     std::printf("the restored database holds %s, the source %s\n", qPrintable(restaurado), qPrintable(esperado));
     return 1;

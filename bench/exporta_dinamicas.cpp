@@ -3,8 +3,9 @@
 // 400 characters, with the audit switch off and on. The window's run includes its progress bar and
 // caption and the events it lets through after every row; the plain run reads the register, writes
 // every row into a rebuilt table in one transaction on Temp.Mdb and, with the audit switch on,
-// commits every audit row on its own, as the audit connection does. Each line ends with the ratio
-// window time / plain time.
+// commits every audit row on its own, as the audit connection does. Each setting runs several times;
+// its line gives the medians of the window's times, of the plain times and of the ratios window time
+// / plain time, each with its least and greatest.
 //
 //   build/bench/exporta_dinamicas [dynamics] [folder for the program folder, default /tmp] [off|on]
 // (the last one measures only that setting of the audit switch)
@@ -30,6 +31,7 @@
 #include "platform/desktop/app.h"
 #include "shared/estado.h"
 #include "shared/tabelas.h"
+#include "rodadas.h"
 
 using namespace Funções_Públicas;
 
@@ -206,18 +208,18 @@ int main(int argc, char** argv) {
   const QString só = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
   for (const bool auditoria : {false, true}) {
     if (!só.isEmpty() && (só == QStringLiteral("on")) != auditoria) continue;
-    // The short runs go three times each, in turns, and keep their best time: the machine's other
-    // work shows less.
-    const int vezes = auditoria ? 1 : 3;
-    double janela = 1e9, plano = 1e9;
+    // Both sides in turns, several times (RODADAS; by default 5 with the audit off, 3 with it on,
+    // where every audit row is a commit and the disk decides).
+    const int vezes = bancada::Rodadas(auditoria ? 3 : 5);
+    bancada::Medida medida;
     long long exportadas = 0;
     for (int vez = 0; vez < vezes; ++vez) {
-      janela = std::min(janela, pelaJanela(auditoria));
+      const double janela = pelaJanela(auditoria);
       exportadas = contaExportadas();
-      plano = std::min(plano, peloSQLite(auditoria));
+      medida.acrescenta(janela, peloSQLite(auditoria));
     }
-    std::printf("export, audit %-3s  window %7.2f s   sqlite %7.2f s   rows %lld   ratio %.2f\n",
-                auditoria ? "on" : "off", janela, plano, exportadas, janela / plano);
+    std::printf("rows exported: %lld\n", exportadas);
+    medida.imprime(auditoria ? "export, audit on" : "export, audit off", "window", "sqlite", "s", 2);
   }
   Reinicia_Estado_Compartilhado();
   return 0;

@@ -3,7 +3,9 @@
 // run over the same kind of files: tblPergunta and its three indexes made in Temp.Mdb, then one
 // transaction over Dados.Mdb and Temp.Mdb holding the 10,000 inserts and the 10,000 stamps, and,
 // with the audit switch on, 10,000 audit rows in Manutenção.Mdb, each committed on its own.
-// Two measures, audit off and on; each prints "<measure>: window <s> s, plain <s> s, ratio <r>".
+// Two measures, audit off and on, each run several times in turns (RODADAS; by default 5 with the
+// audit off, 3 with it on, where every audit row is a commit of its own and the disk decides); each
+// prints "<measure>: window <s> s (<min>-<max>), plain …, ratio <r> (<min>-<max>), median of <n> runs".
 // Run by hand: ./exportacao [questions, default 10000] [folder for the program folder, default /tmp]
 #include <sqlite3.h>
 
@@ -25,6 +27,7 @@
 #include "quiz/frmPergunta.h"
 #include "shared/estado.h"
 #include "shared/tabelas.h"
+#include "rodadas.h"
 
 using namespace Funções_Públicas;
 
@@ -200,10 +203,12 @@ int main(int argc, char** argv) {
   int resultado = 0;
   try {
     for (const bool auditoria : {false, true}) {
-      const double janela = Janela(auditoria);
-      const double simples = Simples(auditoria);
-      std::printf("%s: window %.2f s, plain %.2f s, ratio %.2f\n",
-                  auditoria ? "export, audit on" : "export, audit off", janela, simples, janela / simples);
+      bancada::Medida medida;
+      for (int vez = bancada::Rodadas(auditoria ? 3 : 5); vez > 0; --vez) {
+        const double janela = Janela(auditoria);
+        medida.acrescenta(janela, Simples(auditoria));
+      }
+      medida.imprime(auditoria ? "export, audit on" : "export, audit off", "window", "plain", "s", 2);
     }
   } catch (const std::exception& e) {
     std::printf("plain run failed: %s\n", e.what());

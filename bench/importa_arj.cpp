@@ -3,7 +3,8 @@
 // run (the unpacker's own time measured apart and left out), against a plain run: the same tables
 // read through the same dBase reader, the pieces gathered the same way, and the requests written by
 // plain SQLite calls in one transaction (with the audit switch on, an audit row for each).
-// Two measures, audit off and on; each prints "<measure>: import <s> s, plain <s> s, ratio <r>".
+// Two measures, audit off and on, each run several times (RODADAS, default 3) into an emptied table;
+// each prints "<measure>: import <s> s (<min>-<max>), plain …, ratio <r> (<min>-<max>), median of <n> runs".
 // Run by hand: ./importa_arj [requests, default 1000] [folder for the program folder, default /tmp]
 #include <sqlite3.h>
 
@@ -26,6 +27,7 @@
 #include "platform/desktop/app.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/drives.h"
+#include "rodadas.h"
 #include "shared/estado.h"
 #include "shared/tabelas.h"
 #include "support/dbase_fixture.h"
@@ -175,20 +177,27 @@ int main(int argc, char** argv) {
       var_Conexão_Principal->Execute(QStringLiteral("Update tblConfigur Set Monitora_Log_das_Atividades = ") +
                                      (auditoria ? QStringLiteral("True") : QStringLiteral("False")));
       var_Registra_Atividades = auditoria;
-      QElapsedTimer relógio;
-      relógio.start();
-      if (!Importa_Suporte_Arj(janela, arquivo)) throw std::runtime_error("the import failed");
-      const double total = relógio.nsecsElapsed() / 1e9;
-      const double importação = total - mesa.segundosArj;
-      // The plain run reads the tables the unpacker leaves; the import deleted its two.
-      const QString pasta = raiz.path() + QStringLiteral("/simples");
-      QDir().mkpath(pasta);
-      testsupport::Grava_Dbf(pasta + QStringLiteral("/NORVALE.DBF"), testsupport::Tabela_Norvale(pedidos));
-      testsupport::Grava_Dbf(pasta + QStringLiteral("/MEMORAND.DBF"), testsupport::Tabela_Memorand(pedaços));
-      const double simples = Simples(pasta, auditoria);
-      std::printf("unpacker (arj): %.2f s\n", mesa.segundosArj);
-      std::printf("%s: import %.2f s, plain %.2f s, ratio %.2f\n",
-                  auditoria ? "import, audit on" : "import, audit off", importação, simples, importação / simples);
+      bancada::Medida medida;
+      bancada::Série desempacotador;
+      for (int vez = bancada::Rodadas(3); vez > 0; --vez) {
+        // Every run imports into the same empty table.
+        var_Conexão_Principal->Execute(QStringLiteral("Delete From tblAdaptação"));
+        var_Tabela_Principal->Requery();
+        QElapsedTimer relógio;
+        relógio.start();
+        if (!Importa_Suporte_Arj(janela, arquivo)) throw std::runtime_error("the import failed");
+        const double total = relógio.nsecsElapsed() / 1e9;
+        const double importação = total - mesa.segundosArj;
+        desempacotador.acrescenta(mesa.segundosArj);
+        // The plain run reads the tables the unpacker leaves; the import deleted its two.
+        const QString pasta = raiz.path() + QStringLiteral("/simples");
+        QDir().mkpath(pasta);
+        testsupport::Grava_Dbf(pasta + QStringLiteral("/NORVALE.DBF"), testsupport::Tabela_Norvale(pedidos));
+        testsupport::Grava_Dbf(pasta + QStringLiteral("/MEMORAND.DBF"), testsupport::Tabela_Memorand(pedaços));
+        medida.acrescenta(importação, Simples(pasta, auditoria));
+      }
+      bancada::Imprime_Série("unpacker (arj)", desempacotador, "s", 2);
+      medida.imprime(auditoria ? "import, audit on" : "import, audit off", "import", "plain", "s", 2);
     }
   } catch (const std::exception& e) {
     std::printf("run failed: %s\n", e.what());

@@ -3,7 +3,9 @@
 //  2. every page, "Próximos 14" pressed until there is nothing more (the grid's own cost apart);
 //  3. a choice on the last page, until the chosen code is set.
 // The plain side runs on a handle opened by the program's own opener, so Like and the collation are
-// the same on both sides. Each line: "<measure>: dialog <s> s, plain <s> s, ratio <r>".
+// the same on both sides. Every measure runs several times (RODADAS, default 3); each line gives the
+// median of the dialog's times, of the plain times and of their ratios, each with its least and
+// greatest: "<measure>: dialog <s> s (<min>-<max>), plain …, ratio <r> (<min>-<max>), median of <n> runs".
 // Run by hand: ./pesquisa [questions, default 100000] [folder for the program folder, default /tmp]
 #include <sqlite3.h>
 
@@ -29,6 +31,7 @@
 #include "shared/estado.h"
 #include "shared/grade.h"
 #include "shared/tabelas.h"
+#include "rodadas.h"
 
 using namespace Funções_Públicas;
 
@@ -128,10 +131,6 @@ int Percorre(sqlite3* banco, const QString& sql, std::vector<qint64>* ids = null
   return linhas;
 }
 
-void Linha(const char* medida, double diálogo, double simples) {
-  std::printf("%s: dialog %.6f s, plain %.6f s, ratio %.2f\n", medida, diálogo, simples, diálogo / simples);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,37 +160,17 @@ int main(int argc, char** argv) {
                            .section(QStringLiteral(" Where "), 1, -1, QString::SectionCaseInsensitiveSeps);
   const QString colunas = QStringLiteral("Pergunta, Código_Pergunta, Já_Comparada, Código_Pergunta");
   QElapsedTimer relógio;
+  const int rodadas = bancada::Rodadas(3);
+  bancada::Medida m_primeira, m_todas, m_escolha;
+  bancada::Série s_catorze, s_janela, s_grade;
 
-  // 1. The first page.
   Abre_Tabela_Pesquisa(QStringLiteral("tblPergunta"));
   frmLocaliza_Roziraação janela;
   janela.Load();
   janela.optOpção_Click(6);
   janela.txtConteúdo->setText(QStringLiteral("Pergunta"));
-  relógio.start();
-  janela.cmdOk_Click();
-  double primeira = relógio.nsecsElapsed() / 1e9;
-  if (var_Contador_Registros != 14) return 6;
 
-  // The plain side, the shortest of three.
-  std::vector<qint64> ids;
-  double primeira_simples = 1e9, só_catorze = 1e9;
-  for (int vez = 0; vez < 3; ++vez) {
-    ids.clear();
-    relógio.start();
-    // In the result's order, the table's own.
-    Percorre(banco, QStringLiteral("SELECT rowid FROM tblPergunta WHERE ") + onde + QStringLiteral(" ORDER BY rowid"), &ids);
-    Percorre(banco, QStringLiteral("SELECT ") + colunas + QStringLiteral(" FROM tblPergunta WHERE rowid BETWEEN %1 AND %2")
-                        .arg(ids[0]).arg(ids[13]), nullptr, 4);
-    primeira_simples = std::min(primeira_simples, relógio.nsecsElapsed() / 1e9);
-    relógio.start();
-    Percorre(banco, QStringLiteral("SELECT ") + colunas + QStringLiteral(" FROM tblPergunta WHERE ") + onde +
-                        QStringLiteral(" LIMIT 14"), nullptr, 4);
-    só_catorze = std::min(só_catorze, relógio.nsecsElapsed() / 1e9);
-  }
-
-  // 2. Every page; the grid's own work, page by page, from texts in memory, measured apart. The
-  // shortest of three rounds of each.
+  // The grid's own work, page by page, from texts in memory.
   std::vector<QString> textos;
   textos.reserve(static_cast<size_t>(quantidade));
   for (int n = 1; n <= quantidade; ++n) textos.push_back(QStringLiteral("Pergunta número %1?").arg(n));
@@ -199,15 +178,28 @@ int main(int argc, char** argv) {
   const QString formato = u'<' + QStringLiteral("Pergunta").leftJustified(48) + QStringLiteral("|<") +
                           QStringLiteral("Código_Pergunta").leftJustified(29) + QStringLiteral("|<") +
                           QStringLiteral("Já_Comparada").leftJustified(28);
-  double todas = 1e9, só_grade = 1e9;
+  std::vector<qint64> ids;
   int páginas = 0;
   QString última_linha;
-  for (int rodada = 0; rodada < 3; ++rodada) {
-    if (rodada > 0) {
-      relógio.start();
-      janela.cmdOk_Click();
-      primeira = std::min(primeira, relógio.nsecsElapsed() / 1e9);
-    }
+  for (int rodada = 0; rodada < rodadas; ++rodada) {
+    // 1. The first page.
+    relógio.start();
+    janela.cmdOk_Click();
+    const double primeira = relógio.nsecsElapsed() / 1e9;
+    if (var_Contador_Registros != 14) return 6;
+    ids.clear();
+    relógio.start();
+    // In the result's order, the table's own.
+    Percorre(banco, QStringLiteral("SELECT rowid FROM tblPergunta WHERE ") + onde + QStringLiteral(" ORDER BY rowid"), &ids);
+    Percorre(banco, QStringLiteral("SELECT ") + colunas + QStringLiteral(" FROM tblPergunta WHERE rowid BETWEEN %1 AND %2")
+                        .arg(ids[0]).arg(ids[13]), nullptr, 4);
+    m_primeira.acrescenta(primeira, relógio.nsecsElapsed() / 1e9);
+    relógio.start();
+    Percorre(banco, QStringLiteral("SELECT ") + colunas + QStringLiteral(" FROM tblPergunta WHERE ") + onde +
+                        QStringLiteral(" LIMIT 14"), nullptr, 4);
+    s_catorze.acrescenta(relógio.nsecsElapsed() / 1e9);
+
+    // 2. Every page, then the grid alone, then the plain side.
     páginas = 1;
     mesa.caixas.clear();
     relógio.start();
@@ -215,7 +207,7 @@ int main(int argc, char** argv) {
       janela.cmdPróximos_14_Click();
       ++páginas;
     }
-    todas = std::min(todas, relógio.nsecsElapsed() / 1e9);
+    const double todas = relógio.nsecsElapsed() / 1e9;
     última_linha = grade.TextMatrix(1, 0);
 
     // The dialog sets the header once, with the first row it fills.
@@ -237,39 +229,42 @@ int main(int argc, char** argv) {
       grade.setRow(1);
       grade.setCol(0);
     }
-    só_grade = std::min(só_grade, relógio.nsecsElapsed() / 1e9);
-  }
+    const double só_grade = relógio.nsecsElapsed() / 1e9;
 
-  double todas_simples = 1e9;
-  for (int vez = 0; vez < 3; ++vez) {
     relógio.start();
     Percorre(banco, QStringLiteral("SELECT ") + colunas + QStringLiteral(" FROM tblPergunta WHERE ") + onde, nullptr, 4);
-    todas_simples = std::min(todas_simples, relógio.nsecsElapsed() / 1e9);
+    m_todas.acrescenta(todas - só_grade, relógio.nsecsElapsed() / 1e9);
+    s_janela.acrescenta(todas);
+    s_grade.acrescenta(só_grade);
   }
-  Linha("first page", primeira, primeira_simples);
-  std::printf("  (plain, the first fourteen rows only: %.6f s)\n", só_catorze);
-  std::printf("every page: %d pages, the last beginning with \"%s\"; the dialog %.4f s, the grid alone %.4f s\n",
-              páginas, qPrintable(última_linha), todas, só_grade);
-  Linha("every page", todas - só_grade, todas_simples);
+  m_primeira.imprime("first page", "dialog", "plain", "s", 6);
+  bancada::Imprime_Série("  (plain, the first fourteen rows only)", s_catorze, "s", 6);
+  std::printf("every page: %d pages, the last beginning with \"%s\"\n", páginas, qPrintable(última_linha));
+  bancada::Imprime_Série("  (the dialog with its grid)", s_janela, "s", 4);
+  bancada::Imprime_Série("  (the grid alone)", s_grade, "s", 4);
+  m_todas.imprime("every page", "dialog", "plain", "s", 4);
 
-  // 3. A choice on the last page, many times over.
+  // 3. A choice on the last page, many times over, in each run.
   const int vezes = 1000;
-  grade.setRow(5);
-  relógio.start();
-  for (int i = 0; i < vezes; ++i) {
-    var_Código_Localizado = 0;
-    janela.flxLocaliza_Click();
-  }
-  const double escolha = relógio.nsecsElapsed() / 1e9 / vezes;
-  const std::int32_t localizado = var_Código_Localizado;
   const qint64 último = static_cast<qint64>(ids.size()) - (quantidade % 14 == 0 ? 14 : quantidade % 14);
   const qint64 esperado = ids[static_cast<size_t>(último + 4)];
-  relógio.start();
-  for (int i = 0; i < vezes; ++i)
-    Percorre(banco, QStringLiteral("SELECT ") + colunas + QStringLiteral(" FROM tblPergunta WHERE rowid BETWEEN %1 AND %2")
-                        .arg(ids[static_cast<size_t>(último)]).arg(ids.back()), nullptr, 4);
-  const double escolha_simples = relógio.nsecsElapsed() / 1e9 / vezes;
-  Linha("choice on the last page", escolha, escolha_simples);
+  std::int32_t localizado = 0;
+  for (int rodada = 0; rodada < rodadas; ++rodada) {
+    grade.setRow(5);
+    relógio.start();
+    for (int i = 0; i < vezes; ++i) {
+      var_Código_Localizado = 0;
+      janela.flxLocaliza_Click();
+    }
+    const double escolha = relógio.nsecsElapsed() / 1e9 / vezes;
+    localizado = var_Código_Localizado;
+    relógio.start();
+    for (int i = 0; i < vezes; ++i)
+      Percorre(banco, QStringLiteral("SELECT ") + colunas + QStringLiteral(" FROM tblPergunta WHERE rowid BETWEEN %1 AND %2")
+                          .arg(ids[static_cast<size_t>(último)]).arg(ids.back()), nullptr, 4);
+    m_escolha.acrescenta(escolha, relógio.nsecsElapsed() / 1e9 / vezes);
+  }
+  m_escolha.imprime("choice on the last page", "dialog", "plain", "s", 6);
 
   sqlite3_close(banco);
   janela.flxLocaliza->Clear();

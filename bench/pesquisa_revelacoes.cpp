@@ -7,9 +7,11 @@
 //                   table's rows that reads, decodes and searches each file;
 //   subject search  a keyword that stands on 1,000 rows, through cmdOk_Click, against one Like query
 //                   with the keyword rule and the reading of each hit's file for its preview.
-// Each measure is the best of a few runs.
+// Each measure runs several times in turns with its plain side (runs: the first argument, else
+// RODADAS, else 3); its line gives the medians of both times and of the ratios, each with its least
+// and greatest.
 //
-//   build/bench/pesquisa_revelacoes [runs, default 3] [folder for the program folder, default /tmp]
+//   build/bench/pesquisa_revelacoes [runs] [folder for the program folder, default /tmp]
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -32,6 +34,7 @@
 #include "platform/desktop/app.h"
 #include "platform/desktop/desktop.h"
 #include "platform/text/cp1252.h"
+#include "rodadas.h"
 #include "shared/estado.h"
 #include "shared/tabelas.h"
 
@@ -196,15 +199,11 @@ int Pela_Janela(frmRevelações_De_Deus& janela, int opção, const QString& tex
   return janela.var_Quantidade_Encontrada;
 }
 
-double Melhor(int vezes, const std::function<void()>& medida) {
-  double melhor = 1e300;
-  for (int i = 0; i < vezes; ++i) {
-    QElapsedTimer relógio;
-    relógio.start();
-    medida();
-    melhor = std::min(melhor, relógio.nsecsElapsed() / 1e6);
-  }
-  return melhor;
+double Milissegundos(const std::function<void()>& medida) {
+  QElapsedTimer relógio;
+  relógio.start();
+  medida();
+  return relógio.nsecsElapsed() / 1e6;
 }
 
 }  // namespace
@@ -212,7 +211,7 @@ double Melhor(int vezes, const std::function<void()>& medida) {
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication aplicação(argc, argv);
-  const int vezes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  const int vezes = argc > 1 ? std::max(1, std::atoi(argv[1])) : bancada::Rodadas(3);
   QTemporaryDir pasta(argc > 2 ? QString::fromLocal8Bit(argv[2]) + QStringLiteral("/quiribo-XXXXXX")
                                : QDir::tempPath() + QStringLiteral("/quiribo-XXXXXX"));
   for (const char* sub : {"Dados", "Ajuda", "Ícones"}) QDir(pasta.path()).mkpath(QString::fromUtf8(sub));
@@ -248,15 +247,18 @@ int main(int argc, char** argv) {
     for (const Medida& m : {Medida{"text search", 1, Frase, [&](QStringList& p) { return Texto_Simples(db, p); }},
                             Medida{"subject search", 0, Palavra, [&](QStringList& p) { return Assunto_Simples(db, p); }}}) {
       int pela_janela = 0, simples = 0;
-      const double janela_ms = Melhor(vezes, [&] { pela_janela = Pela_Janela(janela, m.opção, m.texto); });
+      bancada::Medida tempos;
       QStringList prévias;
-      const double simples_ms = Melhor(vezes, [&] {
-        prévias.clear();
-        simples = m.simples(prévias);
-      });
+      for (int vez = 0; vez < vezes; ++vez) {
+        const double janela_ms = Milissegundos([&] { pela_janela = Pela_Janela(janela, m.opção, m.texto); });
+        tempos.acrescenta(janela_ms, Milissegundos([&] {
+                            prévias.clear();
+                            simples = m.simples(prévias);
+                          }));
+      }
       if (pela_janela != simples) resultado = 2;
-      std::printf("%-15s %5d hits  window %8.1f ms  plain %8.1f ms  ratio %.2f\n", m.nome, pela_janela, janela_ms,
-                  simples_ms, janela_ms / simples_ms);
+      std::printf("%s: %d hits\n", m.nome, pela_janela);
+      tempos.imprime(m.nome, "window", "plain", "ms", 1);
     }
     janela.Unload();
   }

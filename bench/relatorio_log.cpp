@@ -9,7 +9,9 @@
 // summary into a buffered file, and nothing else. The two bodies must be equal byte for byte.
 //
 // Run by hand: ./relatorio_log [megabytes, default 50] [folder for the program folder, default /tmp]
-// Prints both times and their ratio; exits 2 when the bodies differ, 1 when the report failed.
+// Runs both several times in turns (RODADAS, default 3) and prints the medians of both times and of
+// their ratios, each with its least and greatest; exits 2 when the bodies differ, 1 when the report
+// failed.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,6 +23,7 @@
 #include <cstdio>
 
 #include "bancada.h"
+#include "rodadas.h"
 #include "comum/log_ocorrencias.h"
 #include "logs/frmImpressão_Log_De_Ocorrências.h"
 #include "logs/leitura_log.h"
@@ -151,42 +154,53 @@ int main(int argc, char** argv) {
   std::printf("folder: %s\nlog of %.1f MB written in %.1f s\n", qPrintable(pasta.path()), tamanho / 1048576.0,
               relógio.elapsed() / 1000.0);
 
-  // The report, as a user runs it.
-  double segundos_relatório = 0;
-  {
-    frmImpressão_Log_De_Ocorrências janela;
-    QTimer::singleShot(0, &janela, [&] {
-      QTimer::singleShot(0, [] {
-        auto* diálogo = dynamic_cast<frmImpressão*>(QApplication::activeModalWidget());
-        if (!diálogo) return;
-        diálogo->optDestaca_Impressão[1]->setChecked(true);
-        diálogo->cmdOk->click();
-      });
-      relógio.restart();
-      janela.cmdOk->click();
-      segundos_relatório = relógio.elapsed() / 1000.0;
-    });
-    try {
-      janela.Show_Modal();
-    } catch (const desktop::ProgramEnded&) {
-      std::fprintf(stderr, "the report ended the program\n");
+  // The report, as a user runs it, and the plain loop, in turns: the log is put back from its copy
+  // before each report, which removes it.
+  bancada::Medida medida;
+  QByteArray corpo, simples;
+  for (int vez = bancada::Rodadas(3); vez > 0; --vez) {
+    if (!QFile::exists(log) && !QFile::copy(cópia, log)) {
+      std::fprintf(stderr, "the log could not be put back\n");
       return 1;
     }
-  }
-  if (QFile::exists(log) || !var_Arquivo_Relatório.endsWith(QStringLiteral(".Rtf"))) {
-    std::fprintf(stderr, "the report did not run to its end\n");
-    return 1;
-  }
-  QFile relatório(var_Arquivo_Relatório);
-  relatório.open(QIODevice::ReadOnly);
-  const QByteArray corpo = Corpo(relatório.readAll());
+    double segundos_relatório = 0;
+    {
+      frmImpressão_Log_De_Ocorrências janela;
+      QTimer::singleShot(0, &janela, [&] {
+        QTimer::singleShot(0, [] {
+          auto* diálogo = dynamic_cast<frmImpressão*>(QApplication::activeModalWidget());
+          if (!diálogo) return;
+          diálogo->optDestaca_Impressão[1]->setChecked(true);
+          diálogo->cmdOk->click();
+        });
+        relógio.restart();
+        janela.cmdOk->click();
+        segundos_relatório = relógio.elapsed() / 1000.0;
+      });
+      try {
+        janela.Show_Modal();
+      } catch (const desktop::ProgramEnded&) {
+        std::fprintf(stderr, "the report ended the program\n");
+        return 1;
+      }
+    }
+    if (QFile::exists(log) || !var_Arquivo_Relatório.endsWith(QStringLiteral(".Rtf"))) {
+      std::fprintf(stderr, "the report did not run to its end\n");
+      return 1;
+    }
+    QFile relatório(var_Arquivo_Relatório);
+    relatório.open(QIODevice::ReadOnly);
+    corpo = Corpo(relatório.readAll());
+    relatório.close();
+    QFile::remove(var_Arquivo_Relatório);
 
-  relógio.restart();
-  const QByteArray simples = Laço_Simples(cópia, pasta.filePath(QStringLiteral("Relatórios/Simples.Rtf")));
-  const double segundos_simples = relógio.elapsed() / 1000.0;
-
-  std::printf("report with its window: %.2f s; plain loop: %.2f s; ratio %.2f\n", segundos_relatório,
-              segundos_simples, segundos_relatório / segundos_simples);
+    relógio.restart();
+    simples = Laço_Simples(cópia, pasta.filePath(QStringLiteral("Relatórios/Simples.Rtf")));
+    const double segundos_simples = relógio.elapsed() / 1000.0;
+    medida.acrescenta(segundos_relatório, segundos_simples);
+    if (corpo != simples) break;
+  }
+  medida.imprime("report with its window against the plain loop", "report", "plain loop", "s", 2);
   desktop::install(nullptr);
   Reinicia_Estado_Compartilhado();
   if (corpo != simples || corpo.isEmpty()) {

@@ -11,7 +11,9 @@
 // and writes the same body into a buffered file. The two bodies must be equal byte for byte.
 //
 // Run by hand: ./relatorio_manutencoes [rows, default 100000] [folder for the program folder, default /tmp]
-// Prints both times and their ratio; exits 2 when the bodies differ, 1 when the report failed.
+// Runs both several times in turns (RODADAS, default 3) and prints the medians of both times and of
+// their ratios, each with its least and greatest; exits 2 when the bodies differ, 1 when the report
+// failed.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -26,6 +28,7 @@
 
 #include "logs/frmImpressão_Manutenção_Banco_de_Dados.h"
 #include "bancada.h"
+#include "rodadas.h"
 #include "platform/ado/ado.h"
 #include "platform/ado/jet_values.h"
 #include "platform/ado/sqlite_opener.h"
@@ -185,47 +188,52 @@ int main(int argc, char** argv) {
 
   const QString usuário = Usuário(1);
   const QDate primeiro(2026, 1, 1), último(2026, 12, 31);
-  double segundos_relatório = 0;
-  {
-    frmImpressão_Manutenção_Banco_de_Dados janela;
-    QTimer::singleShot(0, &janela, [&] {
-      janela.cboUsuário->setEditText(usuário);
-      janela.dbData_Inicial->setValue(primeiro);
-      janela.dbData_Final->setValue(último);
-      bool cancela = false;
-      janela.dbData_Final_Validate(cancela);
-      QTimer::singleShot(0, [] {
-        auto* diálogo = dynamic_cast<frmImpressão*>(QApplication::activeModalWidget());
-        if (!diálogo) return;
-        diálogo->optDestaca_Impressão[1]->setChecked(true);
-        diálogo->cmdOk->click();
+  // The report and the plain program in turns, several times (RODADAS, default 3).
+  bancada::Medida medida;
+  QByteArray corpo, simples;
+  for (int vez = bancada::Rodadas(3); vez > 0; --vez) {
+    double segundos_relatório = 0;
+    {
+      frmImpressão_Manutenção_Banco_de_Dados janela;
+      QTimer::singleShot(0, &janela, [&] {
+        janela.cboUsuário->setEditText(usuário);
+        janela.dbData_Inicial->setValue(primeiro);
+        janela.dbData_Final->setValue(último);
+        bool cancela = false;
+        janela.dbData_Final_Validate(cancela);
+        QTimer::singleShot(0, [] {
+          auto* diálogo = dynamic_cast<frmImpressão*>(QApplication::activeModalWidget());
+          if (!diálogo) return;
+          diálogo->optDestaca_Impressão[1]->setChecked(true);
+          diálogo->cmdOk->click();
+        });
+        relógio.restart();
+        janela.cmdOk->click();
+        segundos_relatório = relógio.elapsed() / 1000.0;
       });
-      relógio.restart();
-      janela.cmdOk->click();
-      segundos_relatório = relógio.elapsed() / 1000.0;
-    });
-    try {
-      janela.Show_Modal();
-    } catch (const desktop::ProgramEnded&) {
-      std::fprintf(stderr, "the report ended the program\n");
+      try {
+        janela.Show_Modal();
+      } catch (const desktop::ProgramEnded&) {
+        std::fprintf(stderr, "the report ended the program\n");
+        return 1;
+      }
+    }
+    if (!var_Arquivo_Relatório.endsWith(QStringLiteral(".Rtf"))) {
+      std::fprintf(stderr, "the report did not run to its end\n");
       return 1;
     }
-  }
-  if (!var_Arquivo_Relatório.endsWith(QStringLiteral(".Rtf"))) {
-    std::fprintf(stderr, "the report did not run to its end\n");
-    return 1;
-  }
-  QFile relatório(var_Arquivo_Relatório);
-  relatório.open(QIODevice::ReadOnly);
-  const QByteArray corpo = Corpo(relatório.readAll());
+    QFile relatório(var_Arquivo_Relatório);
+    relatório.open(QIODevice::ReadOnly);
+    corpo = Corpo(relatório.readAll());
+    relatório.close();
+    QFile::remove(var_Arquivo_Relatório);
 
-  relógio.restart();
-  const QByteArray simples =
-      Programa_Simples(usuário, primeiro, último, pasta.filePath(QStringLiteral("Relatórios/Simples.Rtf")));
-  const double segundos_simples = relógio.elapsed() / 1000.0;
-
-  std::printf("report with its window: %.3f s; plain program: %.3f s; ratio %.2f\n", segundos_relatório,
-              segundos_simples, segundos_relatório / segundos_simples);
+    relógio.restart();
+    simples = Programa_Simples(usuário, primeiro, último, pasta.filePath(QStringLiteral("Relatórios/Simples.Rtf")));
+    medida.acrescenta(segundos_relatório, relógio.elapsed() / 1000.0);
+    if (corpo != simples) break;
+  }
+  medida.imprime("report with its window against the plain program", "report", "plain program", "s", 3);
   desktop::install(nullptr);
   Reinicia_Estado_Compartilhado();
   if (corpo != simples || corpo.isEmpty()) {

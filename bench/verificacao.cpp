@@ -5,7 +5,8 @@
 //    marked. Against a plain run on the same file that makes, for each question, the statements the
 //    check makes: the count, the seek of the first unmarked question on its index, the candidates,
 //    their count, reading them, and the mark with its audit row (committed on its own); the marks in
-//    one transaction. Prints "duplicidade: window <s> s, plain <s> s, ratio <r>".
+//    one transaction. Runs several times (RODADAS, default 3) and prints "duplicidade: window <s> s
+//    (<min>-<max>), plain …, ratio <r> (<min>-<max>), median of <n> runs".
 //  - One step of the coherence review at 10,000 questions: from OK until the next question is in the
 //    panel (the step reopens the table on its index). Prints "revisão: step <s> s (mean of <n>)".
 // Run by hand: ./verificacao [questions, default 10000] [folder for the program folder, default /tmp]
@@ -28,6 +29,7 @@
 #include "platform/desktop/app.h"
 #include "platform/desktop/desktop.h"
 #include "quiz/frmVerifica_Pergunta.h"
+#include "rodadas.h"
 #include "shared/estado.h"
 #include "shared/tabelas.h"
 
@@ -237,15 +239,19 @@ int main(int argc, char** argv) {
 
   int resultado = 0;
   try {
-    int caixas = 0;
-    const double janela = Janela(caixas, mesa);
-    const int marcadas = var_Conexão_Principal->Execute(QStringLiteral("Select Count(*) From tblPergunta Where Já_Comparada"))
-                             ->Fields(0).Value().toInt();
-    Desmarca();
-    const double simples = Simples(var_Registra_Atividades);
-    std::printf("(%d questions marked, %d pair boxes)\n", marcadas, caixas);
-    std::printf("duplicidade: window %.2f s, plain %.2f s, ratio %.2f\n", janela, simples, janela / simples);
-    Desmarca();
+    bancada::Medida medida;
+    for (int vez = bancada::Rodadas(3); vez > 0; --vez) {
+      int caixas = 0;
+      const double janela = Janela(caixas, mesa);
+      const int marcadas =
+          var_Conexão_Principal->Execute(QStringLiteral("Select Count(*) From tblPergunta Where Já_Comparada"))
+              ->Fields(0).Value().toInt();
+      Desmarca();
+      medida.acrescenta(janela, Simples(var_Registra_Atividades));
+      std::printf("(%d questions marked, %d pair boxes)\n", marcadas, caixas);
+      Desmarca();
+    }
+    medida.imprime("duplicidade", "window", "plain", "s", 2);
     const int passos = 20;
     std::printf("revisão: step %.4f s (mean of %d)\n", Revisão(passos), passos);
   } catch (const std::exception& e) {

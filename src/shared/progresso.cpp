@@ -95,8 +95,8 @@ void Mostra_Progresso(std::int32_t início, double total, double atual, QWidget&
 }  // namespace
 
 void Barra_de_Progresso(std::int32_t início, double total, double atual, QWidget& janela) {
+  if (Pode_Esperar(início, total, atual, janela)) return;  // nothing shown, nor the pointer
   desktop::BusyPointer ponteiro(QStringLiteral("Ícones\\Processamento.Ico"));
-  if (Pode_Esperar(início, total, atual, janela)) return;
   Mostra_Progresso(início, total, atual, janela, false);
 }
 

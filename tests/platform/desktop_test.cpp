@@ -1,6 +1,8 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "platform/desktop/app.h"
@@ -138,6 +140,26 @@ TEST(VbRandomGenerator, RandomizeWithANumberSeedsTheRealGenerator) {
   }
   EXPECT_EQ(drawn, expected);
   EXPECT_NE(drawn, elsewhere);
+}
+
+// A loop that yields after every item, however quick its items, still lets every event through:
+// the first yield at once, the later ones at least once a millisecond.
+TEST(RealDesktopEvents, ATightLoopOfYieldsStillDeliversEvents) {
+  auto real = makeRealDesktop();
+  for (int round = 0; round < 3; ++round) {
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    if (round == 0) {
+      real->doEvents();
+      EXPECT_TRUE(fired);
+      continue;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (!fired && waited.elapsed() < 2000) real->doEvents();
+    EXPECT_TRUE(fired) << round;
+    EXPECT_LT(waited.elapsed(), 1000) << round;
+  }
 }
 
 TEST_F(DesktopSeams, EndThrowsInTestsAfterTheEndHook) {

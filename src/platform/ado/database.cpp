@@ -2,10 +2,19 @@
 
 #include <sqlite3.h>
 
+#include <dirent.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 
 #include "platform/ado/constants.h"
@@ -17,6 +26,8 @@
 
 namespace ado::detail {
 namespace {
+
+constexpr size_t kHeaderMapping = 4096;  // SQLite's header is the file's first 100 bytes
 
 const QString kColumnsTable = QStringLiteral("\"~JetColumns\"");
 const QString kIndexesTable = QStringLiteral("\"~JetIndexes\"");
@@ -212,6 +223,7 @@ Database::~Database() {
   }
   if (sqliteTransaction_ && db_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close_v2(db_);
+  if (header_) ::munmap(const_cast<unsigned char*>(header_), kHeaderMapping);
   if (!inMemory_) registry().remove(path_);
 }
 
@@ -452,41 +464,120 @@ void Database::beginWrite() {
   if (connectionsInTransaction_ > 0 && !sqliteTransaction_) {
     execute(QStringLiteral("BEGIN IMMEDIATE"));
     sqliteTransaction_ = true;
+    // Holding the write lock from here on, this program is the only one that can commit: one look
+    // now serves every save of the transaction.
+    ++transactions_;
+    lookNow();
+    lookedInTransaction_ = transactions_;
   }
 }
 
-void Database::noteOtherCommits(bool always) {
-  if (!autocommit()) return;
-  const qint64 now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                         std::chrono::steady_clock::now().time_since_epoch())
-                         .count();
-  if (!always && dataVersion_ >= 0 && now - lastLookNs_ < 1000000) return;
-  lastLookNs_ = now;
+namespace {
+
+qint64 steadyNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// File systems on which another computer may change the file behind this one's page cache: a
+// mapping of the file need not show its writes.
+bool sharedOverNetwork(quint32 type) {
+  switch (type) {
+    case 0x6969u:      // NFS
+    case 0x517Bu:      // SMB
+    case 0xFE534D42u:  // SMB2
+    case 0xFF534D42u:  // CIFS
+    case 0x65735546u:  // FUSE (sshfs and the like)
+    case 0x01021997u:  // 9P
+    case 0x00C36400u:  // Ceph
+    case 0x5346414Fu:  // AFS
+    case 0x6B414653u:  // kAFS
+    case 0x73757245u:  // Coda
+    case 0x564Cu:      // NCP
+    case 0x01161970u:  // GFS2
+    case 0x7461636Fu:  // OCFS2
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void Database::mapHeader() {
+  const QByteArray name = QFile::encodeName(path_);
+  struct statfs fs {};
+  struct stat file {};
+  if (::statfs(name.constData(), &fs) != 0 || sharedOverNetwork(static_cast<quint32>(fs.f_type)) ||
+      ::stat(name.constData(), &file) != 0) {
+    headerTried_ = true;
+    return;
+  }
+  // A file still without its header (a database just made) is mapped at a later look. SQLite
+  // never makes the file shorter than its first page again.
+  if (file.st_size < 100) return;
+  headerTried_ = true;
+  // The mapping is made from a descriptor SQLite already has open on the file, never from one of
+  // this layer's own: closing any descriptor of a file drops every lock the program holds on it,
+  // SQLite's among them.
+  DIR* descriptors = ::opendir("/proc/self/fd");
+  if (!descriptors) return;
+  while (const dirent* entry = ::readdir(descriptors)) {
+    char* end = nullptr;
+    const long fd = std::strtol(entry->d_name, &end, 10);
+    if (end == entry->d_name || *end != '\0' || fd == ::dirfd(descriptors)) continue;
+    struct stat open {};
+    if (::fstat(static_cast<int>(fd), &open) != 0 || open.st_dev != file.st_dev || open.st_ino != file.st_ino ||
+        open.st_size < 100)
+      continue;
+    void* p = ::mmap(nullptr, kHeaderMapping, PROT_READ, MAP_SHARED, static_cast<int>(fd), 0);
+    if (p == MAP_FAILED) continue;
+    header_ = static_cast<const unsigned char*>(p);
+    break;
+  }
+  ::closedir(descriptors);
+}
+
+// The counter is trusted in the rollback-journal format only (a WAL file does not move it).
+bool Database::headerTrusted() const { return header_ && header_[18] == 1 && header_[19] == 1; }
+
+quint32 Database::changeCounter() const {
+  return qFromBigEndian(__atomic_load_n(reinterpret_cast<const quint32*>(header_ + 24), __ATOMIC_ACQUIRE));
+}
+
+bool Database::lookNow() {
+  if (!headerTried_ && !inMemory_) mapHeader();
+  // The counter is read before SQLite is asked: a commit after the question moves it again.
+  counterKnown_ = headerTrusted();
+  if (counterKnown_) counterAtLook_ = changeCounter();
   qint64 version = 0;
   {
     Statement s = prepare(QStringLiteral("PRAGMA data_version"));
     if (s.next()) version = s.int64(0);
   }
-  if (version != dataVersion_) {
-    if (dataVersion_ >= 0) ++generation_;
-    dataVersion_ = version;
-  }
-}
-
-bool Database::otherCommitsSinceLastLook() {
-  qint64 version = 0;
-  {
-    Statement s = prepare(QStringLiteral("PRAGMA data_version"));
-    if (s.next()) version = s.int64(0);
-  }
-  lastLookNs_ = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                    std::chrono::steady_clock::now().time_since_epoch())
-                    .count();
+  lastLookNs_ = steadyNs();
   const bool known = dataVersion_ >= 0;
   const bool changed = version != dataVersion_;
   if (known && changed) ++generation_;
   dataVersion_ = version;
   return !known || changed;  // without an earlier look, nothing is known
+}
+
+void Database::noteOtherCommits(bool always) {
+  if (inMemory_ || !autocommit()) return;
+  if (dataVersion_ >= 0) {
+    if (counterKnown_ && headerTrusted()) {
+      if (changeCounter() == counterAtLook_) return;  // no commit at all since the last look
+    } else if (!always && steadyNs() - lastLookNs_ < 1000000) {
+      return;
+    }
+  }
+  lookNow();
+}
+
+bool Database::otherCommitsSinceLastLook() {
+  if (sqliteTransaction_ && !autocommit() && lookedInTransaction_ == transactions_) return false;
+  return lookNow();
 }
 
 void Database::afterWrite() {

@@ -141,11 +141,15 @@ class Database {
   quint64 generation() const { return generation_; }
   // Rows cached before another program's commit are stale: asks SQLite whether one happened
   // since the last look (nothing can have happened while this program holds a write transaction).
-  // A move looks at most once a millisecond, so a walk over many rows stays quick; taking a lock
-  // (`always`) looks every time.
+  // Every move looks. On a local disk the file's header, mapped into memory, tells first whether
+  // any commit at all happened since the last look (its change counter moves with each), so a
+  // walk, a lock or a Resync asks SQLite only after one; where the mapping cannot be trusted to
+  // show another computer's writes (a network share), a move asks at most once a millisecond and
+  // taking a lock or a Resync (`always`) asks every time.
   void noteOtherCommits(bool always = false);
   // Looks at once, inside a transaction too: true when another program committed since the last
-  // look (the generation then moves on), or when there was no earlier look.
+  // look (the generation then moves on), or when there was no earlier look. Inside the write
+  // transaction of the Connections, which looked as it began, nobody else can have committed.
   bool otherCommitsSinceLastLook();
 
   // --- the Jet schema ---------------------------------------------------------------------------
@@ -195,6 +199,18 @@ class Database {
   std::optional<bool> hasMetadata_;
   qint64 dataVersion_ = -1;
   qint64 lastLookNs_ = 0;
+  // The file's header as the system holds it, mapped read-only once the file has one; the change
+  // counter it held when SQLite was last asked.
+  void mapHeader();
+  bool headerTrusted() const;
+  quint32 changeCounter() const;
+  bool lookNow();  // asks SQLite; true when another program committed since the last look
+  const unsigned char* header_ = nullptr;
+  bool headerTried_ = false;
+  bool counterKnown_ = false;
+  quint32 counterAtLook_ = 0;
+  quint64 transactions_ = 0;          // the SQLite transactions begun for Connections
+  quint64 lookedInTransaction_ = 0;  // the one of them that looked at its start
   std::function<bool(const QString&)> loader_;
   bool inMemory_ = false;
   bool loading_ = false;

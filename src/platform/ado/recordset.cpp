@@ -28,6 +28,11 @@ using detail::TableInfoPtr;
 namespace {
 
 constexpr int kBlock = 128;
+// A walk onward through a table in insertion order reads ever longer blocks, up to this many rows
+// while a block's texts stay under kLongBlockBytes: fewer statements for a long walk, and a short
+// look at a few rows still reads only kBlock.
+constexpr qsizetype kLongestBlock = 1024;
+constexpr size_t kLongBlockBytes = 1 << 20;
 
 struct Cell {
   int kind = SQLITE_NULL;
@@ -183,6 +188,7 @@ struct Recordset::Impl {
   qint64 seekRowid = 0;
 
   Rows block, single;
+  qsizetype blockRows = kBlock;  // the length of the block read last
 
   EditModeEnum edit = adEditNone;
   std::vector<QVariant> editValues;
@@ -240,18 +246,41 @@ struct Recordset::Impl {
       sql += QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", ")) + QStringLiteral(", rowid");
     } else if (!orderBy.isEmpty()) {
       sql += QStringLiteral(" ORDER BY ") + orderBy;
-    } else {
-      sql += QStringLiteral(" ORDER BY rowid");
     }
+    // In insertion order the ids are sorted here: left free of an order, SQLite reads them from
+    // the smallest index that holds them all, a fraction of the table's pages.
     return sql;
+  }
+
+  // A whole table whose ids run without a gap (rows added, none deleted) has them counted rather
+  // than read: SQLite counts a b-tree's cells without reading them. The count and the ends are
+  // read in one read transaction, the first statement held open while the second runs.
+  bool loadGaplessKeyset() {
+    if (!where.isEmpty() || !indexColumns.isEmpty() || !orderBy.isEmpty()) return false;
+    Statement counted = db->prepare(QStringLiteral("SELECT count(*) FROM ") + q(table->name));
+    if (!counted.next()) return false;
+    const qint64 n = counted.int64(0);
+    if (n == 0) return true;
+    const QString name = q(table->name);
+    Statement ends = db->prepare(QStringLiteral("SELECT (SELECT min(rowid) FROM ") + name +
+                                 QStringLiteral("), (SELECT max(rowid) FROM ") + name + QLatin1Char(')'));
+    if (!ends.next()) return false;
+    const qint64 first = ends.int64(0), last = ends.int64(1);
+    if (last - first + 1 != n) return false;
+    keys.resize(static_cast<size_t>(n));
+    for (qint64 i = 0; i < n; ++i) keys[static_cast<size_t>(i)] = first + i;
+    return true;
   }
 
   void loadKeyset() {
     keys.clear();
-    {
+    if (!loadGaplessKeyset()) {
+      keys.clear();
       Statement st = db->prepare(keysetSql());
       while (st.next()) keys.push_back(st.int64(0));
     }
+    if (indexColumns.isEmpty() && orderBy.isEmpty() && !std::is_sorted(keys.begin(), keys.end()))
+      std::sort(keys.begin(), keys.end());
     deleted.assign(keys.size(), 0);
     sortedByRowid = std::is_sorted(keys.begin(), keys.end());
     positionsValid = false;
@@ -369,15 +398,19 @@ struct Recordset::Impl {
     r.rowids.clear();
     r.present.assign(n, 0);
     r.loaded.assign(cols.size(), 0);
-    r.cells.assign(n * cols.size(), Cell{});
+    // A cell is read only once the statement filled it (its row present, its column loaded):
+    // what the cells held before is left in place rather than cleared.
+    r.cells.resize(n * cols.size());
     r.arena.clear();
     r.generation = db->generation();
   }
 
   void loadBlock(qsizetype p) {
     const qsizetype n = count();
-    const qsizetype start = (p / kBlock) * kBlock;
-    const qsizetype end = std::min(n, start + kBlock);
+    const bool onward = sortedByRowid && block.start >= 0 && p == block.start + static_cast<qsizetype>(block.rowids.size());
+    blockRows = onward && block.arena.size() < kLongBlockBytes ? std::min(blockRows * 2, kLongestBlock) : kBlock;
+    const qsizetype start = onward ? p : (p / kBlock) * kBlock;
+    const qsizetype end = std::min(n, start + blockRows);
     Rows& r = block;
     prepareRows(r, static_cast<size_t>(end - start));
     r.start = start;

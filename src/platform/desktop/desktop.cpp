@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QDeadlineTimer>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -218,7 +219,14 @@ class RealDesktop : public Desktop {
       if (left > 0) QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, 10)));
     } while (!deadline.hasExpired());
   }
-  void doEvents() override { QCoreApplication::processEvents(); }
+  // A loop that yields after every item lets events through at most once a millisecond: far more
+  // often than a person or the screen can tell, and a long loop does not pay the event loop's round
+  // (a poll of every source) for each of its items.
+  void doEvents() override {
+    if (sinceEvents_.isValid() && sinceEvents_.nsecsElapsed() < 1000000) return;
+    QCoreApplication::processEvents();
+    sinceEvents_.start();
+  }
   QDateTime now() override { return QDateTime::currentDateTime(); }
 
   void randomize() override { random_.reseed(Timer()); }
@@ -250,6 +258,7 @@ class RealDesktop : public Desktop {
 
   VbRandom random_;
   std::map<QString, QCursor> cursors_;
+  QElapsedTimer sinceEvents_;
 };
 
 std::unique_ptr<Desktop>& realDesktop() {

@@ -1,8 +1,11 @@
 // The keyset recordset: opening tables and SELECTs, moving, reading and writing fields, adding,
 // updating, cancelling, deleting, requerying, and its life beside the schema.
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/ado/ado_fixture.h"
+#include "platform/ado/sqlite_opener.h"
 
 using namespace adotest;
 using ado::adBoolean;
@@ -329,6 +332,85 @@ TEST_F(RecordsetTest, TablesCanBeAlteredAndDroppedUnderOpenRecordsets) {
   EXPECT_EQ(catalog->Tables().Count(), 0);
   EXPECT_EQ(errorOf([&] { rs->Requery(); }), ado::errTableNotFound);
   EXPECT_NE(errorOf([&] { index->MoveNext(); index->Fields(0).Value(); }), 0);
+}
+
+// However the ids run (without a gap, with one, the first rows gone, an index in another order
+// than insertion), a table runs in insertion order, forward and back, across many blocks of rows.
+TEST_F(RecordsetTest, ATableRunsInInsertionOrderWhateverItsIdsAndIndexes) {
+  struct Case {
+    const char* name;
+    int from, to;  // the rows deleted, by their place among the 3,000 added (none for 0)
+  };
+  for (const Case& c : {Case{"no gap", 0, 0}, Case{"a gap", 1500, 1502}, Case{"first rows gone", 1, 1000},
+                        Case{"last rows gone", 2901, 3000}}) {
+    SCOPED_TRACE(c.name);
+    db->Execute("Delete From tblEstado");
+    db->BeginTrans();
+    auto add = open("tblEstado");
+    qint64 first = 0;
+    for (int n = 1; n <= 3000; ++n) {
+      add->AddNew();
+      add->Fields("Estado").setValue(QStringLiteral("Estado %1").arg(n));
+      // The key's order runs against insertion: read through its index, the ids come backwards.
+      const int k = 3000 - n;
+      add->Fields("Iniciais_Estado").setValue(QString(QChar(0x4E00 + k / 100)) + QChar(0x4E00 + k % 100));
+      add->Update();
+      if (n == 1) first = add->Fields("Código_Estado").Value().toLongLong();
+    }
+    db->CommitTrans();
+    if (c.from)
+      db->Execute(QStringLiteral("Delete From tblEstado Where Código_Estado Between %1 And %2")
+                      .arg(first + c.from - 1)
+                      .arg(first + c.to - 1));
+    const QStringList expected = column(db, "Select Código_Estado From tblEstado Order By Código_Estado", "Código_Estado");
+
+    auto rs = open("tblEstado");
+    EXPECT_EQ(rs->RecordCount(), expected.size());
+    QStringList onward, back;
+    for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
+      const QString id = rs->Fields("Código_Estado").Value().toString();
+      onward << id;
+      EXPECT_EQ(rs->Fields("Estado").Value().toString(), QStringLiteral("Estado %1").arg(id.toLongLong() - first + 1));
+    }
+    EXPECT_EQ(onward, expected);
+    for (rs->MoveLast(); !rs->BOF(); rs->MovePrevious()) back.prepend(rs->Fields("Código_Estado").Value().toString());
+    EXPECT_EQ(back, expected);
+    rs->setAbsolutePosition(static_cast<long>(expected.size()) / 2);
+    EXPECT_EQ(rs->Fields("Código_Estado").Value().toString(), expected[expected.size() / 2 - 1]);
+  }
+}
+
+// Another copy's commit the very moment after a move shows at the next move: a walk looks at
+// every step, however quick.
+TEST_F(RecordsetTest, AMoveRightAfterAnotherCopysCommitShowsIt) {
+  db->BeginTrans();
+  auto add = open("tblEstado");
+  for (int n = 5; n <= 400; ++n) {
+    add->AddNew();
+    add->Fields("Estado").setValue(QStringLiteral("Estado %1").arg(n));
+    add->Update();
+  }
+  db->CommitTrans();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(ado::openDatabaseFile(file("Dados/Dados.Mdb"), false, &other), SQLITE_OK);
+  sqlite3_stmt* alter = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(other, "UPDATE tblEstado SET Estado = ?1 WHERE Código_Estado = ?2", -1, &alter, nullptr),
+            SQLITE_OK);
+  auto rs = open("tblEstado");
+  int n = 1;
+  for (; !rs->EOF_(); rs->MoveNext(), ++n) {
+    const QString theirs = QStringLiteral("theirs %1").arg(n);
+    if (n > 1) ASSERT_EQ(rs->Fields("Estado").Value().toString(), theirs) << n;
+    rs->Fields("Estado").Value();  // this row and its block as stored before the next commit
+    const QByteArray next = QStringLiteral("theirs %1").arg(n + 1).toUtf8();
+    sqlite3_bind_text(alter, 1, next.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(alter, 2, n + 1);
+    ASSERT_EQ(sqlite3_step(alter), SQLITE_DONE);
+    sqlite3_reset(alter);
+  }
+  EXPECT_EQ(n, 401);
+  sqlite3_finalize(alter);
+  sqlite3_close(other);
 }
 
 TEST_F(RecordsetTest, ARowDeletedByAnotherConnectionIsNoLongerThere) {
