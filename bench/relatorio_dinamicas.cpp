@@ -26,6 +26,7 @@
 #include <sqlite3.h>
 
 #include "bancada.h"
+#include "relatorio_janela.h"
 #include "rodadas.h"
 #include "content/frmImpressão_Dinâmica.h"
 #include "platform/ado/sqlite_opener.h"
@@ -197,27 +198,8 @@ int main(int argc, char** argv) {
   bancada::Medida medida;
   QByteArray corpo, simples;
   for (int vez = bancada::Rodadas(3); vez > 0; --vez) {
-    double segundos_relatório = 0;
-    {
-      frmImpressão_Dinâmica janela;
-      QTimer::singleShot(0, &janela, [&] {
-        QTimer::singleShot(0, [] {
-          auto* diálogo = dynamic_cast<frmImpressão*>(QApplication::activeModalWidget());
-          if (!diálogo) return;
-          diálogo->optDestaca_Impressão[1]->setChecked(true);
-          diálogo->cmdOk->click();
-        });
-        relógio.restart();
-        janela.cmdOk->click();
-        segundos_relatório = relógio.elapsed() / 1000.0;
-      });
-      try {
-        janela.Show_Modal();
-      } catch (const desktop::ProgramEnded&) {
-        std::fprintf(stderr, "the report ended the program\n");
-        return 1;
-      }
-    }
+    const double segundos_relatório = bancada::Roda_Relatório<frmImpressão_Dinâmica>();
+    if (segundos_relatório < 0) return 1;
     if (!var_Arquivo_Relatório.endsWith(QStringLiteral(".Rtf"))) {
       std::fprintf(stderr, "the report did not run to its end\n");
       return 1;

@@ -23,6 +23,7 @@
 #include <cstdio>
 
 #include "bancada.h"
+#include "relatorio_janela.h"
 #include "rodadas.h"
 #include "comum/log_ocorrencias.h"
 #include "logs/frmImpressão_Log_De_Ocorrências.h"
@@ -163,27 +164,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "the log could not be put back\n");
       return 1;
     }
-    double segundos_relatório = 0;
-    {
-      frmImpressão_Log_De_Ocorrências janela;
-      QTimer::singleShot(0, &janela, [&] {
-        QTimer::singleShot(0, [] {
-          auto* diálogo = dynamic_cast<frmImpressão*>(QApplication::activeModalWidget());
-          if (!diálogo) return;
-          diálogo->optDestaca_Impressão[1]->setChecked(true);
-          diálogo->cmdOk->click();
-        });
-        relógio.restart();
-        janela.cmdOk->click();
-        segundos_relatório = relógio.elapsed() / 1000.0;
-      });
-      try {
-        janela.Show_Modal();
-      } catch (const desktop::ProgramEnded&) {
-        std::fprintf(stderr, "the report ended the program\n");
-        return 1;
-      }
-    }
+    const double segundos_relatório = bancada::Roda_Relatório<frmImpressão_Log_De_Ocorrências>();
+    if (segundos_relatório < 0) return 1;
     if (QFile::exists(log) || !var_Arquivo_Relatório.endsWith(QStringLiteral(".Rtf"))) {
       std::fprintf(stderr, "the report did not run to its end\n");
       return 1;

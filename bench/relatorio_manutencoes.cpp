@@ -28,6 +28,7 @@
 
 #include "logs/frmImpressão_Manutenção_Banco_de_Dados.h"
 #include "bancada.h"
+#include "relatorio_janela.h"
 #include "rodadas.h"
 #include "platform/ado/ado.h"
 #include "platform/ado/jet_values.h"
@@ -192,32 +193,15 @@ int main(int argc, char** argv) {
   bancada::Medida medida;
   QByteArray corpo, simples;
   for (int vez = bancada::Rodadas(3); vez > 0; --vez) {
-    double segundos_relatório = 0;
-    {
-      frmImpressão_Manutenção_Banco_de_Dados janela;
-      QTimer::singleShot(0, &janela, [&] {
-        janela.cboUsuário->setEditText(usuário);
-        janela.dbData_Inicial->setValue(primeiro);
-        janela.dbData_Final->setValue(último);
-        bool cancela = false;
-        janela.dbData_Final_Validate(cancela);
-        QTimer::singleShot(0, [] {
-          auto* diálogo = dynamic_cast<frmImpressão*>(QApplication::activeModalWidget());
-          if (!diálogo) return;
-          diálogo->optDestaca_Impressão[1]->setChecked(true);
-          diálogo->cmdOk->click();
+    const double segundos_relatório =
+        bancada::Roda_Relatório<frmImpressão_Manutenção_Banco_de_Dados>([&](auto& janela) {
+          janela.cboUsuário->setEditText(usuário);
+          janela.dbData_Inicial->setValue(primeiro);
+          janela.dbData_Final->setValue(último);
+          bool cancela = false;
+          janela.dbData_Final_Validate(cancela);
         });
-        relógio.restart();
-        janela.cmdOk->click();
-        segundos_relatório = relógio.elapsed() / 1000.0;
-      });
-      try {
-        janela.Show_Modal();
-      } catch (const desktop::ProgramEnded&) {
-        std::fprintf(stderr, "the report ended the program\n");
-        return 1;
-      }
-    }
+    if (segundos_relatório < 0) return 1;
     if (!var_Arquivo_Relatório.endsWith(QStringLiteral(".Rtf"))) {
       std::fprintf(stderr, "the report did not run to its end\n");
       return 1;
