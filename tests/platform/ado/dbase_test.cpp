@@ -277,7 +277,7 @@ TEST_F(DbaseConnectionTest, ADamagedTableGivesTheReadersError) {
   auto c = abre();
   const vb::Error e = erroDe([&] { c->Execute("Select Count (*) From tipos"); });
   EXPECT_EQ(e.number, ado::errGeneral);
-  EXPECT_TRUE(e.description.contains("damaged")) << e.description.toStdString();
+  EXPECT_TRUE(e.description.contains("danificada")) << e.description.toStdString();
 }
 
 }  // namespace
