@@ -450,6 +450,28 @@ TEST_F(Critério, DeletingInsideASearchResultShowsItsNextRowThenTheEmptyState) {
 
 // ---- Another copy of the program ----
 
+// Another copy's commit to the row on screen shows once this window takes the row for alteration,
+// and is kept beside what this window changes.
+TEST_F(Critério, AnotherCopysSaveOfTheRowOnScreenIsKeptThroughThisWindowsAlteration) {
+  critério(QStringLiteral("Pergunta"), QStringLiteral("Ana"), 0, 1, 2);
+  abre();
+  EXPECT_EQ(escolhidos(), (QList<int>{0, 1, 2}));
+  auto outra = testsupport::startChild(QStringLiteral("cenário-outra-cópia"),
+                                       {App::Path(), QStringLiteral("altera"), QStringLiteral("tblCritério_de_Consulta"),
+                                        QStringLiteral("Código_Critério_de_Consulta"), QStringLiteral("1"),
+                                        QStringLiteral("Primeiro_Campo_de_Consulta"), QStringLiteral("3")});
+  ASSERT_TRUE(testsupport::waitForLine(*outra, QStringLiteral("GRAVOU"))) << outra->readAll().toStdString();
+  outra->waitForFinished(10000);
+
+  clica(janela->cmdAlteração);
+  ASSERT_EQ(janela->windowTitle(), Título(1, QStringLiteral("Alteração")));
+  EXPECT_EQ(escolhidos(), (QList<int>{0, 3, 2}));
+  escolheOrdinal(janela->cboSegundo_Campo_de_Consulta, 4);
+  clica(janela->cmdOk);
+  EXPECT_EQ(critérios(), QStringList{QStringLiteral("Pergunta|Ana|0|3|4")});
+  EXPECT_TRUE(fake.ends.empty());
+}
+
 TEST_F(Critério, ARowAnotherCopyHoldsIsNeitherChangedNorDeleted) {
   critério(QStringLiteral("Pergunta"), QStringLiteral("Ana"), 0, 1, 2);
   abre();

@@ -316,7 +316,7 @@ TEST_P(Cenários, DeletingTheRowOfAOneRowLastPageShowsTheRowNowLastInTheResult) 
 }
 
 TEST_P(Cenários, AnotherCopysSaveOfTheRowOnScreenIsKeptThroughThisWindowsAlteration) {
-  if (!r().alteração) GTEST_SKIP() << "no alteration of a row";
+  if (!r().alteração) GTEST_SKIP() << "no alteration of a row here (the criteria's lists need a real table: their own tests cover it)";
   const Registro::Alteração& a = *r().alteração;
   linhas(2, 0);
   const int alvo = r().insere(*this, QStringLiteral("Alvo"));
