@@ -14,7 +14,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <cstdio>
 #include <stdexcept>
 
@@ -27,34 +26,13 @@
 #include "quiz/frmPergunta.h"
 #include "shared/estado.h"
 #include "shared/tabelas.h"
+#include "bancada.h"
 #include "rodadas.h"
 
 using namespace Funções_Públicas;
 
 namespace {
 
-// A desktop that answers every box with OK and lets the program's end return to the benchmark.
-class Desktop_de_Medição : public desktop::Desktop {
- public:
-  int caixas = 0;
-  int msgBox(const QString&, int, const QString&) override { return ++caixas, desktop::vbOK; }
-  QString inputBox(const QString&, const QString&, const QString& value) override { return value; }
-  QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-  QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-  QString folderName(const QString&, const QString&) override { return {}; }
-  bool shellOpen(const QString&) override { return true; }
-  bool startProgram(const QString&, const QStringList&) override { return true; }
-  void playSound(const QString&) override {}
-  void beep() override {}
-  void sleep(int milliseconds) override { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
-  void doEvents() override { QCoreApplication::processEvents(); }
-  QDateTime now() override { return QDateTime::currentDateTime(); }
-  void randomize() override {}
-  void randomize(double) override {}
-  float rnd() override { return 0.5f; }
-  void setMousePointer(int, const QString&) override {}
-  [[noreturn]] void endProgram(int code) override { throw desktop::ProgramEnded{code}; }
-};
 
 // One start of the database window; true when it ended the program.
 bool Início() {
@@ -190,7 +168,9 @@ int main(int argc, char** argv) {
                                : QDir::tempPath() + QStringLiteral("/quiribo-XXXXXX"));
   QDir(pasta.path()).mkpath(QStringLiteral("Dados"));
   App::setPath(pasta.path());
-  Desktop_de_Medição mesa;
+  // The program's own desktop for events, pointer and clock: a loop lets events through as the
+  // program does; boxes are answered with OK.
+  bancada::Mesa mesa;
   desktop::install(&mesa);
   Reinicia_Estado_Compartilhado();
   Início();  // the first start builds the databases and ends the program
