@@ -170,11 +170,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "the report did not run to its end\n");
       return 1;
     }
-    QFile relatório(var_Arquivo_Relatório);
-    relatório.open(QIODevice::ReadOnly);
-    corpo = Corpo(relatório.readAll());
-    relatório.close();
-    QFile::remove(var_Arquivo_Relatório);
+    corpo = Corpo(bancada::Lê_Relatório_Gerado());
 
     relógio.restart();
     simples = Laço_Simples(cópia, pasta.filePath(QStringLiteral("Relatórios/Simples.Rtf")));

@@ -2,7 +2,9 @@
 // A report window run as a person runs it: shown, filled, OK clicked, and the report dialog
 // answered (no highlight, OK), timed from the click to the report's end.
 #include <QApplication>
+#include <QByteArray>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -10,6 +12,7 @@
 #include <functional>
 
 #include "platform/desktop/desktop.h"
+#include "shared/estado.h"
 #include "shared/frmImpressão.h"
 
 namespace bancada {
@@ -40,6 +43,16 @@ double Roda_Relatório(const std::function<void(Janela&)>& prepara = {}) {
     return -1;
   }
   return segundos;
+}
+
+// The bytes of the report the last run wrote, which is then deleted.
+inline QByteArray Lê_Relatório_Gerado() {
+  QFile relatório(Funções_Públicas::var_Arquivo_Relatório);
+  relatório.open(QIODevice::ReadOnly);
+  const QByteArray bytes = relatório.readAll();
+  relatório.close();
+  QFile::remove(Funções_Públicas::var_Arquivo_Relatório);
+  return bytes;
 }
 
 }  // namespace bancada
