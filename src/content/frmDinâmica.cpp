@@ -1,5 +1,6 @@
 #include "content/frmDinâmica.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -412,16 +413,16 @@ void frmDinâmica::Exporta_Dinâmicas(const QString& arquivo) {
   // Closing waits for the end of the copy.
   const desktop::Busy ocupada(this);
   const std::int32_t código = Código_Exibido;
+  const bool arquivo_novo = !QFileInfo::exists(arquivo);
+  bool completa = false;
   try {
-    if (!QFileInfo::exists(arquivo)) {
+    if (arquivo_novo) {
       Cria_Banco_Intercâmbio(arquivo);
       if (var_Catálogo->ActiveConnection() && var_Catálogo->ActiveConnection()->State() == ado::adStateOpen)
         var_Catálogo->ActiveConnection()->Close();
     }
-    Recria_Tabela_Intercâmbio(arquivo, Tabela);
-
-    // The copy is one batch: a refusal leaves nothing half copied.
-    Inicia_Lote();
+    // The rebuilt table and the copy are one batch: a refusal leaves the earlier export as it was.
+    Inicia_Lote_Recriando(arquivo, Tabela);
     Abre_Tabela_Temporária(Tabela);
     const ado::RecordsetPtr origem = var_Tabela_Principal;
     const ado::RecordsetPtr destino = var_Tabela_Temporária;
@@ -446,13 +447,15 @@ void frmDinâmica::Exporta_Dinâmicas(const QString& arquivo) {
       desktop::DoEvents();
     }
     if (!Lote_Recusado()) Barra_de_Progresso_Concluída(1, var_Total_Registros, *this);
-    Finaliza_Lote();
+    completa = Finaliza_Lote();
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("cmdExportação_Click"));
     Desfaz_Lote();
   }
   try {
     Devolve_Conexões_Intercâmbio();
+    // A file this export made for itself does not outlive a refused export.
+    if (arquivo_novo && !completa) QFile::remove(arquivo);
     // The window shows again the dynamic it showed before.
     const ado::RecordsetPtr tabela = var_Tabela_Principal;
     if (código != 0 && tabela->State() == ado::adStateOpen &&

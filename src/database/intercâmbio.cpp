@@ -133,6 +133,17 @@ void Recria_Tabela_Intercâmbio(const QString& caminho, const QString& tabela) {
   Abre_Temporária(Conexão_Arquivo(caminho));
 }
 
+void Inicia_Lote_Recriando(const QString& caminho, const QString& tabela) {
+  Fecha_Temporária();
+  Abre_Temporária(Conexão_Arquivo(caminho));
+  Inicia_Lote();
+  var_Catálogo->setActiveConnection(var_Conexão_Temporária);
+  if (Tabela_Existe(tabela)) var_Catálogo->Tables().Delete(tabela);
+  Cria_Tabela_Intercâmbio(tabela);
+  var_Catálogo_Tabela.reset();
+  var_Catálogo->setActiveConnection(var_Conexão_Principal);
+}
+
 void Temporária_no_Intercâmbio(const QString& caminho) {
   Fecha_Temporária();
   Abre_Temporária(Conexão_Arquivo(caminho));

@@ -46,6 +46,12 @@ bool Intercâmbio_Utilizável(const QString& caminho);
 // on the file again, ready for Abre_Tabela_Temporária. The file must exist.
 void Recria_Tabela_Intercâmbio(const QString& caminho, const QString& tabela);
 
+// The same rebuilding as the first save of a batch: the temporary connection is opened on the file,
+// the batch begins (Inicia_Lote), and the table is deleted and built anew inside it, ready for
+// Abre_Tabela_Temporária. A batch that is refused or undone gives the file back with the table it
+// held before, rows and all. The catalog is left on the main connection. The file must exist.
+void Inicia_Lote_Recriando(const QString& caminho, const QString& tabela);
+
 // The temporary connection (closed with Fechar_Conexão when open) opened on the file, its tables
 // as they are, ready for Abre_Tabela_Temporária.
 void Temporária_no_Intercâmbio(const QString& caminho);

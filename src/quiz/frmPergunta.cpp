@@ -1,5 +1,7 @@
 #include "quiz/frmPergunta.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -360,24 +362,20 @@ void frmPergunta::cmdExportação_Click() {
   const std::int32_t código_exibido = Código_Atual();
   bool completa = false;
   bool em_transação = false;
+  const QString caminho = Caminho_Intercâmbio();
+  bool arquivo_novo = false;
   {
     Habilitar_Comandos(*this);
     cmdExportação->setEnabled(false);
     // Nothing of the window acts, and it does not close, until the copy has ended.
     const desktop::Busy ocupada(this);
     try {
-      const QString caminho = Caminho_Intercâmbio();
+      arquivo_novo = !QFileInfo::exists(caminho);
       Cria_Banco_Intercâmbio(caminho);
-      Reabre_Conexão_Temporária(Conexão_Arquivo(caminho));
-      var_Catálogo->setActiveConnection(var_Conexão_Temporária);
-      if (Tabela_Existe(Tabela)) var_Catálogo->Tables().Delete(Tabela);
-      Cria_Tabela_Intercâmbio(Tabela);
-      var_Catálogo_Tabela.reset();
-      // Opened again, the connection sees the new table.
-      Reabre_Conexão_Temporária(Conexão_Arquivo(caminho));
-      // The copy and the stamps are one batch: a refusal leaves the register as it was.
-      Inicia_Lote();
+      // The rebuilt table, the copy and the stamps are one batch: a refusal leaves the register and
+      // the earlier export as they were.
       em_transação = true;
+      Inicia_Lote_Recriando(caminho, Tabela);
       completa = Copia_Perguntas();
     } catch (const vb::Error& e) {
       Trata_Erro(e.number, e.description, __LINE__, windowTitle(), procedimento);
@@ -389,6 +387,8 @@ void frmPergunta::cmdExportação_Click() {
       var_Tabela_Temporária = ado::make_recordset();
       Reabre_Conexão_Temporária(Conexão_Dados(QStringLiteral("Dados.Mdb")));
     });
+    // A file this export made for itself does not outlive a refused export.
+    if (arquivo_novo && !completa) QFile::remove(caminho);
     // The copy left the table past its last question: back to the one on screen.
     Prossegue(windowTitle(), procedimento, __LINE__, [código_exibido] {
       if (código_exibido == 0 || var_Tabela_Principal->State() != ado::adStateOpen) return;

@@ -14,8 +14,10 @@
 #include "database/intercâmbio.h"
 #include "platform/ado/ado.h"
 #include "platform/ado/ado_fixture.h"
+#include "platform/desktop/app.h"
 #include "shared/estado.h"
 #include "shared/tabelas.h"
+#include "support/disco_pequeno.h"
 
 namespace {
 
@@ -240,6 +242,74 @@ TEST_F(Exportacao, ATempMdbThatCannotBeUsedIsToldByNameAndLeftAsItWas) {
     EXPECT_FALSE(janela->cmdOk->isEnabled());
     EXPECT_TRUE(fake.ends.empty());
   }
+}
+
+// The disk fills at the first, a middle or the last dynamic: Temp.Mdb keeps the earlier export
+// whole, or goes again when this export had made it; the register stays as it was, one box tells
+// it, and the window goes on.
+TEST_F(Exportacao, OnAFullDiskTheEarlierExportStaysWhole) {
+  testsupport::DiscoPequeno disco;
+  PULA_SEM_DISCO(disco);
+  QString programa;
+  int recusadas = 0;
+  for (int posição : {0, 2, 4}) {
+    SCOPED_TRACE(posição);
+    janela.reset();
+    testsupport::Fecha_Conexões();
+    Reinicia_Estado_Compartilhado();
+    if (!programa.isEmpty()) QDir(programa).removeRecursively();
+    programa = disco.ponto() + QStringLiteral("/programa%1").arg(posição);
+    for (const char* sub : {"Dados", "Ajuda", "Relatórios", "Sons", "Ícones"})
+      ASSERT_TRUE(QDir(programa).mkpath(QString::fromUtf8(sub)));
+    App::setPath(programa);
+    testsupport::Instala_Banco();
+    var_Conexão_Quaternária->Execute(QStringLiteral("Delete From tblDinâmica"));
+    temp = Caminho_Intercâmbio();
+    marca(unidade_c);
+    for (int i = 0; i < 5; ++i) insereDinâmica(QStringLiteral("Dinâmica %1").arg(i + 1));
+    abre();
+    QStringList anterior;
+    if (posição != 0) {
+      exporta();
+      ASSERT_EQ(boxes(), QStringList());
+      anterior = dinâmicas(naTemp());
+      conexão_temp->Close();
+      conexão_temp.reset();
+      ASSERT_EQ(anterior.size(), 5);
+    }
+    // Longer instructions since: this export needs room the earlier one did not.
+    var_Conexão_Quaternária->Execute(
+        QStringLiteral("Update tblDinâmica Set Instruções = '%1'").arg(QString(20000, u'i')));
+    const QStringList antes = dinâmicas();
+
+    fake.onEvents = disco.encheNaVez(posição + 1);
+    clica(janela->cmdExportação);
+    fake.onEvents = nullptr;
+    disco.enche(-1);
+
+    EXPECT_EQ(dinâmicas(), antes);
+    EXPECT_TRUE(fake.ends.empty());
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_TRUE(janela->cmdExportação->isEnabled());
+    if (fake.boxes.empty()) {
+      // The disk still had room: everything went in.
+      EXPECT_EQ(dinâmicas(naTemp()).size(), 5);
+    } else {
+      ++recusadas;
+      EXPECT_EQ(fake.boxes.size(), 1u) << boxes().join(u'\n').toStdString();
+      EXPECT_EQ(QFile::exists(temp), posição != 0);
+      if (posição != 0) EXPECT_EQ(dinâmicas(naTemp()).join(u'\n').toStdString(), anterior.join(u'\n').toStdString());
+    }
+    if (conexão_temp) {
+      conexão_temp->Close();
+      conexão_temp.reset();
+    }
+  }
+  EXPECT_EQ(recusadas, 3);  // a full disk refuses every write after it filled, the commit included
+  janela.reset();
+  testsupport::Fecha_Conexões();
+  Reinicia_Estado_Compartilhado();
+  App::setPath(dir_.path());
 }
 
 }  // namespace

@@ -428,7 +428,8 @@ class Exportação : public Pergunta {
 };
 
 // The disk fills at the first, a middle or the last question: every question is copied and stamped,
-// or none is and the register stays as it was; one box tells it, and the window goes on.
+// or none is and the register stays as it was; one box tells it, and the window goes on. Temp.Mdb
+// keeps the earlier export whole, or goes again when this export had made it.
 TEST_F(Exportação, OnAFullDiskEveryQuestionIsCopiedAndStampedOrNone) {
   testsupport::DiscoPequeno disco;
   PULA_SEM_DISCO(disco);
@@ -449,6 +450,15 @@ TEST_F(Exportação, OnAFullDiskEveryQuestionIsCopiedAndStampedOrNone) {
     entra(QStringLiteral("Ana"));
     for (int i = 0; i < 5; ++i) inserePergunta(QStringLiteral("Pergunta %1?").arg(i + 1));
     abre();
+    QStringList anterior;
+    if (posição != 0) {
+      exporta();
+      ASSERT_EQ(fake.boxes.size(), 1u) << boxes().join(u'\n').toStdString();
+      auto pacote = temp();
+      anterior = linhas(pacote);
+      pacote->Close();
+      ASSERT_EQ(anterior.size(), 5);
+    }
     const QStringList antes = linhas(var_Conexão_Quaternária);
 
     fake.onEvents = disco.encheNaVez(posição + 1);
@@ -474,7 +484,8 @@ TEST_F(Exportação, OnAFullDiskEveryQuestionIsCopiedAndStampedOrNone) {
     } else {
       ++recusadas;
       EXPECT_EQ(depois, antes);
-      EXPECT_TRUE(no_pacote.isEmpty()) << no_pacote.join(u'\n').toStdString();
+      EXPECT_EQ(no_pacote.join(u'\n').toStdString(), anterior.join(u'\n').toStdString());
+      EXPECT_EQ(QFile::exists(Caminho_Intercâmbio()), posição != 0);
     }
   }
   EXPECT_EQ(recusadas, 3);  // a full disk refuses every write after it filled, the commit included
