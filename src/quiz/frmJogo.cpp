@@ -381,7 +381,9 @@ void frmJogo::txtJogador_LostFocus(int Index) {
 void frmJogo::Nova_Rodada() {
   try {
     const int c = var_Competidor_Atual;
-    Inicia_Transação();
+    // What the turn records of the questions shown is one batch: a refusal leaves the record of
+    // the questions shown as it was, and is told once.
+    Inicia_Lote();
     fraAjuda->setEnabled(true);
     var_Pontuação_Atual = var_Pontuação_Jogadores[c];
     var_Jogador_Atual = txtJogador[c]->text();
@@ -412,7 +414,7 @@ void frmJogo::Nova_Rodada() {
 
     if (!Sorteia_Pergunta()) {
       lblPergunta->clear();
-      Finaliza_Transação();
+      Finaliza_Lote();
       return;
     }
     lblPergunta->setText(var_Tabela_Principal->Fields("Pergunta").Value().toString());
@@ -423,8 +425,9 @@ void frmJogo::Nova_Rodada() {
     var_Tabela_Secundária->Fields("Código_Pergunta").setValue(var_Tabela_Principal->Fields("Código_Pergunta").Value());
     var_Tabela_Secundária->Fields("Data_Jogo").setValue(desktop::Date());
     Grava(var_Tabela_Secundária, false);
-    Finaliza_Transação();
+    Finaliza_Lote();
   } catch (const vb::Error& e) {
+    Desfaz_Lote();
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("Nova_Rodada"));
   }
 }
@@ -444,6 +447,12 @@ bool frmJogo::Sorteia_Pergunta() {
   QList<std::int32_t> códigos = Perguntas_Não_Mostradas(filtro);
   if (códigos.isEmpty()) {
     Esquece_Mais_Antigas(filtro);
+    // The questions could not be forgotten (the refusal was told): none is drawn this turn.
+    if (Lote_Recusado()) {
+      var_Tabela_Principal->Seek(0, ado::adSeekFirstEQ);
+      resposta_correta_.clear();
+      return false;
+    }
     códigos = Perguntas_Não_Mostradas(filtro);
   }
   if (códigos.isEmpty()) {
@@ -479,7 +488,7 @@ void frmJogo::Esquece_Mais_Antigas(const QString& filtro) {
       }
       if (data != dia) break;
       Trava(var_Tabela_Secundária, var_Conexão_Secundária, true);
-      Grava(var_Tabela_Secundária, true);
+      if (!Grava(var_Tabela_Secundária, true)) break;
     }
     var_Tabela_Secundária->MoveNext();
   }
@@ -697,10 +706,11 @@ void frmJogo::Grava_Pontuações() {
     var_Tabela_Terciária->setIndex(índice);
     if (Lastrec(var_Tabela_Terciária->Source(), var_Conexão_Terciária) == 0) continue;
     var_Tabela_Terciária->MoveFirst();
-    Inicia_Transação();
+    Inicia_Lote();
     Trava(var_Tabela_Terciária, var_Conexão_Terciária, true);
     Grava(var_Tabela_Terciária, true);
-    Finaliza_Transação();
+    // A score the database would not let go stays, and so do the ones below it: told once.
+    if (!Finaliza_Lote()) break;
   }
 }
 

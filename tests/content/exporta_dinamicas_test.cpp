@@ -14,7 +14,6 @@
 #include "database/intercâmbio.h"
 #include "platform/ado/ado.h"
 #include "platform/ado/ado_fixture.h"
-#include "platform/desktop/app.h"
 #include "shared/estado.h"
 #include "shared/tabelas.h"
 #include "support/disco_pequeno.h"
@@ -255,14 +254,9 @@ TEST_F(Exportacao, OnAFullDiskTheEarlierExportStaysWhole) {
   for (int posição : {0, 2, 4}) {
     SCOPED_TRACE(posição);
     janela.reset();
-    testsupport::Fecha_Conexões();
-    Reinicia_Estado_Compartilhado();
     if (!programa.isEmpty()) QDir(programa).removeRecursively();
     programa = disco.ponto() + QStringLiteral("/programa%1").arg(posição);
-    for (const char* sub : {"Dados", "Ajuda", "Relatórios", "Sons", "Ícones"})
-      ASSERT_TRUE(QDir(programa).mkpath(QString::fromUtf8(sub)));
-    App::setPath(programa);
-    testsupport::Instala_Banco();
+    testsupport::Muda_Programa(programa);
     var_Conexão_Quaternária->Execute(QStringLiteral("Delete From tblDinâmica"));
     temp = Caminho_Intercâmbio();
     marca(unidade_c);
@@ -307,9 +301,7 @@ TEST_F(Exportacao, OnAFullDiskTheEarlierExportStaysWhole) {
   }
   EXPECT_EQ(recusadas, 3);  // a full disk refuses every write after it filled, the commit included
   janela.reset();
-  testsupport::Fecha_Conexões();
-  Reinicia_Estado_Compartilhado();
-  App::setPath(dir_.path());
+  testsupport::Volta_ao_Programa(dir_.path());
 }
 
 }  // namespace

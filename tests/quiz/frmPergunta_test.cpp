@@ -438,14 +438,9 @@ TEST_F(Exportação, OnAFullDiskEveryQuestionIsCopiedAndStampedOrNone) {
   for (int posição : {0, 2, 4}) {
     SCOPED_TRACE(posição);
     janela.reset();
-    testsupport::Fecha_Conexões();
-    Reinicia_Estado_Compartilhado();
     if (!programa.isEmpty()) QDir(programa).removeRecursively();
     programa = disco.ponto() + QStringLiteral("/programa%1").arg(posição);
-    for (const char* sub : {"Dados", "Ajuda", "Relatórios", "Sons", "Ícones"})
-      ASSERT_TRUE(QDir(programa).mkpath(QString::fromUtf8(sub)));
-    App::setPath(programa);
-    testsupport::Instala_Banco();
+    testsupport::Muda_Programa(programa);
     var_Conexão_Quaternária->Execute(QStringLiteral("Update tblConfigur Set Monitora_Log_das_Atividades = True"));
     entra(QStringLiteral("Ana"));
     for (int i = 0; i < 5; ++i) inserePergunta(QStringLiteral("Pergunta %1?").arg(i + 1));
@@ -490,9 +485,7 @@ TEST_F(Exportação, OnAFullDiskEveryQuestionIsCopiedAndStampedOrNone) {
   }
   EXPECT_EQ(recusadas, 3);  // a full disk refuses every write after it filled, the commit included
   janela.reset();
-  testsupport::Fecha_Conexões();
-  Reinicia_Estado_Compartilhado();
-  App::setPath(dir_.path());
+  testsupport::Volta_ao_Programa(dir_.path());
 }
 
 TEST_F(Exportação, CopiesEveryQuestionRenumberedAndStampsBothDatabases) {

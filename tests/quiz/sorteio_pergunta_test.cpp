@@ -9,6 +9,7 @@
 #include "platform/text/vb.h"
 #include "quiz/jogo_fixture.h"
 #include "shared/estado.h"
+#include "support/disco_pequeno.h"
 
 namespace {
 
@@ -148,6 +149,38 @@ TEST_F(Sorteio, QuestionsDeletedDuringTheGameAreTold) {
   ajuda(0);
   EXPECT_EQ(caixas().size(), 5);
   EXPECT_TRUE(fake.ends.empty());
+}
+
+// Every question of the kind was shown, and the disk is full: forgetting the oldest ones is refused.
+// The refusal is told once, the record of the questions shown stays as it was, no question is on
+// screen, and the game goes on: with room again, the next turn draws and records as always.
+TEST_F(Sorteio, ATurnWhoseRecordIsRefusedIsToldOnceAndLeavesTheShownQuestionsAsTheyWere) {
+  testsupport::DiscoPequeno disco;
+  PULA_SEM_DISCO(disco);
+  testsupport::Muda_Programa(disco.ponto() + QStringLiteral("/programa"));
+  var_Tipo_Pergunta_Jogo = QStringLiteral("A");
+  perguntas(2);
+  mostrada(1, QDate(2026, 12, 10));
+  mostrada(2, QDate(2026, 12, 10));
+  const QStringList antes = mostradasComDia();
+
+  disco.enche(0);
+  começa(QStringLiteral("G"));
+  EXPECT_EQ(mostradasComDia(), antes);
+  ASSERT_EQ(caixas().size(), 2) << caixas().join(u'\n').toStdString();
+  EXPECT_EQ(caixas()[0], vez(QStringLiteral("Ana")));
+  EXPECT_TRUE(caixas()[1].contains(QStringLiteral("Nenhuma informação foi gravada"))) << caixas()[1].toStdString();
+  EXPECT_EQ(naTela(), QString());
+  EXPECT_TRUE(fake.ends.empty());
+
+  disco.enche(-1);
+  próximaRodada();
+  ajuda(0);  // a skip passes the turn
+  EXPECT_EQ(naTela(), QStringLiteral("Pergunta 1"));
+  EXPECT_EQ(mostradas(), QList<int>{1});
+  EXPECT_TRUE(fake.ends.empty());
+  jogo.reset();
+  testsupport::Volta_ao_Programa(dir_.path());
 }
 
 TEST_F(Sorteio, AnswersGoToRandomButtonsAndAnEmptyOneLeavesItsButtonFree) {

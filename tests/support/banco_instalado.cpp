@@ -96,6 +96,21 @@ void Fecha_Conexões() {
   }
 }
 
+void Muda_Programa(const QString& programa) {
+  Fecha_Conexões();
+  Reinicia_Estado_Compartilhado();
+  for (const char* sub : {"Dados", "Ajuda", "Relatórios", "Sons", "Ícones"})
+    if (!QDir(programa).mkpath(QString::fromUtf8(sub))) throw std::runtime_error("the program folder was not made");
+  App::setPath(programa);
+  Instala_Banco();
+}
+
+void Volta_ao_Programa(const QString& programa) {
+  Fecha_Conexões();
+  Reinicia_Estado_Compartilhado();
+  App::setPath(programa);
+}
+
 void BancoInstaladoTest::SetUp() {
   EstadoLimpoTest::SetUp();
   Instala_Banco();

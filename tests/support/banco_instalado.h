@@ -36,6 +36,12 @@ void Instala_Banco();
 // database window runs; the rest of the shared state stays as it is.
 void Fecha_Conexões();
 
+// Moves the test onto a program folder of its own at `programa` (made with its subfolders): the
+// connections are closed, the shared state starts anew, and the databases are installed there. A
+// test that moved goes back with Volta_ao_Programa(the fixture's folder) before it ends.
+void Muda_Programa(const QString& programa);
+void Volta_ao_Programa(const QString& programa);
+
 class BancoInstaladoTest : public EstadoLimpoTest, public tabelastest::Consultas {
  protected:
   // After the start, the fake desktop's records are empty: what a test sees is its own doing.
