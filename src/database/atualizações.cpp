@@ -50,18 +50,6 @@ QByteArray Lê_Arquivo(const QString& arquivo) {
 
 // --- 1.0.0 to 1.8.1 ----------------------------------------------------------------------------
 
-// Adds the row when the table, looked up through the index, has none with that key yet; each row
-// in a transaction of its own.
-void Acrescenta_se_Ausente(const QString& chave, const std::function<void()>& escreve) {
-  var_Tabela_Principal->Seek(chave, ado::adSeekFirstEQ);
-  if (!var_Tabela_Principal->EOF_()) return;
-  Inicia_Transação();
-  var_Tabela_Principal->AddNew();
-  escreve();
-  Grava(var_Tabela_Principal, false);
-  Finaliza_Transação();
-}
-
 // 1.0.0: the users, with the built-in developer and the supervisor.
 void Usuários(QWidget&) {
   Cria_Tabela(L("tblUsuário"),
@@ -69,13 +57,12 @@ void Usuários(QWidget&) {
               {{L("idxCódigo_Usuário"), {L("Código_Usuário")}}, {L("idxUsuário"), {L("Usuário")}, adKeyPrimary}});
   Abre_Tabela(L("tblUsuário"));
   var_Tabela_Principal->setIndex(L("idxUsuário"));
-  const std::pair<QString, QString> usuários[] = {{L("Rezozadu Vodiri"), L("quarnet")},
-                                                  {L("Supervisor"), L("pravo")}};
-  for (const auto& [usuário, senha] : usuários)
-    Acrescenta_se_Ausente(usuário, [&] {
-      var_Tabela_Principal->Fields("Usuário").setValue(usuário);
-      var_Tabela_Principal->Fields("Senha").setValue(Codifica_Senha(senha));
-    });
+  const QStringList usuários = {L("Rezozadu Vodiri"), L("Supervisor")};
+  const QStringList senhas = {L("quarnet"), L("pravo")};
+  Acrescenta_Ausentes(usuários, [&](qsizetype i) {
+    var_Tabela_Principal->Fields("Usuário").setValue(usuários[i]);
+    var_Tabela_Principal->Fields("Senha").setValue(Codifica_Senha(senhas[i]));
+  });
   Libera(var_Tabela_Principal);
 }
 
@@ -101,14 +88,12 @@ void Estados(QWidget&) {
               {{L("idxCódigo_Estado"), {L("Código_Estado")}}, {L("idxInciiais_Estado"), {L("Iniciais_Estado")}, adKeyUnique}});
   Abre_Tabela(L("tblEstado"));
   var_Tabela_Principal->setIndex(L("idxInciiais_Estado"));
-  for (var_Contador_Geral = 1; var_Contador_Geral <= 28; ++var_Contador_Geral) {
-    const auto& estado = estados[static_cast<int>(var_Contador_Geral) - 1];
-    Acrescenta_se_Ausente(L(estado[0]), [&] {
-      var_Tabela_Principal->Fields("Iniciais_Estado").setValue(L(estado[0]));
-      var_Tabela_Principal->Fields("Estado").setValue(L(estado[1]));
-    });
-    desktop::DoEvents();
-  }
+  QStringList iniciais;
+  for (const auto& estado : estados) iniciais << L(estado[0]);
+  Acrescenta_Ausentes(iniciais, [&](qsizetype i) {
+    var_Tabela_Principal->Fields("Iniciais_Estado").setValue(L(estados[i][0]));
+    var_Tabela_Principal->Fields("Estado").setValue(L(estados[i][1]));
+  });
   Libera(var_Tabela_Principal);
 }
 

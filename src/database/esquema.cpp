@@ -216,6 +216,20 @@ void Copia_Registros(const QStringList& colunas, QWidget& janela, bool transaç�
   if (transação_por_linha) Finaliza_Passo();
 }
 
+void Acrescenta_Ausentes(const QStringList& chaves, const std::function<void(qsizetype)>& escreve) {
+  Inicia_Lote(Passo_Recusado);
+  for (qsizetype i = 0; i < chaves.size(); ++i) {
+    var_Tabela_Principal->Seek(chaves[i], ado::adSeekFirstEQ);
+    if (var_Tabela_Principal->EOF_()) {
+      var_Tabela_Principal->AddNew();
+      Escreve_Linha([&] { escreve(i); });
+      if (!Grava(var_Tabela_Principal, false)) break;
+    }
+    desktop::DoEvents();
+  }
+  Finaliza_Passo();
+}
+
 void Libera(ado::RecordsetPtr& tabela) {
   if (tabela->State() == ado::adStateOpen) tabela->Close();
   tabela = ado::make_recordset();

@@ -66,5 +66,12 @@ void Percorre_Registros(const QString& tabela, QWidget& janela, const std::funct
 // every row; var_Contador_Progresso ends at the number of rows copied.
 void Copia_Registros(const QStringList& colunas, QWidget& janela, bool transação_por_linha);
 
+// Adds the rows of a fixed list that var_Tabela_Principal (open on the index of `chaves`) lacks:
+// each key is looked up with Seek, and a missing one is added and written by `escreve` (given its
+// position in the list). The additions are one batch, as a pass of Percorre_Registros: a refusal
+// (told once) rolls them back and ends the run before the version is written. The event loop runs
+// after every key.
+void Acrescenta_Ausentes(const QStringList& chaves, const std::function<void(qsizetype)>& escreve);
+
 // Releases a recordset: closed, with a fresh one in its place.
 void Libera(ado::RecordsetPtr& tabela);

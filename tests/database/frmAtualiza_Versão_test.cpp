@@ -427,6 +427,31 @@ TEST_F(InícioTest, DatabasesLeftHalfMadeAreCompleted) {
   EXPECT_EQ(versão_guardada(), L("4|14|10"));
 }
 
+// The built-in states go in as one batch: a name the table's column refuses stops the run with
+// one box naming the field, and not one state of the list is left behind.
+TEST_F(InícioTest, BuiltInRowsGoInWholeOrNotAtAll) {
+  ado::make_catalog()->Create(adotest::createString(L("Dados.Mdb")));
+  {
+    auto catálogo = ado::make_catalog();
+    catálogo->setActiveConnection(adotest::openString(L("Dados.Mdb")));
+    adotest::buildTable(catálogo, L("tblEstado"),
+                        {{L("Estado"), ado::adWChar, 12}, {L("Código_Estado"), ado::adInteger, 0, true},
+                         {L("Iniciais_Estado"), ado::adWChar, 2}});
+  }
+  executa(L("Insert Into tblEstado (Estado, Iniciais_Estado) Values ('Acre', 'Ac')"));
+
+  const Partida partida = próximo_início();
+  EXPECT_TRUE(partida.encerrou);
+  EXPECT_EQ(linhas(L("Select Estado, Iniciais_Estado From tblEstado")), QStringList{L("Acre|Ac")});
+  QStringList caixas;
+  for (const auto& caixa : fake.boxes) caixas << caixa.prompt;
+  ASSERT_EQ(caixas.size(), 1) << caixas.join(u'\n').toStdString();
+  EXPECT_TRUE(caixas[0].contains(L("campo Estado"))) << caixas[0].toStdString();
+  EXPECT_TRUE(caixas[0].contains(L("A atualização será refeita no próximo início do sistema")));
+  EXPECT_EQ(linhas(L("Select Usuário From tblUsuário Order By Usuário")),
+            (QStringList{L("Rezozadu Vodiri"), L("Supervisor")}));
+}
+
 TEST_F(InícioTest, AColumnLeftWithoutItsEmptyTextRuleGetsItAtTheNextStart) {
   // A start stopped between appending Pergunta_Original and allowing it to be empty.
   instala_versão(1, 9, 1);
