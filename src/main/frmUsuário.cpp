@@ -408,19 +408,28 @@ void frmUsuário::cmdExclusão_Click() {
         // The user's rights go with the user; each row is waited for while another copy holds it.
         const ado::RecordsetPtr permissões = var_Tabela_Secundária;
         if (Lastrec(permissões->Source(), var_Conexão_Secundária) != 0) permissões->MoveFirst();
+        bool excluído = true;
         while (!permissões->EOF_()) {
           if (vb::Trim(permissões->Fields("Usuário").Value().toString()) == usuário) {
             Trava(permissões, var_Conexão_Secundária, true);
-            Grava(permissões, true);
+            excluído = Grava(permissões, true);
           }
+          if (!excluído) break;
           permissões->MoveNext();
           desktop::DoEvents();
         }
-        Grava(tabela, true);
-        Finaliza_Transação();
-        var_Quantidade_Registros -= 1;
-        Vai_Ao_Vizinho_do_Excluído(tabela);
-        Exibir_Campos();
+        if (excluído) excluído = Grava(tabela, true);
+        if (!excluído) {
+          // A refused deletion (told once) took back with it the rights deleted before it: the user
+          // stays whole and is shown again.
+          Desfaz_Transação();
+          Exibir_Campos();
+        } else {
+          Finaliza_Transação();
+          var_Quantidade_Registros -= 1;
+          Vai_Ao_Vizinho_do_Excluído(tabela);
+          Exibir_Campos();
+        }
       }
     }
     // The commands were off while the window was busy: the focus goes back to them, never into a field.

@@ -17,6 +17,7 @@
 
 #include "main/frmUsuário.h"
 #include "main/usuario_fixture.h"
+#include "support/disco_pequeno.h"
 #include "platform/desktop/app.h"
 #include "platform/desktop/dirlist.h"
 #include "platform/desktop/drives.h"
@@ -494,6 +495,33 @@ TEST_F(Usuario, DeletingAUserDeletesItsRightsButKeepsItsSearchDefaults) {
   // Name order now: the next name after Ana.
   EXPECT_EQ(janela->txtUsuário->text(), QStringLiteral("Rezozadu Vodiri"));
   EXPECT_EQ(var_Estado_Transação, QStringLiteral("Finalizou Transação"));
+}
+
+// The disk is full: the first deletion is refused. It is told once, and the user stays whole with
+// every right, shown again; the window goes on.
+TEST_F(Usuario, ADeletionTheDatabaseRefusesLeavesTheUserAndEveryRight) {
+  testsupport::DiscoPequeno disco;
+  PULA_SEM_DISCO(disco);
+  testsupport::Muda_Programa(disco.ponto() + QStringLiteral("/programa"));
+  ana = insereUsuário(QStringLiteral("Ana"), QStringLiteral("ana123"));
+  inserePermissão(QStringLiteral("frmUsuário"), QStringLiteral("Ana"), "FTFT");
+  inserePermissão(QStringLiteral("frmDinâmica"), QStringLiteral("Ana"), "FFFF");
+  abre(QStringLiteral("Supervisor"));
+  mostra(ana);
+  const QStringList antes = permissões(QStringLiteral("Ana"));
+
+  disco.enche(0);
+  clica(janela->cmdExclusão);
+  disco.enche(-1);
+  ASSERT_EQ(boxes().size(), 2) << boxes().join(u'\n').toStdString();
+  EXPECT_EQ(boxes()[0], Confirma_Exclusão);
+  EXPECT_EQ(doUsuário(QStringLiteral("Ana"), QStringLiteral("Usuário")).toString(), QStringLiteral("Ana"));
+  EXPECT_EQ(permissões(QStringLiteral("Ana")), antes);
+  EXPECT_EQ(janela->txtUsuário->text(), QStringLiteral("Ana"));
+  EXPECT_NE(var_Estado_Transação, QStringLiteral("Iniciou Transação"));
+  EXPECT_TRUE(fake.ends.empty());
+  janela.reset();
+  testsupport::Volta_ao_Programa(dir_.path());
 }
 
 // ---- The rights grid ----
