@@ -1,6 +1,7 @@
 // How long the start-up merge of a content pack takes: a Temp.Zip with 10,000 new questions (each
 // added in a transaction of its own, after an index search), merged into a main database that
 // already holds 1,000; then the same pack again, where every question is found and nothing added.
+// Each is run several times (RODADAS, by default 3) and printed as its median (min-max).
 // Run by hand: ./pacote_conteudo [questions] [folder for the program folder, default /tmp]
 #include <QApplication>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include "platform/zip/zipkit.h"
 #include "shared/estado.h"
 #include "shared/tabelas.h"
+#include "rodadas.h"
 
 using namespace Funções_Públicas;
 
@@ -101,51 +103,59 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication aplicação(argc, argv);
   const int quantidade = argc > 1 ? std::atoi(argv[1]) : 10000;
-  QTemporaryDir pasta(argc > 2 ? QString::fromLocal8Bit(argv[2]) + QStringLiteral("/quiribo-XXXXXX")
-                               : QDir::tempPath() + QStringLiteral("/quiribo-XXXXXX"));
-  QDir(pasta.path()).mkpath(QStringLiteral("Dados"));
-  QDir(pasta.path()).mkpath(QStringLiteral("montagem"));
-  App::setPath(pasta.path());
+  const int rodadas = bancada::Rodadas(3);
+  bancada::Série novas, repetidas;
+  bool certo = true;
+  for (int rodada = 0; rodada < rodadas; ++rodada) {
+    QTemporaryDir pasta(argc > 2 ? QString::fromLocal8Bit(argv[2]) + QStringLiteral("/quiribo-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/quiribo-XXXXXX"));
+    QDir(pasta.path()).mkpath(QStringLiteral("Dados"));
+    QDir(pasta.path()).mkpath(QStringLiteral("montagem"));
+    App::setPath(pasta.path());
 
-  const QString dados = App::File(QStringLiteral("Dados/Dados.Mdb"));
-  const QString montagem = App::File(QStringLiteral("montagem/Temp.Mdb"));
-  const QString zip = App::File(QStringLiteral("Dados/Temp.Zip"));
-  criaPerguntas(dados, 1, 1000);
-  criaPerguntas(montagem, 1001, quantidade);
-  zipkit::ZipSettings ajustes;
-  ajustes.archive = zip;
-  ajustes.include = {montagem};
-  if (zipkit::zip(ajustes).status != zipkit::Ok) return 1;
-  const QByteArray pacote = [&] {
-    QFile f(zip);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-  }();
+    const QString dados = App::File(QStringLiteral("Dados/Dados.Mdb"));
+    const QString montagem = App::File(QStringLiteral("montagem/Temp.Mdb"));
+    const QString zip = App::File(QStringLiteral("Dados/Temp.Zip"));
+    criaPerguntas(dados, 1, 1000);
+    criaPerguntas(montagem, 1001, quantidade);
+    zipkit::ZipSettings ajustes;
+    ajustes.archive = zip;
+    ajustes.include = {montagem};
+    if (zipkit::zip(ajustes).status != zipkit::Ok) return 1;
+    const QByteArray pacote = [&] {
+      QFile f(zip);
+      f.open(QIODevice::ReadOnly);
+      return f.readAll();
+    }();
 
-  abreConexões(dados);
-  QWidget janela;
-  (new QProgressBar(&janela))->setObjectName(QStringLiteral("pgbBarra_De_Progresso"));
+    abreConexões(dados);
+    QWidget janela;
+    (new QProgressBar(&janela))->setObjectName(QStringLiteral("pgbBarra_De_Progresso"));
 
-  QElapsedTimer relógio;
-  relógio.start();
-  Importação_de_Conteúdo_Zip(janela);
-  const double novas = relógio.elapsed() / 1000.0;
-  const long long depois = contaPerguntas();
+    QElapsedTimer relógio;
+    relógio.start();
+    Importação_de_Conteúdo_Zip(janela);
+    novas.acrescenta(relógio.elapsed() / 1000.0);
+    const long long depois = contaPerguntas();
 
-  {
-    QFile f(zip);
-    f.open(QIODevice::WriteOnly);
-    f.write(pacote);
+    {
+      QFile f(zip);
+      f.open(QIODevice::WriteOnly);
+      f.write(pacote);
+    }
+    relógio.restart();
+    Importação_de_Conteúdo_Zip(janela);
+    repetidas.acrescenta(relógio.elapsed() / 1000.0);
+    const long long final = contaPerguntas();
+    Reinicia_Estado_Compartilhado();
+    if (depois != 1000 + quantidade || final != depois) {
+      std::printf("run %d: %lld stored after the merge, %lld after the same pack again (expected %d)\n", rodada + 1,
+                  depois, final, 1000 + quantidade);
+      certo = false;
+    }
   }
-  relógio.restart();
-  Importação_de_Conteúdo_Zip(janela);
-  const double repetidas = relógio.elapsed() / 1000.0;
-
-  std::printf("folder: %s\n", qPrintable(pasta.path()));
-  std::printf("merge of %d new questions into 1000 stored: %.2f s (%.2f ms a question), %lld stored after\n",
-              quantidade, novas, novas * 1000 / quantidade, depois);
-  const long long final = contaPerguntas();
-  std::printf("same pack again, every question found: %.2f s, %lld stored after\n", repetidas, final);
-  Reinicia_Estado_Compartilhado();
-  return depois == 1000 + quantidade && final == depois ? 0 : 2;
+  const QByteArray nova = QByteArray("merge of ") + QByteArray::number(quantidade) + " new questions into 1000 stored";
+  bancada::Imprime_Série(nova.constData(), novas);
+  bancada::Imprime_Série("same pack again, every question found", repetidas);
+  return certo ? 0 : 2;
 }

@@ -2,13 +2,14 @@
 // many questions: the start-up run goes through every step above 1.0.3, four of them passing over
 // every question (each row locked, saved and committed on its own), then writes the new version
 // and ends the program.
+// Run several times (RODADAS, by default 3); each figure is printed as its median (min-max).
 // Run by hand: ./primeiro_inicio [questions, default 50000] [folder for the program folder, default /tmp]
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QThread>
 #include <cstdio>
+#include <map>
 
 #include "database/frmAtualiza_Versão.h"
 #include "platform/ado/ado.h"
@@ -16,33 +17,12 @@
 #include "platform/desktop/desktop.h"
 #include "shared/estado.h"
 #include "shared/tabelas.h"
+#include "bancada.h"
+#include "rodadas.h"
 
 using namespace Funções_Públicas;
 
 namespace {
-
-// A desktop that answers every box with OK and lets the program's end return to the benchmark.
-class Desktop_de_Medição : public desktop::Desktop {
- public:
-  int caixas = 0;
-  int msgBox(const QString&, int, const QString&) override { return ++caixas, desktop::vbOK; }
-  QString inputBox(const QString&, const QString&, const QString& value) override { return value; }
-  QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-  QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-  QString folderName(const QString&, const QString&) override { return {}; }
-  bool shellOpen(const QString&) override { return true; }
-  bool startProgram(const QString&, const QStringList&) override { return true; }
-  void playSound(const QString&) override {}
-  void beep() override {}
-  void sleep(int milliseconds) override { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
-  void doEvents() override { QCoreApplication::processEvents(); }
-  QDateTime now() override { return QDateTime::currentDateTime(); }
-  void randomize() override {}
-  void randomize(double) override {}
-  float rnd() override { return 0.5f; }
-  void setMousePointer(int, const QString&) override {}
-  [[noreturn]] void endProgram(int code) override { throw desktop::ProgramEnded{code}; }
-};
 
 // One start of the database window, as the main window shows it; true when it ended the program.
 bool Início(int maior, int menor, int revisão, const std::function<void(std::int32_t)>& após_passo = nullptr) {
@@ -100,38 +80,48 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication aplicação(argc, argv);
   const int quantidade = argc > 1 ? std::atoi(argv[1]) : 50000;
-  QTemporaryDir pasta(argc > 2 ? QString::fromLocal8Bit(argv[2]) + QStringLiteral("/quiribo-XXXXXX")
-                               : QDir::tempPath() + QStringLiteral("/quiribo-XXXXXX"));
-  QDir(pasta.path()).mkpath(QStringLiteral("Dados"));
-  App::setPath(pasta.path());
-  Desktop_de_Medição mesa;
+  const int rodadas = bancada::Rodadas(3);
+  bancada::Mesa mesa;
   desktop::install(&mesa);
 
-  if (!Início(1, 0, 3)) return 1;
-  Acrescenta_Perguntas(quantidade);
-  std::printf("folder: %s\n", qPrintable(pasta.path()));
+  bancada::Série inícios;
+  std::map<std::int32_t, bancada::Série> passos;
+  bool certo = true;
   std::printf("a database of version 1.0.3 with %d questions\n", quantidade);
+  for (int rodada = 0; rodada < rodadas; ++rodada) {
+    QTemporaryDir pasta(argc > 2 ? QString::fromLocal8Bit(argv[2]) + QStringLiteral("/quiribo-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/quiribo-XXXXXX"));
+    QDir(pasta.path()).mkpath(QStringLiteral("Dados"));
+    App::setPath(pasta.path());
+    mesa.caixas = 0;
+    if (!Início(1, 0, 3)) return 1;
+    Acrescenta_Perguntas(quantidade);
 
-  QElapsedTimer relógio, passo;
-  relógio.start();
-  passo.start();
-  const bool encerrou = Início(App::Major(), App::Minor(), App::Revision(), [&](std::int32_t limiar) {
-    const qint64 ms = passo.restart();
-    if (ms >= 100) std::printf("  step %d: %.2f s\n", limiar, ms / 1000.0);
-  });
-  const double segundos = relógio.elapsed() / 1000.0;
-  Reinicia_Estado_Compartilhado();
+    QElapsedTimer relógio, passo;
+    relógio.start();
+    passo.start();
+    const bool encerrou = Início(App::Major(), App::Minor(), App::Revision(), [&](std::int32_t limiar) {
+      passos[limiar].acrescenta(passo.restart() / 1000.0);
+    });
+    inícios.acrescenta(relógio.elapsed() / 1000.0);
+    Reinicia_Estado_Compartilhado();
 
-  const QString perguntas = Consulta(QStringLiteral("Select Count (*) From tblPergunta"));
-  const QString gerais = Consulta(QStringLiteral("Select Count (*) From tblPergunta Where Tipo = 'G' And "
-                                                 "Pergunta_Original = '' And Já_Comparada = False"));
-  const QString versão = Consulta(QStringLiteral("Select Versão_Maior, Versão_Menor, Versão_Revisão From tblConfigur"));
-  std::printf("first start of %s: %.1f s (%.2f ms a question); %s questions, %s of them converted, version %s\n",
-              qPrintable(App::Version()), segundos, segundos * 1000 / quantidade, qPrintable(perguntas),
-              qPrintable(gerais), qPrintable(versão));
+    const QString perguntas = Consulta(QStringLiteral("Select Count (*) From tblPergunta"));
+    const QString gerais = Consulta(QStringLiteral("Select Count (*) From tblPergunta Where Tipo = 'G' And "
+                                                   "Pergunta_Original = '' And Já_Comparada = False"));
+    const QString versão = Consulta(QStringLiteral("Select Versão_Maior, Versão_Menor, Versão_Revisão From tblConfigur"));
+    const QString esperado = QString::number(quantidade);
+    if (!encerrou || mesa.caixas != 2 || perguntas != esperado || gerais != esperado || versão != QStringLiteral("4|14|10")) {
+      std::printf("run %d: ended %d, %d boxes, %s questions, %s of them converted, version %s\n", rodada + 1, encerrou,
+                  mesa.caixas, qPrintable(perguntas), qPrintable(gerais), qPrintable(versão));
+      certo = false;
+    }
+  }
+  for (const auto& [limiar, série] : passos)
+    if (série.mediana() >= 0.1) bancada::Imprime_Série(QByteArray("  step " + QByteArray::number(limiar)).constData(), série);
+  const QByteArray nome = "first start of " + App::Version().toUtf8();
+  bancada::Imprime_Série(nome.constData(), inícios);
+  std::printf("  %.2f ms a question (median)\n", inícios.mediana() * 1000 / quantidade);
   desktop::install(nullptr);
-  const QString esperado = QString::number(quantidade);
-  return encerrou && mesa.caixas == 2 && perguntas == esperado && gerais == esperado && versão == QStringLiteral("4|14|10")
-             ? 0
-             : 2;
+  return certo ? 0 : 2;
 }
