@@ -22,6 +22,7 @@
 #include "platform/ado/ado.h"
 #include "platform/ado/jet_sql.h"
 #include "platform/ado/sqlite_opener.h"
+#include "bancada.h"
 #include "platform/desktop/app.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/flexgrid.h"
@@ -37,27 +38,12 @@ using namespace Funções_Públicas;
 
 namespace {
 
-// A desktop that answers every box with OK, records them, and lets the program's end return here.
-class Desktop_de_Medição : public desktop::Desktop {
+// The program's own desktop for events, clock and pointer, as the benchmarks share it; every box
+// is answered OK and its text kept.
+class Desktop_de_Medição : public bancada::Mesa {
  public:
   QStringList caixas;
   int msgBox(const QString& prompt, int, const QString&) override { return caixas << prompt, desktop::vbOK; }
-  QString inputBox(const QString&, const QString&, const QString& value) override { return value; }
-  QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-  QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-  QString folderName(const QString&, const QString&) override { return {}; }
-  bool shellOpen(const QString&) override { return true; }
-  bool startProgram(const QString&, const QStringList&) override { return true; }
-  void playSound(const QString&) override {}
-  void beep() override {}
-  void sleep(int milliseconds) override { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
-  void doEvents() override { QCoreApplication::processEvents(); }
-  QDateTime now() override { return QDateTime::currentDateTime(); }
-  void randomize() override {}
-  void randomize(double) override {}
-  float rnd() override { return 0.5f; }
-  void setMousePointer(int, const QString&) override {}
-  [[noreturn]] void endProgram(int code) override { throw desktop::ProgramEnded{code}; }
 };
 
 bool Início() {

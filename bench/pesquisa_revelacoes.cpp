@@ -31,6 +31,7 @@
 #include "database/frmAtualiza_Versão.h"
 #include "platform/ado/ado.h"
 #include "platform/ado/sqlite_opener.h"
+#include "bancada.h"
 #include "platform/desktop/app.h"
 #include "platform/desktop/desktop.h"
 #include "platform/text/cp1252.h"
@@ -46,28 +47,11 @@ constexpr int Citações = 9999;
 const QString Frase = QStringLiteral("Vinde a mim todos os cansados");
 const QString Palavra = QStringLiteral("esperança");
 
-// A desktop that answers every box with OK, lets events through for real and lets the program's
-// end return to the benchmark.
-class Desktop_de_Medição : public desktop::Desktop {
+// The program's own desktop for events, clock and pointer, as the benchmarks share it; every box is
+// answered OK and counted.
+class Desktop_de_Medição : public bancada::Mesa {
  public:
-  int caixas = 0;
   int msgBox(const QString&, int, const QString&) override { return ++caixas, desktop::vbOK; }
-  QString inputBox(const QString&, const QString&, const QString& value) override { return value; }
-  QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-  QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-  QString folderName(const QString&, const QString&) override { return {}; }
-  bool shellOpen(const QString&) override { return true; }
-  bool startProgram(const QString&, const QStringList&) override { return true; }
-  void playSound(const QString&) override {}
-  void beep() override {}
-  void sleep(int milliseconds) override { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
-  void doEvents() override { QCoreApplication::processEvents(); }
-  QDateTime now() override { return QDateTime::currentDateTime(); }
-  void randomize() override {}
-  void randomize(double) override {}
-  float rnd() override { return 0.5f; }
-  void setMousePointer(int, const QString&) override {}
-  [[noreturn]] void endProgram(int code) override { throw desktop::ProgramEnded{code}; }
 };
 
 // One start of the database window; true when it ended the program.

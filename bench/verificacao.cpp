@@ -26,6 +26,7 @@
 #include "database/frmAtualiza_Versão.h"
 #include "platform/ado/ado.h"
 #include "platform/ado/sqlite_opener.h"
+#include "bancada.h"
 #include "platform/desktop/app.h"
 #include "platform/desktop/desktop.h"
 #include "quiz/frmVerifica_Pergunta.h"
@@ -37,30 +38,14 @@ using namespace Funções_Públicas;
 
 namespace {
 
-// A desktop that types the first word of the question it is asked about, answers Yes to every box
-// and lets the program's end return to the benchmark.
-class Desktop_de_Medição : public desktop::Desktop {
+// The program's own desktop for events, clock and pointer, as the benchmarks share it; it types the
+// first word of the question it is asked about and answers Yes to every box.
+class Desktop_de_Medição : public bancada::Mesa {
  public:
-  int caixas = 0;
   int msgBox(const QString&, int, const QString&) override { return ++caixas, desktop::vbYes; }
   QString inputBox(const QString& prompt, const QString&, const QString&) override {
     return prompt.section(QStringLiteral("\r\r"), 1).section(u' ', 0, 0);
   }
-  QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-  QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-  QString folderName(const QString&, const QString&) override { return {}; }
-  bool shellOpen(const QString&) override { return true; }
-  bool startProgram(const QString&, const QStringList&) override { return true; }
-  void playSound(const QString&) override {}
-  void beep() override {}
-  void sleep(int milliseconds) override { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
-  void doEvents() override { QCoreApplication::processEvents(); }
-  QDateTime now() override { return QDateTime::currentDateTime(); }
-  void randomize() override {}
-  void randomize(double) override {}
-  float rnd() override { return 0.5f; }
-  void setMousePointer(int, const QString&) override {}
-  [[noreturn]] void endProgram(int code) override { throw desktop::ProgramEnded{code}; }
 };
 
 // One start of the database window; true when it ended the program.
