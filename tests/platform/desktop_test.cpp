@@ -19,6 +19,12 @@ class DesktopSeams : public ProgramFolderTest {};
 TEST_F(DesktopSeams, AppPointsAtTheProgramFolder) {
   EXPECT_EQ(App::Path(), dir_.path());
   EXPECT_EQ(App::File(QStringLiteral("Dados\\Dados.Mdb")), dir_.path() + QStringLiteral("/Dados/Dados.Mdb"));
+  // A file asked for again after the folder moved is in the new folder.
+  const QString antes = App::Path();
+  App::setPath(dir_.path() + QStringLiteral("/Outra"));
+  EXPECT_EQ(App::File(QStringLiteral("Dados\\Dados.Mdb")), dir_.path() + QStringLiteral("/Outra/Dados/Dados.Mdb"));
+  App::setPath(antes);
+  EXPECT_EQ(App::File(QStringLiteral("\\Dados\\Dados.Mdb")), dir_.path() + QStringLiteral("/Dados/Dados.Mdb"));
   EXPECT_EQ(App::Title(), QStringLiteral("Quiribo"));
   EXPECT_EQ(App::Version(), QStringLiteral("4.14.10"));
   EXPECT_FALSE(App::StartedWithArguments());

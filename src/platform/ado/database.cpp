@@ -123,7 +123,8 @@ struct Database::CacheEntry {
 
 Statement::Statement(Database* db, sqlite3_stmt* st, void* entry) : db_(db), st_(st), entry_(entry) {}
 
-Statement::Statement(Statement&& other) noexcept : db_(other.db_), st_(other.st_), entry_(other.entry_) {
+Statement::Statement(Statement&& other) noexcept
+    : db_(other.db_), st_(other.st_), entry_(other.entry_), texts_(std::move(other.texts_)) {
   other.st_ = nullptr;
   other.entry_ = nullptr;
 }
@@ -148,8 +149,12 @@ void Statement::bindNull(int i) { sqlite3_bind_null(st_, i); }
 void Statement::bind(int i, qint64 v) { sqlite3_bind_int64(st_, i, v); }
 void Statement::bind(int i, double v) { sqlite3_bind_double(st_, i, v); }
 void Statement::bind(int i, const QString& v) {
-  const QByteArray u = v.toUtf8();
-  sqlite3_bind_text(st_, i, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+  // The text stays here, unmoved (a QByteArray keeps its buffer when the vector grows), until the
+  // destructor has reset the statement and cleared its bindings.
+  if (texts_.empty()) texts_.reserve(16);
+  texts_.push_back(v.toUtf8());
+  const QByteArray& u = texts_.back();
+  sqlite3_bind_text(st_, i, u.constData(), static_cast<int>(u.size()), SQLITE_STATIC);
 }
 
 void Statement::bindStored(int i, const QVariant& v) {

@@ -3,6 +3,7 @@
 // that file. It keeps the prepared statements, the Jet schema (types, sizes, properties, indexes
 // and keys that SQLite does not know, kept in two hidden tables of the same file), and the one
 // SQLite transaction that the Connections in a transaction share.
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -89,6 +90,8 @@ class Statement {
   Database* db_;
   sqlite3_stmt* st_;
   void* entry_;
+  // The texts bound, held here until the statement is reset rather than copied by SQLite.
+  std::vector<QByteArray> texts_;
 };
 
 class Database {

@@ -4,6 +4,8 @@
 
 #include <QHash>
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <cmath>
 #include <limits>
@@ -168,6 +170,11 @@ struct Recordset::Impl {
   QStringList quotedColumns;
   std::vector<char> wanted;  // the columns read so far: a walk reads only those
   std::vector<QByteArray> utf8Names;
+  struct NameHint {
+    const char* name = nullptr;
+    int index = 0;
+  };
+  mutable std::array<NameHint, 32> nameHints{};
   QHash<quint64, QString> seekStatements;  // by kind of seek, for the current index
   struct WriteStatement {
     bool insert = false;
@@ -198,6 +205,18 @@ struct Recordset::Impl {
   bool positionedBeforeAdd = true;
   bool editLocked = false;
   std::uint64_t editLockKey = 0;
+  // The lock stretch of the table named here, worked out once for a walk that locks row after row.
+  QString lockTableName;
+  std::uint64_t lockStretch = 0;
+
+  // The byte of the table's row in the lock file.
+  std::uint64_t lockKey(qint64 rowid) {
+    if (lockTableName.isNull() || lockTableName != table->name) {
+      lockStretch = detail::rowLockStretch(table->name);
+      lockTableName = table->name;
+    }
+    return detail::rowLockKey(lockStretch, rowid);
+  }
 
   // --- basics ---
   void requireOpen() const {
@@ -215,6 +234,7 @@ struct Recordset::Impl {
     byName.clear();
     byKey.clear();
     utf8Names.clear();
+    nameHints.fill(NameHint{});
     wanted.assign(cols.size(), 0);
     for (size_t i = 0; i < cols.size(); ++i) {
       fieldObjects.emplace_back(new Field(self, static_cast<int>(i)));
@@ -225,8 +245,16 @@ struct Recordset::Impl {
   }
 
   int fieldIndex(const char* name) const {
+    // A name written in the code is the same text at the same address call after call: where it
+    // was found last is tried first, and kept only when the name there is the one asked for.
+    NameHint& hint = nameHints[(reinterpret_cast<std::uintptr_t>(name) >> 3) % nameHints.size()];
+    if (hint.name == name && std::strcmp(utf8Names[static_cast<size_t>(hint.index)].constData(), name) == 0)
+      return hint.index;
     for (size_t i = 0; i < utf8Names.size(); ++i)
-      if (std::strcmp(utf8Names[i].constData(), name) == 0) return static_cast<int>(i);
+      if (std::strcmp(utf8Names[i].constData(), name) == 0) {
+        hint = NameHint{name, static_cast<int>(i)};
+        return static_cast<int>(i);
+      }
     return fieldIndex(QString::fromUtf8(name));
   }
 
@@ -658,14 +686,25 @@ struct Recordset::Impl {
     editSet[static_cast<size_t>(i)] = 1;
   }
 
+  // Where the row stands in the block read last; -1 when it is not there. The current row is
+  // looked at first: it is the one a walk edits.
+  qsizetype blockSlotOf(qint64 rowid) const {
+    const qsizetype n = static_cast<qsizetype>(block.rowids.size());
+    if (positioned && block.start >= 0 && pos >= block.start && pos < block.start + n &&
+        block.rowids[static_cast<size_t>(pos - block.start)] == rowid)
+      return pos - block.start;
+    const auto at = std::find(block.rowids.begin(), block.rowids.end(), rowid);
+    return at == block.rowids.end() ? -1 : static_cast<qsizetype>(at - block.rowids.begin());
+  }
+
   // The row as stored, taken from the block when nothing has changed since the block was read and
   // it holds every column of the row; false when it must be read.
   bool takeRowFromBlock(qint64 rowid) {
     if (block.generation != db->generation() || block.start < 0) return false;
     if (std::find(block.loaded.begin(), block.loaded.end(), 0) != block.loaded.end()) return false;
-    const auto at = std::find(block.rowids.begin(), block.rowids.end(), rowid);
-    if (at == block.rowids.end()) return false;
-    const size_t slot = static_cast<size_t>(at - block.rowids.begin());
+    const qsizetype found = blockSlotOf(rowid);
+    if (found < 0) return false;
+    const size_t slot = static_cast<size_t>(found);
     if (!block.present[slot]) return false;
     Rows& r = single;
     prepareRows(r, 1);
@@ -687,7 +726,7 @@ struct Recordset::Impl {
     const qint64 rowid = currentRowid();
     resolvePosition();
     if (lock == adLockPessimistic) {
-      const std::uint64_t key = detail::rowLockKey(table->name, rowid);
+      const std::uint64_t key = lockKey(rowid);
       connection->rowLocks().acquire(key);
       // Under the lock the row is read again: another program may have saved it meanwhile (or
       // deleted it, which Update then reports).
@@ -719,7 +758,7 @@ struct Recordset::Impl {
   // Optimistic locking checks the row's lock only while it writes.
   void checkOptimistic(qint64 rowid) {
     if (lock != adLockOptimistic && lock != adLockBatchOptimistic) return;
-    const std::uint64_t key = detail::rowLockKey(table->name, rowid);
+    const std::uint64_t key = lockKey(rowid);
     connection->rowLocks().acquire(key);
     connection->rowLocks().release(key, connection->InTransaction());
   }
@@ -750,22 +789,26 @@ struct Recordset::Impl {
     return writeStatements.back().sql;
   }
 
+  // Binds the values of the edited columns in column order, as writeSql lists them; their count.
+  int bindEdited(Statement& st) const {
+    int n = 0;
+    for (size_t i = 0; i < cols.size(); ++i)
+      if (editSet[i]) st.bindStored(++n, editValues[i]);
+    return n;
+  }
+
   void update() {
     requireOpen();
     if (edit == adEditNone) return;
-    std::vector<const QVariant*> values;
-    for (size_t i = 0; i < cols.size(); ++i)
-      if (editSet[i]) values.push_back(&editValues[i]);
     if (edit == adEditInProgress) {
       checkOptimistic(editRowid);
-      if (!values.empty()) {
+      if (std::find(editSet.begin(), editSet.end(), 1) != editSet.end()) {
         db->beginWrite();
         const quint64 before = db->generation();
         const sqlite3_int64 changesBefore = sqlite3_total_changes64(db->handle());
         {
           Statement st = db->prepare(writeSql(false));
-          for (size_t i = 0; i < values.size(); ++i) st.bindStored(static_cast<int>(i) + 1, *values[i]);
-          st.bind(static_cast<int>(values.size()) + 1, editRowid);
+          st.bind(bindEdited(st) + 1, editRowid);
           st.next();
         }
         db->afterWrite();
@@ -780,7 +823,7 @@ struct Recordset::Impl {
     qint64 rowid = 0;
     {
       Statement st = db->prepare(writeSql(true));
-      for (size_t i = 0; i < values.size(); ++i) st.bindStored(static_cast<int>(i) + 1, *values[i]);
+      bindEdited(st);
       st.next();
       rowid = sqlite3_last_insert_rowid(db->handle());
     }
@@ -838,11 +881,11 @@ struct Recordset::Impl {
     const bool blockCurrent = block.generation == before && block.start >= 0;
     if (!writtenIntoSingle(rowid, before)) loadSingle(rowid);
     if (!blockCurrent) return;
-    const auto at = std::find(block.rowids.begin(), block.rowids.end(), rowid);
-    if (at != block.rowids.end()) {
+    const qsizetype at = blockSlotOf(rowid);
+    if (at >= 0) {
       if (!single.present[0]) return;
       const size_t ncols = cols.size();
-      Cell* to = &block.cells[static_cast<size_t>(at - block.rowids.begin()) * ncols];
+      Cell* to = &block.cells[static_cast<size_t>(at) * ncols];
       for (size_t c = 0; c < ncols; ++c) {
         if (!block.loaded[c]) continue;
         to[c] = single.cells[c];
@@ -1214,7 +1257,7 @@ void Recordset::Delete() {
   const qint64 rowid = d.currentRowid();
   d.resolvePosition();
   bool lockedHere = false;
-  std::uint64_t key = detail::rowLockKey(d.table->name, rowid);
+  std::uint64_t key = d.lockKey(rowid);
   if (d.edit == adEditInProgress) {
     // The row's own edit gives way to the deletion; its lock serves the deletion.
     lockedHere = d.editLocked;

@@ -17,15 +17,16 @@ namespace ado::detail {
 // A table's rows lie side by side in its own stretch of the file (the name's hash picks the
 // stretch, the row id the byte), so the rows one transaction keeps, mostly neighbours, merge into
 // few ranges in the kernel's lock list; every lock taken walks that list.
-std::uint64_t rowLockKey(const QString& table, std::int64_t rowid) {
+std::uint64_t rowLockStretch(const QString& table) {
   std::uint64_t h = 0xCBF29CE484222325ULL;  // FNV-1a of the name as Jet compares it
   for (const char c : jet::nameKey(table).toUtf8()) {
     h ^= static_cast<unsigned char>(c);
     h *= 0x100000001B3ULL;
   }
-  const std::uint64_t stretch = (h ^ (h >> 30) ^ (h >> 60)) & ((1ULL << 30) - 1);
-  return (stretch << 32 | (static_cast<std::uint64_t>(rowid) & 0xFFFFFFFFULL)) + 1;
+  return (h ^ (h >> 30) ^ (h >> 60)) & ((1ULL << 30) - 1);
 }
+
+std::uint64_t rowLockKey(const QString& table, std::int64_t rowid) { return rowLockKey(rowLockStretch(table), rowid); }
 
 RowLocks::RowLocks(QString lockFile) : path_(std::move(lockFile)) {}
 
@@ -70,12 +71,16 @@ void RowLocks::unlock(std::uint64_t key, std::uint64_t length) {
 }
 
 void RowLocks::acquire(std::uint64_t key) {
-  if (auto it = held_.find(key); it != held_.end()) {
+  const auto [it, added] = held_.try_emplace(key);
+  if (!added) {
     ++it->second.edits;
     return;
   }
-  if (!tryLock(key)) failLocked();
-  held_[key] = Hold{1, false};
+  if (!tryLock(key)) {
+    held_.erase(it);
+    failLocked();
+  }
+  it->second = Hold{1, false};
 }
 
 void RowLocks::release(std::uint64_t key, bool keepForTransaction) {

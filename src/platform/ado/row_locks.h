@@ -13,6 +13,12 @@ namespace ado::detail {
 
 // The byte that stands for a row; the same in every process.
 std::uint64_t rowLockKey(const QString& table, std::int64_t rowid);
+// The same byte from the table's stretch (rowLockStretch of its name), which a recordset works out
+// once rather than for every row it locks.
+std::uint64_t rowLockStretch(const QString& table);
+inline std::uint64_t rowLockKey(std::uint64_t stretch, std::int64_t rowid) {
+  return (stretch << 32 | (static_cast<std::uint64_t>(rowid) & 0xFFFFFFFFULL)) + 1;
+}
 
 class RowLocks {
  public:

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 
 namespace App {
 namespace {
@@ -36,10 +37,22 @@ bool StartedWithArguments() {
 void setStartedWithArguments(bool withArguments) { g_arguments = withArguments ? 1 : 0; }
 
 QString File(const QString& relative) {
+  // A loop asks for the same few files (its pointer's icon) item after item: the paths made under
+  // the current folder are kept until the folder changes.
+  thread_local QString folder;
+  thread_local QHash<QString, QString> made;
+  const QString path = Path();
+  if (path != folder) {
+    made.clear();
+    folder = path;
+  }
+  if (auto known = made.constFind(relative); known != made.cend()) return *known;
   QString rel = relative;
   rel.replace(u'\\', u'/');
   while (rel.startsWith(u'/')) rel.remove(0, 1);
-  return QDir::cleanPath(Path() + u'/' + rel);
+  const QString file = QDir::cleanPath(path + u'/' + rel);
+  if (made.size() < 64) made.insert(relative, file);
+  return file;
 }
 
 }  // namespace App

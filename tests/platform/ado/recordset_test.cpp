@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/ado/ado_fixture.h"
 #include "platform/ado/sqlite_opener.h"
 
@@ -113,6 +115,32 @@ TEST_F(RecordsetTest, FieldsGiveTypesSizesAndNull) {
     EXPECT_EQ(f.Value(), c.value) << c.field;
   }
   EXPECT_FALSE(rs->Fields("Memo").Value().isValid());  // Null
+}
+
+// A name asked for from one buffer that the caller fills with other names, and then from a
+// recordset on a table whose columns stand elsewhere, is found by what it says each time.
+TEST_F(RecordsetTest, AFieldNameIsFoundByItsTextWhateverBufferHoldsIt) {
+  buildTable(catalog, "tblOutra", {{"Iniciais_Estado", adWChar, 2}, {"Estado", adWChar, 20}});
+  db->Execute("Insert Into tblOutra (Iniciais_Estado, Estado) Values ('Rr', 'Roraima')");
+  char nome[32];
+  auto rs = open("tblEstado");
+  for (int volta = 0; volta < 2; ++volta) {
+    std::strcpy(nome, "Estado");
+    EXPECT_EQ(rs->Fields(nome).Value().toString(), "Acre");
+    std::strcpy(nome, "Iniciais_Estado");
+    EXPECT_EQ(rs->Fields(nome).Value().toString(), "Ac");
+    std::strcpy(nome, "Nenhum");
+    EXPECT_EQ(errorOf([&] { rs->Fields(nome); }), ado::adErrItemNotFound);
+  }
+  auto outra = open("tblOutra");
+  std::strcpy(nome, "Estado");
+  EXPECT_EQ(outra->Fields(nome).Value().toString(), "Roraima");
+  rs->Close();
+  rs->Open("tblOutra", db, ado::adOpenKeyset, ado::adLockPessimistic, ado::adCmdTableDirect);
+  std::strcpy(nome, "Iniciais_Estado");
+  EXPECT_EQ(rs->Fields(nome).Value().toString(), "Rr");
+  std::strcpy(nome, "Estado");
+  EXPECT_EQ(rs->Fields(nome).Value().toString(), "Roraima");
 }
 
 TEST_F(RecordsetTest, AddNewStaysCurrentAndASecondUpdateDoesNothing) {
