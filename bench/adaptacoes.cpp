@@ -1,7 +1,7 @@
 // The adaptation requests through the register window against plain SQLite calls doing the same
 // reads, writes and commits, side by side in one run: the export of 10,000 requests into Temp.Mdb
-// with the audit switch off and on, the import of a Temp.Mdb of 10,000 requests (each in its own
-// transaction) and the import of an activity log of 10,000 Quiribo error records, both with the
+// with the audit switch off and on, the import of a Temp.Mdb of 10,000 requests and the import of
+// an activity log of 10,000 Quiribo error records (each import one transaction), both with the
 // audit switch on (every audit row committed on its own, as the audit connection does). The
 // window's runs include their progress bar and caption and the events let through after every
 // item. Each measure runs several times in turns (RODADAS; by default 5 for the export with the audit
@@ -249,14 +249,14 @@ double importaTempPlano(const QString& arquivo) {
                      "VALUES (?1, ?2, 0, ?3)",
                      -1, &grava, nullptr);
   Auditoria audita(manutenção);
+  executa(dados, "BEGIN IMMEDIATE");
   while (sqlite3_step(lê) == SQLITE_ROW) {
-    executa(dados, "BEGIN IMMEDIATE");
     for (int c = 0; c < 3; ++c) sqlite3_bind_value(grava, c + 1, sqlite3_column_value(lê, c));
     if (sqlite3_step(grava) != SQLITE_DONE) std::exit(1);
     sqlite3_reset(grava);
     audita.grava(QStringLiteral("Atualizando Adaptação onde Data_Solicitação = 01/01/2026"));
-    executa(dados, "COMMIT");
   }
+  executa(dados, "COMMIT");
   sqlite3_finalize(lê);
   sqlite3_finalize(grava);
   sqlite3_close(fonte);
