@@ -354,10 +354,7 @@ void frmAdaptação::cmdExclusão_Click() {
 
     const desktop::Busy ocupada(this);
     if (Confirma(*this)) {
-      Grava(tabela, true);
-      Finaliza_Transação();
-      var_Quantidade_Registros -= 1;
-      Vai_Ao_Vizinho_do_Excluído(tabela);
+      Exclui_Registro(tabela);
     } else {
       Descarta_Edição();
       tabela->MoveNext();

@@ -418,18 +418,11 @@ void frmUsuário::cmdExclusão_Click() {
           permissões->MoveNext();
           desktop::DoEvents();
         }
-        if (excluído) excluído = Grava(tabela, true);
-        if (!excluído) {
-          // A refused deletion (told once) took back with it the rights deleted before it: the user
-          // stays whole and is shown again.
-          Desfaz_Transação();
-          Exibir_Campos();
-        } else {
-          Finaliza_Transação();
-          var_Quantidade_Registros -= 1;
-          Vai_Ao_Vizinho_do_Excluído(tabela);
-          Exibir_Campos();
-        }
+        // A refused deletion (told once) takes back with it the rights deleted before it: the user
+        // stays whole and is shown again.
+        if (excluído) Exclui_Registro(tabela);
+        else Desfaz_Transação();
+        Exibir_Campos();
       }
     }
     // The commands were off while the window was busy: the focus goes back to them, never into a field.

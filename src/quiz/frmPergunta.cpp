@@ -254,10 +254,7 @@ void frmPergunta::cmdExclusão_Click() {
       }
     }
 
-    Grava(tabela, true);
-    Finaliza_Transação();
-    var_Quantidade_Registros -= 1;
-    Vai_Ao_Vizinho_do_Excluído(tabela);
+    Exclui_Registro(tabela);
     Exibir_Campos();
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, windowTitle(), QStringLiteral("cmdExclusão_Click"));

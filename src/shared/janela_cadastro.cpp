@@ -167,6 +167,17 @@ void Janela_Cadastro::Vai_Ao_Vizinho_do_Excluído(const ado::RecordsetPtr& tabel
   }
 }
 
+bool Janela_Cadastro::Exclui_Registro(const ado::RecordsetPtr& tabela) {
+  if (!Grava(tabela, true)) {
+    Desfaz_Transação();
+    return false;
+  }
+  Finaliza_Transação();
+  var_Quantidade_Registros -= 1;
+  Vai_Ao_Vizinho_do_Excluído(tabela);
+  return true;
+}
+
 bool Janela_Cadastro::Registro_Ainda_Existe(int mensagem) {
   if (Registro_Existe(var_Tabela_Principal)) return true;
   Mensagem(mensagem);

@@ -107,6 +107,12 @@ class Janela_Cadastro : public desktop::Form {
   // stands on the next row, or the last one.
   static void Vai_Ao_Vizinho_do_Excluído(const ado::RecordsetPtr& tabela);
 
+  // The deletion the user confirmed: the locked row on screen is deleted, the operation's
+  // transaction committed, the count lowered and the neighbour made the row to show. A deletion
+  // the database refuses (told where it was met) undoes the transaction and leaves the row stored
+  // and current; the answer is then false.
+  static bool Exclui_Registro(const ado::RecordsetPtr& tabela);
+
   // The row on screen is still stored; when another copy deleted it, message `mensagem` is told,
   // the window moves on to its neighbour outside any search, and the answer is false.
   bool Registro_Ainda_Existe(int mensagem);

@@ -43,6 +43,7 @@
 #include "shared/tabelas.h"
 #include "shared/tabelas_fixture.h"
 #include "support/child_process.h"
+#include "support/disco_pequeno.h"
 
 using namespace Funções_Públicas;
 
@@ -352,6 +353,44 @@ TEST_P(Cenários, DeletingARowAnotherCopyDeletedIsToldAndEndsNothing) {
   EXPECT_EQ(conta(), antes - 1);
   EXPECT_NE(códigoExibido(), alvo);
   EXPECT_TRUE(fake.ends.empty());
+}
+
+// The disk is full: the deletion the user confirmed is refused. It is told once, the row stays
+// stored and on screen, the count stays, and with room again the same deletion goes through.
+TEST_P(Cenários, ADeletionTheDatabaseRefusesKeepsTheRowOnScreen) {
+  if (!r().exclui) GTEST_SKIP() << "no deletion of a row";
+  testsupport::DiscoPequeno disco;
+  PULA_SEM_DISCO(disco);
+  testsupport::Muda_Programa(disco.ponto() + QStringLiteral("/programa"));
+  entra(QStringLiteral("Supervisor"));
+  linhas(3, 0);
+  abre();
+  // Outside a search: the row the register opened on, with rows after it (past the built-in users,
+  // which are never deleted).
+  while (r().tabela == QStringLiteral("tblUsuário") && códigoExibido() <= 2) {
+    var_Tabela_Principal->MoveNext();
+    cadastro->Exibir_Campos();
+  }
+  const int alvo = códigoExibido();
+  ASSERT_GT(alvo, 0) << cadastro->windowTitle().toStdString();
+  const int antes = conta();
+
+  fake.boxes.clear();
+  disco.enche(0);
+  clica(cadastro->cmdExclusão);
+  disco.enche(-1);
+  ASSERT_EQ(boxes().size(), 2) << boxes().join(u'\n').toStdString();  // the question and the refusal
+  EXPECT_EQ(conta(), antes);
+  EXPECT_EQ(códigoExibido(), alvo) << cadastro->windowTitle().toStdString();
+  EXPECT_NE(var_Estado_Transação, QStringLiteral("Iniciou Transação"));
+
+  clica(cadastro->cmdExclusão);
+  EXPECT_EQ(conta(), antes - 1);
+  EXPECT_FALSE(valor(alvo, r().chave).isValid());
+  EXPECT_TRUE(fake.ends.empty());
+  cadastro->Unload();
+  cadastro.reset();
+  testsupport::Volta_ao_Programa(dir_.path());
 }
 
 // ---- The table: every register window ----
