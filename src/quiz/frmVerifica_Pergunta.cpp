@@ -450,10 +450,14 @@ void frmVerifica_Pergunta::cmdExclusão_Click() {
       confirmou = Confirma(*this);
     }
     if (confirmou) {
-      Grava(tabela, true);
-      Finaliza_Transação();
-      tabela->MoveNext();
-      if (tabela->EOF_()) tabela->MovePrevious();
+      // A deletion the database refuses (told where it was met) leaves the question on screen.
+      if (Grava(tabela, true)) {
+        Finaliza_Transação();
+        tabela->MoveNext();
+        if (tabela->EOF_()) tabela->MovePrevious();
+      } else {
+        Desfaz_Transação();
+      }
     } else {
       Descarta_Edição();
       tabela->MoveNext();

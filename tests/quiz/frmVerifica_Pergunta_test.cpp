@@ -24,6 +24,7 @@
 #include "shared/janela_cadastro.h"
 #include "shared/tabelas.h"
 #include "support/child_process.h"
+#include "support/disco_pequeno.h"
 
 using namespace Funções_Públicas;
 
@@ -350,6 +351,35 @@ TEST_F(VerificaPergunta, CancelLeavesTheReviewAndADeletionIsAuditedAsSuch) {
   EXPECT_EQ(janela->txtPergunta->toPlainText(), QStringLiteral("Segunda"));
   EXPECT_EQ(ligados(), QStringLiteral("DVAES"));
   (void)b;
+}
+
+// The disk is full: the deletion is refused, told once, and the question stays stored and on screen.
+TEST_F(VerificaPergunta, ADeletionTheDatabaseRefusesKeepsTheQuestionOnScreen) {
+  testsupport::DiscoPequeno disco;
+  PULA_SEM_DISCO(disco);
+  testsupport::Muda_Programa(disco.ponto() + QStringLiteral("/programa"));
+  entra(QStringLiteral("Supervisor"));
+  marca();
+  const int a = pergunta(QStringLiteral("Primeira"), QStringLiteral("certa"));
+  pergunta(QStringLiteral("Segunda"), QStringLiteral("Certa"));
+  abre();
+  // The review left at once: the window browses its first question.
+  clica(janela->cmdVerifica_Coerência);
+  clica(janela->cmdCancelar);
+  ASSERT_EQ(janela->windowTitle(), QStringLiteral("Consulta da Pergunta ") + QString::number(a));
+
+  fake.boxes.clear();
+  disco.enche(0);
+  clica(janela->cmdExclusão);
+  disco.enche(-1);
+  ASSERT_EQ(boxes().size(), 2) << boxes().join(u'\n').toStdString();  // the question and the refusal
+  EXPECT_EQ(daPergunta(a, QStringLiteral("Pergunta")).toString(), QStringLiteral("Primeira"));
+  EXPECT_EQ(janela->txtPergunta->toPlainText(), QStringLiteral("Primeira"));
+  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Consulta da Pergunta ") + QString::number(a));
+  EXPECT_NE(var_Estado_Transação, QStringLiteral("Iniciou Transação"));
+  EXPECT_TRUE(fake.ends.empty());
+  janela.reset();
+  testsupport::Volta_ao_Programa(dir_.path());
 }
 
 // ---- Another copy of the program ----
