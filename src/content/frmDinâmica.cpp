@@ -286,9 +286,7 @@ void frmDinâmica::cmdExclusão_Click() {
     if (Confirma(*this)) {
       Exclui_Registro(tabela);
     } else {
-      Descarta_Edição();
-      tabela->MoveNext();
-      tabela->MovePrevious();
+      Desiste_da_Exclusão(tabela);
     }
     Exibir_Campos();
   } catch (const vb::Error& e) {

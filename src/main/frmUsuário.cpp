@@ -400,9 +400,7 @@ void frmUsuário::cmdExclusão_Click() {
     {
       const desktop::Busy ocupada(this);
       if (!Confirma(*this)) {
-        Descarta_Edição();
-        tabela->MoveNext();
-        tabela->MovePrevious();
+        Desiste_da_Exclusão(tabela);
         Exibir_Campos();
       } else {
         // The user's rights go with the user; each row is waited for while another copy holds it.

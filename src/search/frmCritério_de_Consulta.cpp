@@ -295,9 +295,7 @@ void frmCritério_de_Consulta::cmdExclusão_Click() {
       // The confirmation's animation lets events through.
       const desktop::Busy ocupada(this);
       if (!Confirma(*this)) {
-        Descarta_Edição();
-        tabela->MoveNext();
-        tabela->MovePrevious();
+        Desiste_da_Exclusão(tabela);
         Exibir_Campos();
         return;
       }

@@ -178,6 +178,12 @@ bool Janela_Cadastro::Exclui_Registro(const ado::RecordsetPtr& tabela) {
   return true;
 }
 
+void Janela_Cadastro::Desiste_da_Exclusão(const ado::RecordsetPtr& tabela) {
+  Descarta_Edição();
+  tabela->MoveNext();
+  tabela->MovePrevious();
+}
+
 bool Janela_Cadastro::Registro_Ainda_Existe(int mensagem) {
   if (Registro_Existe(var_Tabela_Principal)) return true;
   Mensagem(mensagem);

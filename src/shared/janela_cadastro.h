@@ -112,6 +112,9 @@ class Janela_Cadastro : public desktop::Form {
   // the database refuses (told where it was met) undoes the transaction and leaves the row stored
   // and current; the answer is then false.
   static bool Exclui_Registro(const ado::RecordsetPtr& tabela);
+  // The deletion the user declined: the lock and the operation's transaction go, and the row on
+  // screen is read again where it stands.
+  static void Desiste_da_Exclusão(const ado::RecordsetPtr& tabela);
 
   // The row on screen is still stored; when another copy deleted it, message `mensagem` is told,
   // the window moves on to its neighbour outside any search, and the answer is false.

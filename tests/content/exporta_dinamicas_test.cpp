@@ -249,14 +249,11 @@ TEST_F(Exportacao, ATempMdbThatCannotBeUsedIsToldByNameAndLeftAsItWas) {
 TEST_F(Exportacao, OnAFullDiskTheEarlierExportStaysWhole) {
   testsupport::DiscoPequeno disco;
   PULA_SEM_DISCO(disco);
-  QString programa;
   int recusadas = 0;
   for (int posição : {0, 2, 4}) {
     SCOPED_TRACE(posição);
     janela.reset();
-    if (!programa.isEmpty()) QDir(programa).removeRecursively();
-    programa = disco.ponto() + QStringLiteral("/programa%1").arg(posição);
-    testsupport::Muda_Programa(programa);
+    testsupport::Muda_Programa(disco.ponto() + QStringLiteral("/programa"));
     var_Conexão_Quaternária->Execute(QStringLiteral("Delete From tblDinâmica"));
     temp = Caminho_Intercâmbio();
     marca(unidade_c);

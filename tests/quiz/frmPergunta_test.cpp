@@ -433,14 +433,11 @@ class Exportação : public Pergunta {
 TEST_F(Exportação, OnAFullDiskEveryQuestionIsCopiedAndStampedOrNone) {
   testsupport::DiscoPequeno disco;
   PULA_SEM_DISCO(disco);
-  QString programa;
   int recusadas = 0;
   for (int posição : {0, 2, 4}) {
     SCOPED_TRACE(posição);
     janela.reset();
-    if (!programa.isEmpty()) QDir(programa).removeRecursively();
-    programa = disco.ponto() + QStringLiteral("/programa%1").arg(posição);
-    testsupport::Muda_Programa(programa);
+    testsupport::Muda_Programa(disco.ponto() + QStringLiteral("/programa"));
     var_Conexão_Quaternária->Execute(QStringLiteral("Update tblConfigur Set Monitora_Log_das_Atividades = True"));
     entra(QStringLiteral("Ana"));
     for (int i = 0; i < 5; ++i) inserePergunta(QStringLiteral("Pergunta %1?").arg(i + 1));

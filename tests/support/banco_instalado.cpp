@@ -99,6 +99,7 @@ void Fecha_Conexões() {
 void Muda_Programa(const QString& programa) {
   Fecha_Conexões();
   Reinicia_Estado_Compartilhado();
+  QDir(programa).removeRecursively();
   for (const char* sub : {"Dados", "Ajuda", "Relatórios", "Sons", "Ícones"})
     if (!QDir(programa).mkpath(QString::fromUtf8(sub))) throw std::runtime_error("the program folder was not made");
   App::setPath(programa);

@@ -36,8 +36,9 @@ void Instala_Banco();
 // database window runs; the rest of the shared state stays as it is.
 void Fecha_Conexões();
 
-// Moves the test onto a program folder of its own at `programa` (made with its subfolders): the
-// connections are closed, the shared state starts anew, and the databases are installed there. A
+// Moves the test onto a program folder of its own at `programa` (made with its subfolders; one
+// left there by an earlier move is emptied first): the connections are closed, the shared state
+// starts anew, and the databases are installed there. A
 // test that moved goes back with Volta_ao_Programa(the fixture's folder) before it ends.
 void Muda_Programa(const QString& programa);
 void Volta_ao_Programa(const QString& programa);
