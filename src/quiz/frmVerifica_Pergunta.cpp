@@ -92,6 +92,7 @@ frmVerifica_Pergunta::frmVerifica_Pergunta(QWidget* parent) : desktop::Form(Nome
   cmdAlteração = botão(QStringLiteral("cmdAlteração"), QStringLiteral("&Alteração"),
                        &frmVerifica_Pergunta::cmdAlteração_Click);
   cmdExclusão = botão(QStringLiteral("cmdExclusão"), QStringLiteral("&Exclusão"), &frmVerifica_Pergunta::cmdExclusão_Click);
+  Figura_Exclusão(*cmdExclusão);
   cmdOk = botão(QStringLiteral("cmdOk"), QStringLiteral("&OK"), &frmVerifica_Pergunta::cmdOk_Click);
   cmdCancelar = botão(QStringLiteral("cmdCancelar"), QStringLiteral("&Cancelar"), &frmVerifica_Pergunta::cmdCancelar_Click);
   cmdSair = botão(QStringLiteral("cmdSair"), QStringLiteral("&Sair"), &frmVerifica_Pergunta::cmdSair_Click);

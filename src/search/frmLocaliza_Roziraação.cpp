@@ -545,7 +545,7 @@ void frmLocaliza_Roziraação::cmdOk_Click() {
       if (Resultado_Aberto()) {
         página = Lê_Página(1, +1);
         if (página.empty()) {
-          flxLocaliza->setTextMatrix(1, 0, QStringLiteral("Nenhuma informação encontrada no banco de dados..."));
+          Mostra_Nada_Encontrado();
         } else {
           for (const Linha& linha : página) Mostra_Linha(++var_Contador_Registros, linha);
           Primeira_Posição = página.front().posição;
@@ -556,7 +556,7 @@ void frmLocaliza_Roziraação::cmdOk_Click() {
           else Posiciona_Após_Fim();
         }
       } else {
-        flxLocaliza->setTextMatrix(1, 0, QStringLiteral("Nenhuma informação encontrada no banco de dados..."));
+        Mostra_Nada_Encontrado();
       }
     }
     if (var_Contador_Registros < Linhas_Página) {
@@ -652,7 +652,14 @@ bool frmLocaliza_Roziraação::Há_Linha_Além(long posição, int sentido) {
   return false;
 }
 
+void frmLocaliza_Roziraação::Mostra_Nada_Encontrado() {
+  flxLocaliza->setTextMatrix(1, 0, QStringLiteral("Nenhuma informação encontrada no banco de dados..."));
+  // Longer than its column: the text runs over the row's empty cells, so it is read whole.
+  flxLocaliza->setSpan(0, 0, 1, flxLocaliza->Cols());
+}
+
 void frmLocaliza_Roziraação::Esvazia_Linhas() {
+  flxLocaliza->clearSpans();
   for (int linha = 1; linha <= Linhas_Página; ++linha)
     for (int coluna = 0; coluna < 4; ++coluna) flxLocaliza->setTextMatrix(linha, coluna, QString());
   Posição_Linha.fill(0);
@@ -674,6 +681,7 @@ void frmLocaliza_Roziraação::Aplica_Formato(const QString& formato) {
 }
 
 void frmLocaliza_Roziraação::Limpa_Grade() {
+  flxLocaliza->clearSpans();
   flxLocaliza->Clear();
   Formato_Aplicado.clear();
 }

@@ -95,6 +95,8 @@ class frmLocaliza_Roziraação : public desktop::Form {
   std::vector<Linha> Lê_Página(long início, int sentido);
   // Whether a row that is still there stands beyond `posição` in the direction given.
   bool Há_Linha_Além(long posição, int sentido);
+  // "Nenhuma informação encontrada no banco de dados..." in row 1, over the whole row.
+  void Mostra_Nada_Encontrado();
   void Esvazia_Linhas();
   void Mostra_Linha(int linha_grade, const Linha& linha);
   bool Resultado_Aberto() const;

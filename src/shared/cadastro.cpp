@@ -113,12 +113,16 @@ bool Confirma(QWidget& janela) {
         desktop::Sleep(70);
         desktop::DoEvents();
       }
-      desktop::LoadPicture(&botão, App::File(QStringLiteral("Ícones\\Exclusão.ico")));
+      Figura_Exclusão(botão);
     }
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Módulo, QStringLiteral("Confirma"));
   }
   return confirmado;
+}
+
+void Figura_Exclusão(QAbstractButton& cmdExclusão) {
+  desktop::LoadPicture(&cmdExclusão, App::File(QStringLiteral("Ícones\\Exclusão.ico")));
 }
 
 void Habilitar_Comandos(QWidget& janela) {

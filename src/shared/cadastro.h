@@ -15,6 +15,7 @@
 
 #include "platform/ado/connection.h"
 
+class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -22,6 +23,9 @@ class QWidget;
 // "Confirma <OPERAÇÃO>?" with Yes and No; True on Yes. A confirmed deletion first plays the
 // explosion on cmdExclusão.
 bool Confirma(QWidget& janela);
+// The picture the delete button shows from the window's load on, and where the explosion ends: the
+// button keeps one face and one size.
+void Figura_Exclusão(QAbstractButton& cmdExclusão);
 
 // Turns every command button of the window to the opposite state (cmdOk stays off in an inclusion).
 void Habilitar_Comandos(QWidget& janela);

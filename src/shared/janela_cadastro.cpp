@@ -34,6 +34,7 @@ Janela_Cadastro::Janela_Cadastro(const QString& nome, const QString& entidade, b
   cmdInclusão = botão(QStringLiteral("&Inclusão"), QStringLiteral("cmdInclusão"), [this] { cmdInclusão_Click(); });
   cmdAlteração = botão(QStringLiteral("&Alteração"), QStringLiteral("cmdAlteração"), [this] { cmdAlteração_Click(); });
   cmdExclusão = botão(QStringLiteral("&Exclusão"), QStringLiteral("cmdExclusão"), [this] { cmdExclusão_Click(); });
+  Figura_Exclusão(*cmdExclusão);
   cmdLocaliza = botão(QStringLiteral("&Localiza"), QStringLiteral("cmdLocaliza"), [this] { cmdLocaliza_Click(); });
   cmdMovimenta_Registro[0] = nullptr;
   cmdMovimenta_Registro[1] = botão(QStringLiteral("A&nterior"), desktop::ArrayName(QStringLiteral("cmdMovimenta_Registro"), 1),

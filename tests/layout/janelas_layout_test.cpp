@@ -2,14 +2,18 @@
 // boxes whole, no control over another.
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <functional>
 #include <memory>
 
 #include "content/frmAdaptação.h"
+#include "content/frmDinâmica.h"
 #include "database/frmAtualiza_Versão.h"
 #include "shared/frmAutentica_Senha.h"
 #include "main/frmConfiguração.h"
@@ -27,6 +31,8 @@
 #include "quiz/frmVerifica_Pergunta.h"
 #include "main/usuario_fixture.h"
 #include "platform/desktop/app.h"
+#include "platform/desktop/controls.h"
+#include "platform/desktop/desktop.h"
 #include "quiz/frmHall.h"
 #include "quiz/frmInício_Jogo.h"
 #include "quiz/frmJogo.h"
@@ -120,6 +126,62 @@ TEST_F(JanelasLayout, TheRegistersShowEverythingWhole) {
     janela.Unload();
   }
   Finaliza_Transação();
+}
+
+// The delete button shows the picture its explosion ends on from the window's load on, in every
+// register that has one; a deletion then changes neither the button's size nor the window's.
+TEST_F(JanelasLayout, TheDeleteButtonKeepsOneFaceAndTheRegisterOneSize) {
+  entra(QStringLiteral("Supervisor"));
+  const QDir ícones(QStringLiteral(QUIRIBO_PROGRAM_DIR "/Ícones"));
+  for (const QString& nome : ícones.entryList(QDir::Files))
+    QFile::copy(ícones.filePath(nome), App::Path() + QStringLiteral("/Ícones/") + nome);
+  const QString figura = App::File(QStringLiteral("Ícones\\Exclusão.ico"));
+  auto mostraFigura = [&](QWidget& janela) {
+    auto& botão = desktop::Control<QPushButton>(&janela, QStringLiteral("cmdExclusão"));
+    EXPECT_EQ(desktop::Picture(&botão), figura) << janela.objectName().toStdString();
+    EXPECT_FALSE(botão.icon().isNull()) << janela.objectName().toStdString();
+  };
+  auto abre = [&](desktop::Form& janela) {
+    janela.Load();
+    verifica(janela);
+    mostraFigura(janela);
+  };
+  { frmUsuário j; abre(j); j.Unload(); }
+  { frmCritério_de_Consulta j; abre(j); j.Unload(); }
+  { frmAdaptação j; abre(j); j.Unload(); }
+  { frmVerifica_Pergunta j; abre(j); j.Unload(); }
+  { frmManutenção_Banco_de_Dados j; abre(j); j.Unload(); }
+  Finaliza_Transação();
+
+  for (const QString& nome : {QStringLiteral("Roda"), QStringLiteral("Ciranda")}) {
+    insere(QStringLiteral("tblPergunta"), {{"Pergunta", QStringLiteral("Quem dançou a %1?").arg(nome)},
+                                          {"Resposta_Correta", QStringLiteral("Davi")},
+                                          {"Resposta_Incorreta_1", QStringLiteral("Saul")},
+                                          {"Resposta_Incorreta_2", QStringLiteral("Salomão")},
+                                          {"Resposta_Incorreta_3", QStringLiteral("Roboão")},
+                                          {"Tipo", QStringLiteral("B")}});
+    insere(QStringLiteral("tblDinâmica"), {{"Dinâmica", nome},
+                                          {"Instruções", QStringLiteral("Siga em roda.")},
+                                          {"Tipo_Dinâmica", QStringLiteral("J.A.")}});
+  }
+  auto exclui = [&](Janela_Cadastro& janela) {
+    SCOPED_TRACE(janela.objectName().toStdString());
+    abre(janela);
+    mostraAtiva(janela);
+    QApplication::processEvents();
+    const QSize tamanho = janela.size(), botão = janela.cmdExclusão->size();
+    fake.boxes.clear();
+    fake.boxAnswers = {desktop::vbYes};
+    clica(janela.cmdExclusão);
+    QApplication::processEvents();
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("Confirma EXCLUSÃO?")});
+    mostraFigura(janela);
+    EXPECT_EQ(janela.cmdExclusão->size(), botão);
+    EXPECT_EQ(janela.size(), tamanho);
+    janela.Unload();
+  };
+  { frmPergunta j; exclui(j); }
+  { frmDinâmica j; exclui(j); }
 }
 
 TEST_F(JanelasLayout, TheAuditWindowsShowEverythingWhole) {

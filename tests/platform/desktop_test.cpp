@@ -1,12 +1,19 @@
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QKeySequence>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <map>
 
 #include "platform/desktop/app.h"
 #include "platform/desktop/desktop.h"
+#include "support/janelas_modais.h"
 #include "support/program_folder.h"
 
 namespace {
@@ -165,6 +172,75 @@ TEST(RealDesktopEvents, ATightLoopOfYieldsStillDeliversEvents) {
     while (!fired && waited.elapsed() < 2000) real->doEvents();
     EXPECT_TRUE(fired) << round;
     EXPECT_LT(waited.elapsed(), 1000) << round;
+  }
+}
+
+// The real box, answered from the keyboard alone: every button shows its access key, and its letter
+// presses it with or without Alt; Enter presses the default button, Esc the cancelling one.
+TEST(RealBoxes, EveryButtonAnswersToItsLetterAndEnterAndEscToo) {
+  auto real = makeRealDesktop();
+  const Qt::KeyboardModifiers alt = Qt::AltModifier, nenhum = Qt::NoModifier;
+  struct Caso {
+    int style;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int answer;
+  };
+  const Caso casos[] = {
+      {vbYesNo + vbQuestion, Qt::Key_S, nenhum, vbYes},
+      {vbYesNo + vbQuestion, Qt::Key_N, nenhum, vbNo},
+      {vbYesNo + vbQuestion, Qt::Key_S, alt, vbYes},
+      {vbYesNo + vbQuestion, Qt::Key_N, alt, vbNo},
+      {vbYesNo + vbQuestion, Qt::Key_Return, nenhum, vbYes},
+      {vbYesNo + vbQuestion + vbDefaultButton2, Qt::Key_Return, nenhum, vbNo},
+      {vbYesNo + vbQuestion + vbDefaultButton2, Qt::Key_S, nenhum, vbYes},
+      {vbYesNo + vbQuestion, Qt::Key_Escape, nenhum, vbNo},
+      {vbYesNoCancel + vbQuestion, Qt::Key_N, nenhum, vbNo},
+      {vbYesNoCancel + vbQuestion, Qt::Key_C, nenhum, vbCancel},
+      {vbYesNoCancel + vbQuestion, Qt::Key_C, alt, vbCancel},
+      {vbYesNoCancel + vbQuestion, Qt::Key_Escape, nenhum, vbCancel},
+      {vbOKCancel, Qt::Key_O, nenhum, vbOK},
+      {vbOKCancel, Qt::Key_C, nenhum, vbCancel},
+      {vbOKCancel, Qt::Key_Escape, nenhum, vbCancel},
+      {vbOKOnly + vbExclamation, Qt::Key_O, alt, vbOK},
+      {vbOKOnly + vbExclamation, Qt::Key_Return, nenhum, vbOK},
+  };
+  // In alphabetical order: where the buttons stand follows the desktop's custom.
+  const std::map<int, QString> botões = {{vbYesNo, QStringLiteral("&Não|&Sim")},
+                                         {vbYesNoCancel, QStringLiteral("&Cancelar|&Não|&Sim")},
+                                         {vbOKCancel, QStringLiteral("&Cancelar|&OK")},
+                                         {vbOKOnly, QStringLiteral("&OK")}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(QStringLiteral("style %1, key %2%3")
+                     .arg(c.style)
+                     .arg(QKeySequence(c.key).toString(), c.modifiers ? QStringLiteral(" with Alt") : QString())
+                     .toStdString());
+    QString textos;
+    bool ignorada = false;
+    int resposta = -1;
+    testsupport::Com_Janelas(
+        [&] { resposta = real->msgBox(QStringLiteral("Confirma EXCLUSÃO?"), c.style, QStringLiteral("Quiribo")); },
+        {[&](QWidget& janela) {
+          auto* caixa = qobject_cast<QMessageBox*>(&janela);
+          ASSERT_NE(caixa, nullptr);
+          QStringList lidos;
+          for (QAbstractButton* b : caixa->buttons()) lidos << b->text();
+          lidos.sort();
+          textos = lidos.join(u'|');
+          QApplication::setActiveWindow(caixa);
+          QWidget* foco = QApplication::focusWidget();
+          QTest::keyClick(foco && caixa->isAncestorOf(foco) ? foco : caixa, c.key, c.modifiers);
+          // A key that answers has closed the box, or holds its button down for a moment first.
+          bool premido = false;
+          for (QAbstractButton* b : caixa->buttons()) premido = premido || b->isDown();
+          if (caixa->isVisible() && !premido) {
+            ignorada = true;
+            caixa->done(0);
+          }
+        }});
+    EXPECT_EQ(textos, botões.at(c.style & 0x0F));
+    EXPECT_FALSE(ignorada) << "the key did nothing";
+    if (!ignorada) EXPECT_EQ(resposta, c.answer);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ado/jet_text.h"
+#include "platform/desktop/controls.h"
 #include "platform/desktop/datebox.h"
 #include "platform/desktop/flexgrid.h"
 #include "platform/desktop/numberbox.h"
@@ -21,6 +22,7 @@
 #include "search/pesquisa_fixture.h"
 #include "shared/localiza.h"
 #include "shared/tabelas.h"
+#include "support/layout_check.h"
 
 namespace {
 
@@ -102,6 +104,32 @@ TEST_F(Pesquisa, EachChoiceGivesItsQueryTextAndStatusLineAndFindsItsRows) {
     EXPECT_TRUE(janela->IsLoaded());
     ASSERT_TRUE(fake.ends.empty());
   }
+  EXPECT_TRUE(fake.boxes.empty());
+}
+
+// A search that finds nothing says so in the grid, and a person reads the whole sentence in the
+// grid's fixed face, however narrow the first column is; the next search that finds rows shows
+// each in its own columns.
+TEST_F(Pesquisa, ASearchThatFindsNothingShowsItsWholeSentenceInTheGrid) {
+  pergunta(QStringLiteral("Quem foi Moisés?"));
+  pergunta(QStringLiteral("Quem foi Arão?"));
+  auto janela = abre(QStringLiteral("tblPergunta"));
+  janela->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+  desktop::FlexGrid* grade = janela->flxLocaliza;
+
+  pesquisatest::Pesquisa_Como_Usuário(*janela, Como, QStringLiteral("xyzzy"));
+  QApplication::processEvents();
+  EXPECT_EQ(var_Instrução_SQL, QStringLiteral("Select * From tblPergunta Where Pergunta Like '%xyzzy%'"));
+  EXPECT_EQ(grade->TextMatrix(1, 0), QStringLiteral("Nenhuma informação encontrada no banco de dados..."));
+  EXPECT_TRUE(desktop::IsFixedPitch(grade->font())) << grade->font().family().toStdString();
+  EXPECT_EQ(testsupport::Célula_Cortada(*grade, 0, 0), QString());
+
+  janela->txtConteúdo->clear();
+  pesquisatest::Pesquisa_Como_Usuário(*janela, Como, QStringLiteral("Quem"));
+  ASSERT_EQ(var_Contador_Registros, 2);
+  EXPECT_EQ(grade->columnSpan(0, 0), 1);
+  EXPECT_EQ(grade->TextMatrix(1, 0), QStringLiteral("Quem foi Moisés?"));
   EXPECT_TRUE(fake.boxes.empty());
 }
 

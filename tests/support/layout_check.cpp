@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 
 #include "platform/desktop/controls.h"
@@ -103,6 +104,20 @@ QString Texto_Cortado(const QWidget* w, const Larguras_Declaradas& declaradas) {
 
 QRect Lugar(const QWidget& controle) {
   return QRect(controle.mapTo(controle.window(), QPoint(0, 0)), controle.size());
+}
+
+QString Célula_Cortada(const QTableView& grade, int linha, int coluna) {
+  const QModelIndex célula = grade.model()->index(linha, coluna);
+  const QString texto = célula.data(Qt::DisplayRole).toString();
+  const QVariant fonte_própria = célula.data(Qt::FontRole);
+  const QFont fonte = fonte_própria.isValid() ? fonte_própria.value<QFont>() : grade.font();
+  // The item's text stands inside the focus frame's margin on either side; the grid line takes the
+  // cell's last pixel.
+  const int margem = grade.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grade) + 1;
+  const int largura = grade.visualRect(célula).width() - (grade.showGrid() ? 1 : 0) - 2 * margem;
+  const int precisa = QFontMetrics(fonte).horizontalAdvance(texto);
+  if (precisa <= largura) return QString();
+  return QStringLiteral("\"%1\" in %2 needs width %3, has %4").arg(texto, fonte.family()).arg(precisa).arg(largura);
 }
 
 QStringList Problemas_de_Layout(const QWidget& janela, const Sobreposições_Permitidas& permitidas,

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class QTableView;
+
 namespace testsupport {
 
 // Pairs of controls (by objectName) that are meant to lie one over the other.
@@ -26,5 +28,9 @@ QStringList Problemas_de_Layout(const QWidget& janela, const Sobreposições_Per
 
 // The place of a control in its window.
 QRect Lugar(const QWidget& controle);
+
+// Why the text of a grid's cell (a row and column of its model) does not show whole, in the face it
+// is drawn in, inside the width the cell has (the columns it spans included); "" when it does.
+QString Célula_Cortada(const QTableView& grade, int linha, int coluna);
 
 }  // namespace testsupport

@@ -121,25 +121,32 @@ class RealDesktop : public Desktop {
       case vbInformation: box.setIcon(QMessageBox::Information); break;
       default: break;
     }
+    // Each button has its access key: its letter alone or with Alt presses it (QMessageBox takes
+    // the bare letter of a button's mnemonic as Windows does). Enter presses the default button;
+    // Esc the one that gives the cancelling answer.
     struct Choice { const char* text; int answer; QMessageBox::ButtonRole role; };
     std::vector<Choice> choices;
     switch (style & 0x0F) {
-      case vbOKCancel: choices = {{"OK", vbOK, QMessageBox::AcceptRole}, {"Cancelar", vbCancel, QMessageBox::RejectRole}}; break;
-      case vbAbortRetryIgnore: choices = {{"Anular", vbAbort, QMessageBox::RejectRole}, {"Repetir", vbRetry, QMessageBox::AcceptRole}, {"Ignorar", vbIgnore, QMessageBox::AcceptRole}}; break;
-      case vbYesNoCancel: choices = {{"Sim", vbYes, QMessageBox::YesRole}, {"Não", vbNo, QMessageBox::NoRole}, {"Cancelar", vbCancel, QMessageBox::RejectRole}}; break;
-      case vbYesNo: choices = {{"Sim", vbYes, QMessageBox::YesRole}, {"Não", vbNo, QMessageBox::NoRole}}; break;
-      case vbRetryCancel: choices = {{"Repetir", vbRetry, QMessageBox::AcceptRole}, {"Cancelar", vbCancel, QMessageBox::RejectRole}}; break;
-      default: choices = {{"OK", vbOK, QMessageBox::AcceptRole}}; break;
+      case vbOKCancel: choices = {{"&OK", vbOK, QMessageBox::AcceptRole}, {"&Cancelar", vbCancel, QMessageBox::RejectRole}}; break;
+      case vbAbortRetryIgnore: choices = {{"&Anular", vbAbort, QMessageBox::RejectRole}, {"&Repetir", vbRetry, QMessageBox::AcceptRole}, {"&Ignorar", vbIgnore, QMessageBox::AcceptRole}}; break;
+      case vbYesNoCancel: choices = {{"&Sim", vbYes, QMessageBox::YesRole}, {"&Não", vbNo, QMessageBox::NoRole}, {"&Cancelar", vbCancel, QMessageBox::RejectRole}}; break;
+      case vbYesNo: choices = {{"&Sim", vbYes, QMessageBox::YesRole}, {"&Não", vbNo, QMessageBox::NoRole}}; break;
+      case vbRetryCancel: choices = {{"&Repetir", vbRetry, QMessageBox::AcceptRole}, {"&Cancelar", vbCancel, QMessageBox::RejectRole}}; break;
+      default: choices = {{"&OK", vbOK, QMessageBox::AcceptRole}}; break;
     }
+    // Closed by Esc or by its window box: the cancelling answer, as Windows gives.
+    const int cancelling = (style & 0x0F) == vbYesNo ? vbNo : (style & 0x0F) == vbOKOnly ? vbOK : vbCancel;
     std::vector<QPushButton*> buttons;
-    for (const Choice& c : choices) buttons.push_back(box.addButton(QString::fromUtf8(c.text), c.role));
+    for (const Choice& c : choices) {
+      buttons.push_back(box.addButton(QString::fromUtf8(c.text), c.role));
+      if (c.answer == cancelling) box.setEscapeButton(buttons.back());
+    }
     const size_t def = (style & vbDefaultButton3) ? 2 : (style & vbDefaultButton2) ? 1 : 0;
     if (def < buttons.size()) box.setDefaultButton(buttons[def]);
     box.exec();
     for (size_t i = 0; i < buttons.size(); ++i)
       if (box.clickedButton() == buttons[i]) return choices[i].answer;
-    // Closed by its window box: the cancelling answer, as Windows gives.
-    return (style & 0x0F) == vbYesNo ? vbNo : (style & 0x0F) == vbOKOnly ? vbOK : vbCancel;
+    return cancelling;
   }
 
   QString inputBox(const QString& prompt, const QString& title, const QString& value) override {
