@@ -552,7 +552,7 @@ TEST_F(CofreloTest, ALinkAtAWorkNameIsRemovedAsALinkAndNothingBehindItChanges) {
 
       const Resultado r = Executa(caso.cofrelo ? backup() : restauração());
 
-      ASSERT_TRUE(r.completo);
+      EXPECT_TRUE(r.completo);
       EXPECT_TRUE(fake.boxes.empty());
       EXPECT_FALSE(Existe_Entrada(ligação));
       if (caso.cofrelo) {
@@ -567,6 +567,7 @@ TEST_F(CofreloTest, ALinkAtAWorkNameIsRemovedAsALinkAndNothingBehindItChanges) {
                 (QStringList{QStringLiteral("Cópia do Banco de Dados.Zip"), QStringLiteral("Dados.Mdb"),
                              QStringLiteral("Manutenção.Mdb")}));
       if (Existe_Entrada(ligação)) QFile::remove(ligação);
+      QDir(file(QStringLiteral("Dados"))).mkpath(QStringLiteral("."));
     }
   }
 }
