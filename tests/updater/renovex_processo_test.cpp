@@ -112,8 +112,9 @@ class RenovexProcessoTest : public testsupport::BancoInstaladoTest {
     if (filho == 0) {
       if (::chdir(pasta.constData()) != 0) ::_exit(126);
 #if !defined(__SANITIZE_ADDRESS__)
-      // A run that would swallow the machine's memory fails here instead.
-      const rlimit limite{4LL << 30, 4LL << 30};
+      // As tight as the address space of the runs that failed before: a run that would swallow
+      // the memory fails here instead of taking the machine with it.
+      const rlimit limite{1536LL << 20, 1536LL << 20};
       ::setrlimit(RLIMIT_AS, &limite);
 #endif
       ::execve(programa.constData(), argv, envp.data());
