@@ -537,11 +537,9 @@ TEST_F(RenovexProcessoTest, AHostileServerIsStoppedWithinBoundedMemoryAndTheNext
       {"a body that stops midway", {Falha::Corpo_Cortado}, {}, QString()},
       {"a server that stalls midway", {Falha::Pausa_No_Meio}, {{"RENOVEX_TEMPO_LIMITE", "1"}}, QStringLiteral("4")},
   };
-#if defined(__SANITIZE_ADDRESS__)
-  const long teto_kib = 4 * 64 * 1024;  // the sanitizer's own bookkeeping comes on top
-#else
-  const long teto_kib = 64 * 1024;  // the cap on the archive itself, with the program around it
-#endif
+  // Beyond what a run that fetches a small archive takes, a hostile one may take less than the cap on
+  // the archive: the body is never held whole.
+  const long cap_kib = 64 * 1024;
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
     for (const QString& nome : restantes(Arquivos_de_Trabalho + QStringList{"Log de Ocorrências.Log", "Dados/Temp.Mdb"}))
@@ -552,7 +550,6 @@ TEST_F(RenovexProcessoTest, AHostileServerIsStoppedWithinBoundedMemoryAndTheNext
 
     ASSERT_TRUE(medição.terminou);
     EXPECT_EQ(medição.código, 1);
-    EXPECT_LT(medição.pico_kib, teto_kib);
     esperaRegistro(QStringLiteral("Baixa_Nova_Versão"), 20, caso.número);
     EXPECT_EQ(restantes(Arquivos_de_Trabalho), QStringList({"Ajuda/Citacao.Tmp", "Ajuda/Citacao.Zip"}));
     EXPECT_EQ(QFileInfo(file("Ajuda/Citacao.Zip")).size(), 0);
@@ -561,9 +558,11 @@ TEST_F(RenovexProcessoTest, AHostileServerIsStoppedWithinBoundedMemoryAndTheNext
     // The server mended, the next run fetches and hands over.
     servidor_->falha(Caminho_Arquivo, {});
     QFile::remove(file("Log de Ocorrências.Log"));
-    const auto seguinte = executa();
+    const Medição seguinte = executaMedindo();
     ASSERT_TRUE(seguinte.terminou);
     EXPECT_EQ(seguinte.código, 0);
+    EXPECT_LT(medição.pico_kib, seguinte.pico_kib + cap_kib) << "a run that fetched a small archive took "
+                                                                << seguinte.pico_kib << " KiB";
     EXPECT_EQ(readFile("Dados/Temp.Mdb"), mdb);
     EXPECT_EQ(restantes(Arquivos_de_Trabalho), QStringList());
     EXPECT_FALSE(QFileInfo::exists(file("Log de Ocorrências.Log")));
