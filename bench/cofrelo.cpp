@@ -1,14 +1,17 @@
 // Cofrelo's backup and restore against the plain command-line tools on a 200 MB database.
 //
-// Builds Dados.Mdb (rows shaped like tblPergunta, a quarter of them deleted so that compaction has
-// work) and times, in turns, several times over (RODADAS, default 3):
+// Installs the system's databases in a program folder of its own with the program's first start
+// (every table of the schema steps, with the database layer's column records and rules), fills
+// tblPergunta until Dados.Mdb has the size asked for (a quarter of the rows then deleted, so that
+// compaction has work) and times, in turns, several times over (RODADAS, default 3):
 //   1. the backup without compaction   against  sqlite3 ".backup" + zip -3
-//   2. the backup with compaction      against  sqlite3 "VACUUM" + ".backup" + zip -3
+//   2. the backup with compaction      against  SQLite's VACUUM + sqlite3 ".backup" + zip -3
 //   3. the restore                     against  unzip + sqlite3 ".restore"
 // and prints for each the medians of both times and of the ratios (Cofrelo's time over the tools'),
-// each with its least and greatest. Exits non-zero unless the restored
-// database holds the source's tables and row counts. The database's columns use SQLite's own
-// collation here, so that the sqlite3 shell can compact it too.
+// each with its least and greatest. The tools' VACUUM runs through the programs' opener, since the
+// system's text columns use its own collation, which the sqlite3 shell does not have. Nothing waits
+// for a person: a box is written on stderr, and a run that fails ends the benchmark with a non-zero
+// status, as does a restored database whose tables and row counts differ from the source's.
 //
 //   bench/cofrelo [megabytes]      (200 by default)
 #include <sqlite3.h>
@@ -25,9 +28,11 @@
 
 #include "backup/cofrelo.h"
 #include "backup/funções_sistema.h"
+#include "bancada.h"
 #include "platform/ado/sqlite_opener.h"
 #include "platform/desktop/app.h"
 #include "rodadas.h"
+#include "shared/tabelas.h"
 
 namespace {
 
@@ -54,27 +59,24 @@ QString Palavras(QRandomGenerator& sorte, int quantas) {
   return texto;
 }
 
-void Cria_Banco(const QString& caminho, qint64 bytes) {
+// Fills tblPergunta of the installed Dados.Mdb until the file has `bytes`, then deletes every
+// fourth question. The texts keep within their columns' sizes, which the layer's rules hold.
+void Enche_Banco(const QString& caminho, qint64 bytes) {
   sqlite3* db = nullptr;
-  if (ado::openDatabaseFile(caminho, true, &db) != SQLITE_OK) Falha("cannot create the database");
-  Exec(db, "CREATE TABLE tblPergunta (Pergunta TEXT, Código_Pergunta INTEGER PRIMARY KEY AUTOINCREMENT, "
-           "Resposta_Correta TEXT, Resposta_Incorreta_1 TEXT, Resposta_Incorreta_2 TEXT, Resposta_Incorreta_3 TEXT, "
-           "Tipo TEXT, Pergunta_Original TEXT)");
-  Exec(db, "CREATE UNIQUE INDEX idxPergunta ON tblPergunta (Pergunta)");
-  Exec(db, "CREATE INDEX idxPergunta_Original ON tblPergunta (Pergunta_Original)");
-  Exec(db, "CREATE TABLE tblConfigur (Razão_Social TEXT, Versão_Banco_de_Dados INTEGER)");
-  Exec(db, "INSERT INTO tblConfigur VALUES ('Empresa', 4014010)");
+  if (ado::openDatabaseFile(caminho, false, &db) != SQLITE_OK) Falha("cannot open the installed database");
   sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO tblPergunta (Pergunta, Resposta_Correta, Resposta_Incorreta_1, Resposta_Incorreta_2, "
-                         "Resposta_Incorreta_3, Tipo, Pergunta_Original) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?1)",
-                     -1, &st, nullptr);
+  if (sqlite3_prepare_v2(db, "INSERT INTO tblPergunta (Pergunta, Resposta_Correta, Resposta_Incorreta_1, "
+                             "Resposta_Incorreta_2, Resposta_Incorreta_3, Tipo, Pergunta_Original) "
+                             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?1)",
+                         -1, &st, nullptr) != SQLITE_OK)
+    Falha(sqlite3_errmsg(db));
   QRandomGenerator sorte(20261212);
   Exec(db, "BEGIN");
   for (qint64 i = 0; QFileInfo(caminho).size() < bytes || i % 10000 != 0; ++i) {
-    const QByteArray pergunta = (QString::number(i) + u' ' + Palavras(sorte, 14) + u'?').toUtf8();
+    const QByteArray pergunta = ((QString::number(i) + u' ' + Palavras(sorte, 14)).left(123) + u'?').toUtf8();
     sqlite3_bind_text(st, 1, pergunta.constData(), -1, SQLITE_TRANSIENT);
     for (int k = 2; k <= 5; ++k) {
-      const QByteArray resposta = Palavras(sorte, 5).toUtf8();
+      const QByteArray resposta = Palavras(sorte, 5).left(50).trimmed().toUtf8();
       sqlite3_bind_text(st, k, resposta.constData(), -1, SQLITE_TRANSIENT);
     }
     sqlite3_bind_text(st, 6, i % 2 ? "B" : "G", -1, SQLITE_STATIC);
@@ -94,12 +96,17 @@ void Cria_Banco(const QString& caminho, qint64 bytes) {
 QString Contagens(const QString& caminho) {
   sqlite3* db = nullptr;
   if (ado::openDatabaseFile(caminho, false, &db) != SQLITE_OK) return {};
+  QStringList tabelas;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name",
+                         -1, &st, nullptr) == SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW) tabelas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  sqlite3_finalize(st);
   QString resultado;
-  for (const char* tabela : {"tblConfigur", "tblPergunta"}) {
-    sqlite3_stmt* st = nullptr;
-    const QByteArray sql = QByteArray("SELECT count(*) FROM ") + tabela;
+  for (const QString& tabela : tabelas) {
+    const QByteArray sql = (QStringLiteral("SELECT count(*) FROM \"") + tabela + u'"').toUtf8();
     if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-      resultado += QString::fromUtf8(tabela) + u'=' + QString::number(sqlite3_column_int64(st, 0)) + u' ';
+      resultado += tabela + u'=' + QString::number(sqlite3_column_int64(st, 0)) + u' ';
     sqlite3_finalize(st);
   }
   sqlite3_close(db);
@@ -122,6 +129,17 @@ void Copia(const QString& de, const QString& para) {
   if (!QFile::copy(de, para)) Falha("cannot copy the database");
 }
 
+// SQLite's own compaction of the file, in place.
+double Compacta(const QString& caminho) {
+  QElapsedTimer relógio;
+  relógio.start();
+  sqlite3* db = nullptr;
+  if (ado::openDatabaseFile(caminho, false, &db) != SQLITE_OK) Falha("cannot open the tools' copy");
+  Exec(db, "VACUUM");
+  sqlite3_close(db);
+  return relógio.elapsed() / 1000.0;
+}
+
 double Cofrelo_Executa(bool cofrelo, bool compactar, const QString& destino) {
   Cofrelo::Opções opções;
   opções.cofrelo = cofrelo;
@@ -129,7 +147,12 @@ double Cofrelo_Executa(bool cofrelo, bool compactar, const QString& destino) {
   opções.destino = destino;
   QElapsedTimer relógio;
   relógio.start();
-  if (!Cofrelo::Executa_Cofrelo(opções, [](const QString&) {})) Falha("the run failed");
+  bool completo = false;
+  try {
+    completo = Cofrelo::Executa_Cofrelo(opções, [](const QString&) {});
+  } catch (const desktop::ProgramEnded&) {
+  }
+  if (!completo) Falha(cofrelo ? "the backup failed (its error is above)" : "the restore failed (its error is above)");
   return relógio.elapsed() / 1000.0;
 }
 
@@ -140,9 +163,10 @@ int main(int argc, char** argv) {
   QApplication aplicação(argc, argv);
   const qint64 megabytes = argc > 1 ? std::atoll(argv[1]) : 200;
   QTemporaryDir pasta;
-  QDir(pasta.path()).mkpath(QStringLiteral("Dados"));
-  QDir(pasta.path()).mkpath(QStringLiteral("Ferramentas"));
+  for (const char* sub : {"Dados", "Relatórios", "Ícones", "Ferramentas"}) QDir(pasta.path()).mkpath(QString::fromUtf8(sub));
   App::setPath(pasta.path());
+  bancada::Mesa mesa;
+  desktop::install(&mesa);
   Funções_Sistema::var_Operação_Atual = QStringLiteral("Efetuando cofrelo do banco de dados");
   const QString fonte = pasta.filePath(QStringLiteral("Fonte.Mdb"));
   const QString dados = pasta.filePath(QStringLiteral("Dados/Dados.Mdb"));
@@ -153,7 +177,10 @@ int main(int argc, char** argv) {
 
   std::printf("building a %lld MB database...\n", megabytes);
   std::fflush(stdout);
-  Cria_Banco(fonte, megabytes * 1024 * 1024);
+  if (!bancada::Executa_Início()) Falha("the first start did not install the databases");
+  Reinicia_Estado_Compartilhado();
+  Enche_Banco(dados, megabytes * 1024 * 1024);
+  Copia(dados, fonte);
   const QString esperado = Contagens(fonte);
   std::printf("Dados.Mdb: %.1f MB, %s\n", QFileInfo(fonte).size() / 1048576.0, qPrintable(esperado));
 
@@ -180,7 +207,8 @@ int main(int argc, char** argv) {
     QFile::remove(ferramentas + QStringLiteral("/snap.db"));
     comCompactação.acrescenta(
         nosso2,
-        Comando(QStringLiteral("sqlite3"), {cópia, QStringLiteral("VACUUM"), QStringLiteral(".backup '") + ferramentas + QStringLiteral("/snap.db'")}) +
+        Compacta(cópia) +
+            Comando(QStringLiteral("sqlite3"), {cópia, QStringLiteral(".backup '") + ferramentas + QStringLiteral("/snap.db'")}) +
             Comando(QStringLiteral("zip"), {QStringLiteral("-3"), QStringLiteral("-q"), QStringLiteral("-j"), zip,
                                             ferramentas + QStringLiteral("/snap.db")}));
     std::printf("archive: %.1f MB; compacted database: %.1f MB\n", QFileInfo(arquivo).size() / 1048576.0,

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -140,6 +141,32 @@ void Remove_Arquivo(const QString& caminho) {
   if (QFileInfo(caminho).isFile() || QFileInfo(caminho).isSymLink()) QFile::remove(caminho);
 }
 
+// Removes what stands at the path as it is: a link or a file by its name alone, a folder with what
+// it holds, never going through a link to what lies behind it.
+void Remove_Sem_Seguir(const QString& caminho) {
+  struct stat st {};
+  const QByteArray nome = QFile::encodeName(caminho);
+  if (::lstat(nome.constData(), &st) != 0) return;
+  if (S_ISDIR(st.st_mode))
+    QDir(caminho).removeRecursively();  // the links inside it go by their names too
+  else
+    ::unlink(nome.constData());
+}
+
+// Whether a name of Dados is one of the restore's work folders, this run's or a stopped one's.
+bool É_Pasta_de_Trabalho(const QString& nome) {
+  const QString base = QFileInfo(Pasta_Restauração()).fileName();
+  return nome == base || (nome.startsWith(base + u'-') && nome.size() == base.size() + 7);
+}
+
+// A new work folder for this restore, of a name no other run has: nothing stands there before it,
+// so what the archive brings is written into it and nowhere else.
+QString Cria_Pasta_de_Trabalho() {
+  QByteArray modelo = QFile::encodeName(Pasta_Restauração() + QStringLiteral("-XXXXXX"));
+  if (!::mkdtemp(modelo.data())) Falha(Pasta_Restauração(), errno);
+  return QFile::decodeName(modelo);
+}
+
 void Efetua_Cofrelo(const Opções& opções, const Exibe_Status& status) {
   using Funções_Sistema::var_Pasta_Programas;
   const QString dados = Banco_de_Dados();
@@ -188,7 +215,6 @@ void Efetua_Cofrelo(const Opções& opções, const Exibe_Status& status) {
 
 void Efetua_Restauração(const Exibe_Status& status) {
   const QString arquivo = Cópia_Padrão();
-  const QString pasta = Pasta_Restauração();
 
   // The live database is replaced only once the one in the archive is known to be this system's,
   // and as the last step that can fail: a run that reports a failure has changed nothing.
@@ -196,7 +222,7 @@ void Efetua_Restauração(const Exibe_Status& status) {
          QStringLiteral("; aguarde..."));
   status(QStringLiteral("Descompactando a cópia do banco de dados do sistema; aguarde..."));
   if (!Existe_Arquivo(arquivo)) throw vb::Error(53, arquivo + QStringLiteral(": the archive does not exist"));
-  if (!QDir().mkpath(pasta)) Falha(pasta, errno);
+  const QString pasta = Cria_Pasta_de_Trabalho();
 
   // Only the database comes out of the archive, into the restore's own folder; nothing else the
   // archive holds is written anywhere.
@@ -230,7 +256,7 @@ void Efetua_Restauração(const Exibe_Status& status) {
                          QFile::encodeName(dados).constData(), RENAME_NOREPLACE) != 0) {
     Falha(dados, errno);
   }
-  QDir(pasta).removeRecursively();
+  Remove_Sem_Seguir(pasta);
 
   status(QStringLiteral("Restauração do Cofrelo realizada com sucesso!!!"));
   Log_de_Ocorrências::Grava_Restauração_Cofrelo();
@@ -251,8 +277,9 @@ void Remove_Sobras(const QString& destino) {
   Remove_Arquivo(Na_Pasta_Dados(App::Path(), Compactado));
   if (!Funções_Sistema::var_Pasta_Programas.isEmpty())
     Remove_Arquivo(Na_Pasta_Dados(Funções_Sistema::var_Pasta_Programas, Compactado));
-  const QString pasta = Pasta_Restauração();
-  if (QFileInfo(pasta).isDir() && !QFileInfo(pasta).isSymLink()) QDir(pasta).removeRecursively();
+  const QString dados = QFileInfo(Pasta_Restauração()).absolutePath();
+  for (const QString& nome : QDir(dados).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+    if (É_Pasta_de_Trabalho(nome)) Remove_Sem_Seguir(dados + u'/' + nome);
   if (!destino.trimmed().isEmpty()) Zip::Remove_Sobras(destino);
 }
 

@@ -30,7 +30,9 @@ struct Opções {
 QString Banco_de_Dados();        // <program folder>/Dados/Dados.Mdb
 QString Banco_Manutenção();      // <program folder>/Dados/Manutenção.Mdb
 QString Cópia_Padrão();          // <program folder>/Dados/Cópia do Banco de Dados.Zip
-QString Pasta_Restauração();     // <program folder>/Dados/Cofrelo.Tmp, where a restore unpacks
+// <program folder>/Dados/Cofrelo.Tmp: a restore unpacks into a new folder of this name followed by
+// "-" and six characters of its own, made for the run and removed after it.
+QString Pasta_Restauração();
 // The most a restore unpacks: the largest database the format allows (a backup of any database this
 // system can hold comes back), and never more than the disk has free.
 inline constexpr qint64 Limite_Restauração = 2LL * 1024 * 1024 * 1024;
@@ -45,8 +47,9 @@ using Exibe_Status = std::function<void(const QString& texto)>;
 // "cmdOk_Click" and stop the run. True when the run was completed and its record written.
 bool Executa_Cofrelo(const Opções& opções, const Exibe_Status& status);
 
-// Removes what a killed run left: Compactado.Mdb beside each database, the restore's folder, and the
-// temporary archive beside `destino`.
+// Removes what a killed run left: Compactado.Mdb beside each database, the restore's folders, and
+// the temporary archive beside `destino`. A link left at one of these names goes as a link: nothing
+// behind it is touched.
 void Remove_Sobras(const QString& destino);
 
 }  // namespace Cofrelo

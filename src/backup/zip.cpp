@@ -63,8 +63,10 @@ void Remove_Sobras(const QString& arquivo) {
   if (!pasta.exists()) return;
   // The temporary archive, and the file libzip writes it through ("<name>.XXXXXX").
   const QString nome = temporário.fileName();
-  for (const QFileInfo& sobra : pasta.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
-    if (sobra.fileName() == nome || (sobra.fileName().startsWith(nome + u'.') && sobra.fileName().size() == nome.size() + 7))
+  // A link at one of these names goes as a link, whatever it points at.
+  for (const QFileInfo& sobra : pasta.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+    if ((sobra.isFile() || sobra.isSymLink()) &&
+        (sobra.fileName() == nome || (sobra.fileName().startsWith(nome + u'.') && sobra.fileName().size() == nome.size() + 7)))
       QFile::remove(sobra.filePath());
 }
 

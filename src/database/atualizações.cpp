@@ -145,6 +145,11 @@ void Permissões(QWidget&) {
 // 1.6.2: the folder "Temp" beside the program, with everything in it.
 void Pasta_Temp(QWidget&) {
   QDir pasta(App::File(QStringLiteral("Temp")));
+  // A link standing there goes as a link: what lies behind it is not the program's.
+  if (QFileInfo(pasta.path()).isSymLink()) {
+    if (!QFile::remove(pasta.path())) Falha_de_Arquivo(75, pasta.path());
+    return;
+  }
   if (pasta.exists() && !pasta.removeRecursively()) Falha_de_Arquivo(75, pasta.path());
 }
 

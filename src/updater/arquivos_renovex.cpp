@@ -55,6 +55,13 @@ void Apaga(const QString& caminho) {
   if (::unlink(Nome(caminho).constData()) != 0) Falha(errno, true);
 }
 
+void Remove_Ligação(const QString& caminho) {
+  struct stat st;
+  if (::lstat(Nome(caminho).constData(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(Nome(caminho).constData()) != 0 &&
+      errno != ENOENT)
+    Falha(errno, true);
+}
+
 QDateTime Data_Modificação(const QString& caminho) {
   struct stat st;
   if (::stat(Nome(caminho).constData(), &st) != 0) Falha(errno, true);

@@ -10,6 +10,8 @@ namespace Arquivos_Renovex {
 // A regular file stands at the path (a link is followed).
 bool Existe(const QString& caminho);
 void Apaga(const QString& caminho);
+// Removes a link standing at the path, as a link (nothing behind it is touched); anything else stays.
+void Remove_Ligação(const QString& caminho);
 QDateTime Data_Modificação(const QString& caminho);
 qint64 Tamanho(const QString& caminho);
 

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <chrono>
+#include <new>
 #include <QDir>
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -48,6 +49,7 @@ struct Somente_Leitura {
     código = sqlite3_open_v2(QFile::encodeName(caminho).constData(), &banco, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (código == SQLITE_OK) {
+      ado::protectFromSchema(banco);
       ado::installJetFunctions(banco);
       sqlite3_progress_handler(
           banco, 1000, [](void* dados) { return static_cast<Somente_Leitura*>(dados)->prazo.hasExpired() ? 1 : 0; },
@@ -145,6 +147,8 @@ void frmRenovex::Form_Load() {
     if (conectado != 1 || fabricante) return;
 
     linha = 60;
+    // No run makes its marker a link: one standing there is a leftover, removed as a link.
+    arq::Remove_Ligação(marcador);
     if (arq::Existe(marcador)) {
       linha = 70;
       const QDateTime escrito = arq::Data_Modificação(marcador);
@@ -192,6 +196,7 @@ void frmRenovex::Form_Load() {
     linha = 330;
     // Created only where none stands: a run that started meanwhile keeps the field.
     if (!arq::Cria_Exclusivo(marcador, linha_marcador("CITACAO.TMP"))) return;
+    Marcador_da_Execução(marcador);
 
     linha = 360;
     Baixa_Nova_Versão(versão, Endereço_Recurso(QStringLiteral("norvale_citacao/citacao.tmp")), Limite_Arquivo_Versão);
@@ -201,6 +206,7 @@ void frmRenovex::Form_Load() {
       linha = 380;
       arq::Apaga(marcador);
     }
+    Marcador_da_Execução(QString());
 
     linha = 400;
     if (!arq::Existe(versão)) return;
@@ -224,6 +230,7 @@ void frmRenovex::Form_Load() {
 
       linha = 560;
       if (!arq::Cria_Exclusivo(marcador, linha_marcador("CITACAO.ZIP"))) return;
+      Marcador_da_Execução(marcador);
 
       linha = 590;
       Baixa_Nova_Versão(arquivo, Endereço_Recurso(QStringLiteral("norvale_citacao/citacao.zip")),
@@ -268,6 +275,7 @@ void frmRenovex::Form_Load() {
         linha = 690;
         arq::Apaga(marcador);
       }
+      Marcador_da_Execução(QString());
     }
 
     linha = 720;
@@ -275,5 +283,7 @@ void frmRenovex::Form_Load() {
     linha = 740;
   } catch (const vb::Error& erro) {
     Registra_Ocorrência(erro.number, erro.description, linha, Name(), QStringLiteral("Form_Load"));
+  } catch (const std::bad_alloc&) {
+    Registra_Ocorrência(7, QStringLiteral("Out of memory"), linha, Name(), QStringLiteral("Form_Load"));
   }
 }

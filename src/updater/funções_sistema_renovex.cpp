@@ -12,6 +12,9 @@
 #include <QUrl>
 #include <cerrno>
 #include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <vector>
 #include <unistd.h>
 
 #include "platform/desktop/app.h"
@@ -54,13 +57,30 @@ bool No_Próprio_Computador(const QUrl& endereço) {
   return !número.isNull() && número.isLoopback();
 }
 
-// The whole body of the address, or a vb::Error saying why not.
-QByteArray Busca(const QString& endereço, qint64 limite) {
+// The most the network layer holds for a fetch before it waits for the run to take it.
+constexpr qint64 Memória_da_Busca = 256 * 1024;
+
+void Escreve_Tudo(int arquivo, const char* dados, qint64 tamanho) {
+  qint64 escritos = 0;
+  while (escritos < tamanho) {
+    const ssize_t n = ::write(arquivo, dados + escritos, size_t(tamanho - escritos));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Falha_de_Arquivo(errno, false);
+    }
+    escritos += n;
+  }
+}
+
+// Writes the address's body into the open file as it arrives, never holding more than a few blocks
+// of it, or raises a vb::Error saying why not; `linha` becomes 30 when it is the file that failed.
+void Busca(const QString& endereço, qint64 limite, int arquivo, std::int32_t& linha) {
   const QUrl url(endereço);
   QNetworkAccessManager gerente;
   if (No_Próprio_Computador(url)) gerente.setProxy(QNetworkProxy::NoProxy);
   QNetworkRequest pedido(url);
   QNetworkReply* resposta = gerente.get(pedido);
+  resposta->setReadBufferSize(Memória_da_Busca);
 
   const int tempo_ms = Tempo_Limite() * 1000;
   QEventLoop laço;
@@ -71,18 +91,34 @@ QByteArray Busca(const QString& endereço, qint64 limite) {
   inteira.setSingleShot(true);
   inteira.setInterval(tempo_ms * 10);
 
-  QByteArray corpo;
+  std::vector<char> bloco(64 * 1024);
+  qint64 recebidos = 0;
   bool falhou = false;
   vb::Error falha(0, QString());
-  const auto interrompe = [&](std::int32_t número, const QString& descrição) {
+  const auto interrompe = [&](const vb::Error& erro) {
     if (falhou) return;
     falhou = true;
-    falha = vb::Error(número, descrição);
+    falha = erro;
     resposta->abort();
   };
   const auto excesso = [&] {
-    interrompe(QNetworkReply::UnknownContentError,
-               QStringLiteral("The response is larger than %1 bytes").arg(limite));
+    interrompe(vb::Error(QNetworkReply::UnknownContentError,
+                         QStringLiteral("The response is larger than %1 bytes").arg(limite)));
+  };
+  // Everything the reply holds goes to the file now; a byte beyond the cap stops the transfer.
+  const auto recebe = [&] {
+    while (!falhou && resposta->bytesAvailable() > 0) {
+      const qint64 n = resposta->read(bloco.data(), qMin<qint64>(qint64(bloco.size()), limite + 1 - recebidos));
+      if (n <= 0) break;
+      if (recebidos + n > limite) return excesso();
+      try {
+        Escreve_Tudo(arquivo, bloco.data(), n);
+      } catch (const vb::Error& erro) {
+        linha = 30;
+        return interrompe(erro);
+      }
+      recebidos += n;
+    }
   };
 
   QObject::connect(resposta, &QNetworkReply::metaDataChanged, &laço, [&] {
@@ -93,18 +129,16 @@ QByteArray Busca(const QString& endereço, qint64 limite) {
   });
   QObject::connect(resposta, &QNetworkReply::readyRead, &laço, [&] {
     ociosa.start();
-    if (falhou) return;
-    corpo += resposta->read(limite + 1 - corpo.size());
-    if (corpo.size() > limite) excesso();
+    recebe();
   });
   QObject::connect(resposta, &QNetworkReply::redirected, &laço, [&] { ociosa.start(); });
   QObject::connect(&ociosa, &QTimer::timeout, &laço, [&] {
-    interrompe(QNetworkReply::TimeoutError,
-               QStringLiteral("No data was received for %1 seconds").arg(Tempo_Limite()));
+    interrompe(vb::Error(QNetworkReply::TimeoutError,
+                         QStringLiteral("No data was received for %1 seconds").arg(Tempo_Limite())));
   });
   QObject::connect(&inteira, &QTimer::timeout, &laço, [&] {
-    interrompe(QNetworkReply::TimeoutError,
-               QStringLiteral("The transfer took longer than %1 seconds").arg(Tempo_Limite() * 10));
+    interrompe(vb::Error(QNetworkReply::TimeoutError,
+                         QStringLiteral("The transfer took longer than %1 seconds").arg(Tempo_Limite() * 10)));
   });
   QObject::connect(resposta, &QNetworkReply::finished, &laço, &QEventLoop::quit);
 
@@ -122,7 +156,7 @@ QByteArray Busca(const QString& endereço, qint64 limite) {
     resposta->deleteLater();
     throw vb::Error(QNetworkReply::OperationCanceledError, QStringLiteral("The transfer did not finish"));
   }
-  corpo += resposta->read(limite + 1 - corpo.size());
+  recebe();
 
   const QVariant estado = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   const QString frase = resposta->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
@@ -131,18 +165,48 @@ QByteArray Busca(const QString& endereço, qint64 limite) {
   const QVariant prometido = resposta->header(QNetworkRequest::ContentLengthHeader);
   resposta->deleteLater();
 
+  if (falhou) throw falha;
   const int código = estado.isValid() ? estado.toInt() : 0;
   const bool redirecionamento = código >= 300 && código < 400;
   if (estado.isValid() && (código < 200 || código >= 300) && !(redirecionamento && erro != QNetworkReply::NoError))
     throw vb::Error(código, frase.isEmpty() ? QStringLiteral("HTTP status %1").arg(código) : frase);
   if (erro != QNetworkReply::NoError) throw vb::Error(erro, descrição);
   if (!estado.isValid()) throw vb::Error(QNetworkReply::ProtocolFailure, QStringLiteral("No HTTP response"));
-  if (corpo.size() > limite) excesso();
-  if (falhou) throw falha;
-  if (prometido.isValid() && corpo.size() != prometido.toLongLong())
+  if (prometido.isValid() && recebidos != prometido.toLongLong())
     throw vb::Error(QNetworkReply::ProtocolFailure,
-                    QStringLiteral("The response ended after %1 of its %2 bytes").arg(corpo.size()).arg(prometido.toLongLong()));
-  return corpo;
+                    QStringLiteral("The response ended after %1 of its %2 bytes").arg(recebidos).arg(prometido.toLongLong()));
+}
+
+// The local file, made anew: whatever stands at its name (a file of an earlier run, a link) is
+// removed as it is, and nothing is ever written through it.
+int Cria_Arquivo_Novo(const QString& caminho) {
+  const QByteArray nome = QFile::encodeName(caminho);
+  for (int tentativa = 0;; ++tentativa) {
+    if (::unlink(nome.constData()) != 0 && errno != ENOENT && errno != EISDIR) Falha_de_Arquivo(errno, true);
+    const int arquivo = ::open(nome.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (arquivo >= 0) return arquivo;
+    // Another name put there in between is removed once more; a folder there stays and fails.
+    if (errno != EEXIST || tentativa == 2) Falha_de_Arquivo(errno, true);
+  }
+}
+
+// The run marker this run created, as it stood then: an error ends the run without leaving it.
+struct Marcador {
+  QByteArray nome;
+  dev_t dispositivo = 0;
+  ino_t nó = 0;
+};
+Marcador& Marcador_Atual() {
+  static Marcador marcador;
+  return marcador;
+}
+
+void Remove_Marcador_da_Execução() {
+  const Marcador& marcador = Marcador_Atual();
+  struct stat st;
+  if (!marcador.nome.isEmpty() && ::lstat(marcador.nome.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+      st.st_dev == marcador.dispositivo && st.st_ino == marcador.nó)
+    ::unlink(marcador.nome.constData());
 }
 
 }  // namespace
@@ -154,6 +218,16 @@ void Fecha_Conexão() {
   var_Conexão_Principal = ado::make_connection();
 }
 
+void Marcador_da_Execução(const QString& caminho) {
+  Marcador& marcador = Marcador_Atual();
+  marcador = Marcador();
+  struct stat st;
+  if (caminho.isEmpty() || ::lstat(QFile::encodeName(caminho).constData(), &st) != 0) return;
+  marcador.nome = QFile::encodeName(caminho);
+  marcador.dispositivo = st.st_dev;
+  marcador.nó = st.st_ino;
+}
+
 void Registra_Ocorrência(std::int32_t número, const QString& descrição, std::int32_t linha,
                          const QString& título_módulo, const QString& procedimento) {
   try {
@@ -162,6 +236,7 @@ void Registra_Ocorrência(std::int32_t número, const QString& descrição, std:
   } catch (const vb::Error&) {
     // Nothing more can be told: the program ends without a record.
   }
+  Remove_Marcador_da_Execução();
   desktop::End(1);
 }
 
@@ -184,29 +259,25 @@ void Baixa_Nova_Versão(const QString& arquivo_local, const QString& endereço, 
   std::int32_t linha = 10;
   int arquivo = -1;
   try {
-    arquivo = ::open(QFile::encodeName(arquivo_local).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (arquivo < 0) Falha_de_Arquivo(errno, true);
+    try {
+      arquivo = Cria_Arquivo_Novo(arquivo_local);
 
-    linha = 20;
-    const QByteArray corpo = Busca(endereço, limite);
+      linha = 20;
+      Busca(endereço, limite, arquivo, linha);
 
-    linha = 30;
-    qint64 escritos = 0;
-    while (escritos < corpo.size()) {
-      const ssize_t n = ::write(arquivo, corpo.constData() + escritos, size_t(corpo.size() - escritos));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        Falha_de_Arquivo(errno, false);
-      }
-      escritos += n;
+      linha = 40;
+      const int fechado = ::close(arquivo);
+      arquivo = -1;
+      if (fechado != 0) Falha_de_Arquivo(errno, false);
+    } catch (const std::bad_alloc&) {
+      throw vb::Error(7, QStringLiteral("Out of memory"));
     }
-
-    linha = 40;
-    const int fechado = ::close(arquivo);
-    arquivo = -1;
-    if (fechado != 0) Falha_de_Arquivo(errno, false);
   } catch (const vb::Error& erro) {
-    if (arquivo >= 0) ::close(arquivo);
+    // What came before the failure is never taken for a good file: the file stays, empty.
+    if (arquivo >= 0) {
+      [[maybe_unused]] const int esvaziado = ::ftruncate(arquivo, 0);
+      ::close(arquivo);
+    }
     Registra_Ocorrência(erro.number, erro.description, linha, Módulo, QStringLiteral("Baixa_Nova_Versão"));
   }
 }

@@ -27,21 +27,28 @@ extern QString var_Título_Janela;
 // Appends the six-line error record (the description as the platform gave it, the module and
 // procedure with the statement number, the error number, date, time and version, the program
 // folder and caption) and ends the program with a non-zero status. A log that cannot be written
-// ends the program all the same, without a record.
+// ends the program all the same, without a record. The run marker this run created goes with it,
+// so that the next run is not kept waiting for a transfer that is over.
 [[noreturn]] void Registra_Ocorrência(std::int32_t número, const QString& descrição, std::int32_t linha,
                                       const QString& título_módulo, const QString& procedimento);
+
+// The run marker this run has just created (its name and the file as it stands now); "" once the
+// run has removed it itself.
+void Marcador_da_Execução(const QString& caminho);
 
 // The most a fetch may bring: the version file and the quotation archive.
 inline constexpr qint64 Limite_Arquivo_Versão = 64 * 1024;
 inline constexpr qint64 Limite_Arquivo_Citações = 64 * 1024 * 1024;
 
-// Fetches the address over HTTP into the local file. The file is created (emptied when it stood
-// there) before anything is asked, and receives the body only once the body is whole: a 2xx status,
-// every byte its Content-Length promised, no more than `limite` bytes, each wait for data shorter
-// than the time-out and the whole transfer shorter than ten times it. Anything else is an error
-// recorded under this procedure at statement 20 (for a status, its number and reason phrase), and
-// the file stays empty. Redirects are followed as Qt's default policy allows; an address on the
-// loopback never goes through a proxy.
+// Fetches the address over HTTP into the local file. The file is made anew (whatever stood at its
+// name, a link included, is removed as it is and never written through) before anything is asked,
+// and the body is written into it as it arrives, the network layer holding no more than a few
+// blocks of it. The fetch must end with a 2xx status, every byte its Content-Length promised, no
+// more than `limite` bytes, each wait for data shorter than the time-out and the whole transfer
+// shorter than ten times it. Anything else is an error recorded under this procedure at statement
+// 20 (for a status, its number and reason phrase; a failed write of the file at 30), and the file
+// is left empty. Redirects are followed as Qt's default policy allows; an address on the loopback
+// never goes through a proxy.
 void Baixa_Nova_Versão(const QString& arquivo_local, const QString& endereço,
                        qint64 limite = Limite_Arquivo_Citações);
 

@@ -97,6 +97,8 @@ QStringList Contagens(const QString& caminho) {
 void Corrompe_Índice(const QString& caminho) {
   sqlite3* db = nullptr;
   ASSERT_EQ(ado::openDatabaseFile(caminho, false, &db), SQLITE_OK);
+  // The opener forbids writing the schema directly; this damage is done on purpose.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 0, nullptr);
   exec(db, QStringLiteral("PRAGMA writable_schema=ON"));
   exec(db, QStringLiteral("UPDATE sqlite_schema SET sql = 'CREATE INDEX idxtblPergunta ON tblPergunta (Tipo COLLATE JET)' "
                           "WHERE name = 'idxtblPergunta'"));

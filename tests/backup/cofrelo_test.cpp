@@ -7,15 +7,18 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "backup/cofrelo_fixture.h"
 #include "backup/funções_sistema.h"
+#include "database/frmAtualiza_Versão.h"
 #include "platform/ado/sqlite_opener.h"
 #include "platform/desktop/settings.h"
 #include "platform/text/cp1252.h"
 #include "platform/zip/zip_fixture.h"
 #include "platform/zip/zipkit.h"
+#include "shared/tabelas.h"
 #include "support/banco_instalado.h"
 
 using namespace cofrelotest;
@@ -348,6 +351,21 @@ INSTANTIATE_TEST_SUITE_P(
               [](const QString& p, Cofrelo::Opções&) {
                 Arquivo_Com_Banco(p, "ALTER TABLE tblConfigur RENAME TO Velha; CREATE VIEW tblConfigur AS SELECT * FROM Velha");
               }},
+        // A trigger or a view the system never makes: the next save of the configuration would run it.
+        Falha{"ForeignTrigger", false, 321,
+              [](const QString& p, Cofrelo::Opções&) {
+                Arquivo_Com_Banco(p, "CREATE TRIGGER Apaga AFTER UPDATE ON tblConfigur BEGIN DELETE FROM tblPergunta; END");
+              }},
+        Falha{"ForeignTriggerUnderTheLayersName", false, 321,
+              [](const QString& p, Cofrelo::Opções&) {
+                Arquivo_Com_Banco(p, "CREATE TRIGGER \"~JetUpdate_tblConfigur\" BEFORE UPDATE ON tblConfigur "
+                                     "BEGIN DELETE FROM tblPergunta; END");
+              }},
+        Falha{"ForeignView", false, 321,
+              [](const QString& p, Cofrelo::Opções&) {
+                Arquivo_Com_Banco(p, "CREATE VIEW Sem_Fim AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 "
+                                     "FROM r) SELECT n FROM r");
+              }},
         Falha{"NoConfigur", false, 321,
               [](const QString& p, Cofrelo::Opções&) { Arquivo_Com_Banco(p, "DROP TABLE tblConfigur"); }},
         Falha{"TwoDatabaseMembers", false, 321,
@@ -472,4 +490,126 @@ TEST_F(CofreloTest, ADestinationThatWouldReplaceASystemFileOrANonArchiveIsRefuse
   opções.destino = antiga;
   ASSERT_TRUE(Executa(opções).completo);
   EXPECT_TRUE(Contagens(Desempacota(antiga, o + QStringLiteral("/aberto"))).contains(QStringLiteral("tblPergunta=30")));
+}
+
+// ---- Links left at the run's work names ----------------------------------------------------------
+
+namespace {
+
+// Every file below the folders with its bytes, links not followed, some names left out.
+QMap<QString, QByteArray> Arquivos(const QStringList& pastas, const QStringList& fora_da_conta) {
+  QMap<QString, QByteArray> arquivos;
+  for (const QString& pasta : pastas) {
+    QDirIterator it(pasta, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString caminho = it.next();
+      if (!fora_da_conta.contains(caminho)) arquivos.insert(caminho, zipfixture::readBytes(caminho));
+    }
+  }
+  return arquivos;
+}
+
+bool Existe_Entrada(const QString& caminho) {
+  struct stat st;
+  return ::lstat(QFile::encodeName(caminho).constData(), &st) == 0;
+}
+
+}  // namespace
+
+// A link left where a run puts its work (the restore's folder, the compacted copy, the archive's
+// temporary name), pointing at a file, at a folder outside the program, at Dados itself or at the
+// program folder, goes as a link: the run goes through and nothing behind the link changes.
+TEST_F(CofreloTest, ALinkAtAWorkNameIsRemovedAsALinkAndNothingBehindItChanges) {
+  QTemporaryDir fora;
+  zipfixture::writeBytes(fora.path() + QStringLiteral("/Guardado.txt"), "de outro programa");
+  QDir(fora.path()).mkdir(QStringLiteral("sub"));
+  zipfixture::writeBytes(fora.path() + QStringLiteral("/sub/Dados.Mdb"), "de outro programa também");
+  Cria_Banco(file(QStringLiteral("Arquivado.Mdb")), 30, QStringLiteral("arquivado"));
+  Cria_Banco(file(QStringLiteral("Dados/Manutenção.Mdb")), 10, QStringLiteral("auditoria"));
+  const QByteArray arquivado = zipfixture::readBytes(file(QStringLiteral("Arquivado.Mdb")));
+  struct Caso {
+    const char* nome;
+    bool cofrelo;
+  };
+  const std::vector<Caso> casos = {{"Dados/Cofrelo.Tmp", false},
+                                   {"Dados/Cofrelo.Tmp-aB3xYz", false},
+                                   {"Dados/Compactado.Mdb", true},
+                                   {"Dados/Cópia do Banco de Dados.Zip.Tmp", true}};
+  const QStringList alvos = {file(QStringLiteral("Dados/Manutenção.Mdb")), fora.path(), QStringLiteral("."),
+                             QStringLiteral("..")};
+  // What the run itself rewrites.
+  const QStringList dela = {dados(), cópia(), file(QStringLiteral("Log de Ocorrências.Log"))};
+  for (const Caso& caso : casos) {
+    for (const QString& alvo : alvos) {
+      const QString ligação = file(QString::fromUtf8(caso.nome));
+      SCOPED_TRACE((QString::fromUtf8(caso.nome) + QStringLiteral(" -> ") + alvo).toStdString());
+      fake.boxes.clear();
+      fake.ends.clear();
+      Cria_Banco(dados(), 20, QStringLiteral("vivo"));
+      zipfixture::makeZip(cópia(), {{"Dados.Mdb", arquivado}});
+      ASSERT_EQ(::symlink(QFile::encodeName(alvo).constData(), QFile::encodeName(ligação).constData()), 0);
+      const auto antes = Arquivos({dir_.path(), fora.path()}, dela);
+
+      const Resultado r = Executa(caso.cofrelo ? backup() : restauração());
+
+      EXPECT_TRUE(r.completo);
+      EXPECT_TRUE(fake.boxes.empty());
+      EXPECT_FALSE(Existe_Entrada(ligação));
+      if (caso.cofrelo) {
+        QTemporaryDir aberto;
+        EXPECT_TRUE(Contagens(Desempacota(cópia(), aberto.path())).contains(QStringLiteral("tblPergunta=20")));
+      } else {
+        EXPECT_EQ(Consulta(dados(), QStringLiteral("SELECT count(*) FROM tblPergunta WHERE Resposta_Correta LIKE 'arquivado%'")),
+                  QStringLiteral("30"));
+      }
+      EXPECT_EQ(Arquivos({dir_.path(), fora.path()}, dela), antes);
+      EXPECT_EQ(conteúdo(QStringLiteral("Dados")),
+                (QStringList{QStringLiteral("Cópia do Banco de Dados.Zip"), QStringLiteral("Dados.Mdb"),
+                             QStringLiteral("Manutenção.Mdb")}));
+      if (Existe_Entrada(ligação)) QFile::remove(ligação);
+      QDir(file(QStringLiteral("Dados"))).mkpath(QStringLiteral("."));
+    }
+  }
+}
+
+// ---- Genuine backups -------------------------------------------------------------------------------
+
+// A database the start-up run installed, at this version or at an older one, with the triggers the
+// database layer makes for its column rules, is backed up and restored as it was.
+TEST_F(CofreloTest, AGenuineBackupOfThisVersionOrOfAnOlderOneRestores) {
+  struct Caso {
+    const char* nome;
+    int maior, menor, revisão;  // 0: this version
+  };
+  for (const Caso& caso : {Caso{"this version", 0, 0, 0}, Caso{"1.8.1", 1, 8, 1}}) {
+    SCOPED_TRACE(caso.nome);
+    for (const QString& nome : conteúdo(QStringLiteral("Dados"))) QFile::remove(file(QStringLiteral("Dados/") + nome));
+    ::Reinicia_Estado_Compartilhado();
+    const testsupport::Partida partida = testsupport::Executa_Início([&](frmAtualiza_Versão& janela) {
+      if (caso.maior == 0) return;
+      janela.Versão_Maior = caso.maior;
+      janela.Versão_Menor = caso.menor;
+      janela.Versão_Revisão = caso.revisão;
+    });
+    ASSERT_TRUE(partida.encerrou);
+    ::Reinicia_Estado_Compartilhado();
+    ASSERT_GT(Consulta(dados(), QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'trigger'")).toInt(), 0);
+    const QStringList antes = Contagens(dados());
+    fake.boxes.clear();
+    fake.ends.clear();
+    ASSERT_TRUE(Executa(backup()).completo);
+
+    // The live database moves on; the restore brings back what the archive holds.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(ado::openDatabaseFile(dados(), false, &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DELETE FROM \"tblUsuário\"", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_NE(Contagens(dados()), antes);
+
+    const Resultado r = Executa(restauração());
+
+    ASSERT_TRUE(r.completo);
+    EXPECT_TRUE(fake.boxes.empty());
+    EXPECT_EQ(Contagens(dados()), antes);
+  }
 }

@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "database/atualizações.h"
 #include "database/pacote_fixture.h"
@@ -171,6 +173,28 @@ TEST_F(InícioTest, AFirstStartInstallsEveryTableAndEndsTheProgram) {
   EXPECT_EQ(var_Tabela_Manutenção->Source(), L("tblManutenção_Banco_de_Dados"));
   EXPECT_EQ(var_Tabela_Principal->State(), ado::adStateClosed);
   EXPECT_EQ(var_Catálogo->ActiveConnection(), var_Conexão_Principal);
+}
+
+// A link standing where the folder "Temp" was, pointing at a folder outside the program or at the
+// program folder itself, goes as a link: nothing behind it is deleted. (Not "..": on a program that
+// went through it, that would be the system's temporary folder.)
+TEST_F(InícioTest, ALinkInThePlaceOfTheFolderTempGoesAsALink) {
+  QTemporaryDir fora;
+  zipfixture::writeBytes(fora.filePath(L("Guardado.txt")), "de outro programa");
+  for (const QString& alvo : {fora.path(), L(".")}) {
+    SCOPED_TRACE(alvo.toStdString());
+    for (const char* banco : {"Dados/Dados.Mdb", "Dados/Manutenção.Mdb"}) QFile::remove(file(L(banco)));
+    ASSERT_EQ(::symlink(QFile::encodeName(alvo).constData(), QFile::encodeName(file(L("Temp"))).constData()), 0);
+    writeFile(L("Notas.txt"), "do programa");
+
+    EXPECT_TRUE(próximo_início().encerrou);
+
+    EXPECT_FALSE(QFileInfo(file(L("Temp"))).isSymLink());
+    EXPECT_EQ(zipfixture::readBytes(fora.filePath(L("Guardado.txt"))), QByteArray("de outro programa"));
+    EXPECT_EQ(readFile(L("Notas.txt")), QByteArray("do programa"));
+    EXPECT_TRUE(QFileInfo::exists(file(L("Dados/Dados.Mdb"))));
+    QFile::remove(file(L("Temp")));
+  }
 }
 
 // --- older databases -----------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // The built Renovex run as a process in a program folder whose Dados.Mdb the start-up run
 // installed, against a real HTTP server on 127.0.0.1.
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -9,7 +11,12 @@
 #include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/desktop/app.h"
 #include "platform/text/cp1252.h"
@@ -77,6 +84,64 @@ class RenovexProcessoTest : public testsupport::BancoInstaladoTest {
     if (!execução.terminou) processo.kill(), processo.waitForFinished();
     execução.código = processo.exitStatus() == QProcess::NormalExit ? processo.exitCode() : -1;
     return execução;
+  }
+
+  // The same run in a process of its own started here, so that its own peak memory can be read
+  // (the largest resident size, in KiB, that wait4 reports for it).
+  struct Medição {
+    bool terminou = false;
+    int código = -1;
+    long pico_kib = 0;
+  };
+  Medição executaMedindo(const QMap<QString, QString>& variáveis = {}) {
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    for (const char* nome : {"QUIRIBO_UNIDADES", "RENOVEX_SITE", "RENOVEX_TEMPO_LIMITE", "http_proxy", "HTTP_PROXY"})
+      ambiente.remove(QString::fromLatin1(nome));
+    ambiente.insert(QStringLiteral("RENOVEX_SITE"), servidor_->endereço() + u'/');
+    for (auto it = variáveis.begin(); it != variáveis.end(); ++it) ambiente.insert(it.key(), it.value());
+    // Everything the child needs is made before the fork: after it, only exec.
+    QList<QByteArray> textos;
+    for (const QString& linha : ambiente.toStringList()) textos << linha.toLocal8Bit();
+    std::vector<char*> envp;
+    for (QByteArray& texto : textos) envp.push_back(texto.data());
+    envp.push_back(nullptr);
+    QByteArray programa = QFile::encodeName(file("Renovex"));
+    const QByteArray pasta = QFile::encodeName(servidos_.path());
+    char* argv[] = {programa.data(), nullptr};
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+      if (::chdir(pasta.constData()) != 0) ::_exit(126);
+#if !defined(__SANITIZE_ADDRESS__)
+      // As tight as the address space of the runs that failed before: a run that would swallow
+      // the memory fails here instead of taking the machine with it.
+      const rlimit limite{1536LL << 20, 1536LL << 20};
+      ::setrlimit(RLIMIT_AS, &limite);
+#endif
+      ::execve(programa.constData(), argv, envp.data());
+      ::_exit(127);
+    }
+    Medição medição;
+    if (filho < 0) return medição;
+    int estado = 0;
+    rusage uso{};
+    QDeadlineTimer prazo(60000);
+    for (;;) {
+      const pid_t fim = ::wait4(filho, &estado, WNOHANG, &uso);
+      if (fim == filho) {
+        medição.terminou = true;
+        break;
+      }
+      if (fim < 0) return medição;
+      if (prazo.hasExpired()) {
+        ::kill(filho, SIGKILL);
+        ::wait4(filho, &estado, 0, &uso);
+        break;
+      }
+      QThread::msleep(20);
+    }
+    medição.código = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+    medição.pico_kib = uso.ru_maxrss;
+    return medição;
   }
 
   // The log as its lines, after checking that it is cp1252 with CR LF line ends.
@@ -402,8 +467,9 @@ TEST_F(RenovexProcessoTest, AFailedFetchIsRecordedAndLeavesNoTempMdb) {
     QStringList ficam;
   };
   const QString fechado = QStringLiteral("http://127.0.0.1:%1").arg(renovextest::Porta_Fechada());
-  const QStringList da_versão = {"Ajuda/Citando.Txt", "Ajuda/Citacao.Tmp"};
-  const QStringList do_arquivo = {"Ajuda/Citando.Txt", "Ajuda/Citacao.Tmp", "Ajuda/Citacao.Zip"};
+  // The run's marker goes with the failure: nothing keeps the next run waiting.
+  const QStringList da_versão = {"Ajuda/Citacao.Tmp"};
+  const QStringList do_arquivo = {"Ajuda/Citacao.Tmp", "Ajuda/Citacao.Zip"};
   const std::vector<Caso> casos = {
       {"404 for the version file", Caminho_Versão, {Falha::Estado, 404}, {}, "404", "Not Found", da_versão},
       {"500 for the archive", Caminho_Arquivo, {Falha::Estado, 500}, {}, "500", "Internal Server Error", do_arquivo},
@@ -451,6 +517,118 @@ TEST_F(RenovexProcessoTest, AMissingDadosMdbOrAnEmptyConfigurationIsRecordedAtIt
   esperaRegistro(QStringLiteral("Form_Load"), 260);
   EXPECT_FALSE(QFileInfo::exists(file("Dados/Dados.Mdb")));
   EXPECT_EQ(servidor_->pedidos(), QStringList());
+}
+
+// A hostile server never makes the run hold the body in memory: an endless body is cut at the cap
+// while it is written to the file, a body cut short and a server that stalls are stopped; each
+// failure leaves its record, an empty Citacao.Zip and no marker, so the next run updates at once.
+TEST_F(RenovexProcessoTest, AHostileServerIsStoppedWithinBoundedMemoryAndTheNextRunIsNotKeptWaiting) {
+  serve(Caminho_Versão, "124");
+  const QByteArray mdb = citação();
+  serveArquivo(mdb);
+  struct Caso {
+    const char* nome;
+    Falha falha;
+    QMap<QString, QString> ambiente;
+    QString número;
+  };
+  const std::vector<Caso> casos = {
+      {"an endless chunked body", {Falha::Corpo_Sem_Fim}, {}, QStringLiteral("299")},
+      {"a body that stops midway", {Falha::Corpo_Cortado}, {}, QString()},
+      {"a server that stalls midway", {Falha::Pausa_No_Meio}, {{"RENOVEX_TEMPO_LIMITE", "1"}}, QStringLiteral("4")},
+  };
+  // Beyond what a run that fetches a small archive takes, a hostile one may take less than the cap on
+  // the archive: the body is never held whole.
+  const long cap_kib = 64 * 1024;
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    for (const QString& nome : restantes(Arquivos_de_Trabalho + QStringList{"Log de Ocorrências.Log", "Dados/Temp.Mdb"}))
+      QFile::remove(file(nome));
+    servidor_->falha(Caminho_Arquivo, caso.falha);
+
+    const Medição medição = executaMedindo(caso.ambiente);
+
+    ASSERT_TRUE(medição.terminou);
+    EXPECT_EQ(medição.código, 1);
+    esperaRegistro(QStringLiteral("Baixa_Nova_Versão"), 20, caso.número);
+    EXPECT_EQ(restantes(Arquivos_de_Trabalho), QStringList({"Ajuda/Citacao.Tmp", "Ajuda/Citacao.Zip"}));
+    EXPECT_EQ(QFileInfo(file("Ajuda/Citacao.Zip")).size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(file("Dados/Temp.Mdb")));
+
+    // The server mended, the next run fetches and hands over.
+    servidor_->falha(Caminho_Arquivo, {});
+    QFile::remove(file("Log de Ocorrências.Log"));
+    const Medição seguinte = executaMedindo();
+    ASSERT_TRUE(seguinte.terminou);
+    EXPECT_EQ(seguinte.código, 0);
+    EXPECT_LT(medição.pico_kib, seguinte.pico_kib + cap_kib) << "a run that fetched a small archive took "
+                                                                << seguinte.pico_kib << " KiB";
+    EXPECT_EQ(readFile("Dados/Temp.Mdb"), mdb);
+    EXPECT_EQ(restantes(Arquivos_de_Trabalho), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(file("Log de Ocorrências.Log")));
+  }
+}
+
+// --- Links planted at the run's work names ------------------------------------------------------------
+
+namespace {
+
+// Every file below the folders with its bytes, links not followed.
+QMap<QString, QByteArray> Fotografia(const QStringList& pastas) {
+  QMap<QString, QByteArray> arquivos;
+  for (const QString& pasta : pastas) {
+    QDirIterator it(pasta, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString caminho = it.next();
+      arquivos.insert(caminho, zipfixture::readBytes(caminho));
+    }
+  }
+  return arquivos;
+}
+
+bool Existe_Entrada(const QString& caminho) {
+  struct stat st;
+  return ::lstat(QFile::encodeName(caminho).constData(), &st) == 0;
+}
+
+}  // namespace
+
+// A link at a work name, pointing at the live database, at a folder outside the program, at its own
+// folder or at the program folder, is removed as a link: the update goes through and every file it
+// could reach is as it was.
+TEST_F(RenovexProcessoTest, ALinkAtAWorkNameIsRemovedAsALinkAndNothingBehindItChanges) {
+  serve(Caminho_Versão, "124");
+  const QByteArray mdb = citação();
+  serveArquivo(mdb);
+  QTemporaryDir fora;
+  zipfixture::writeBytes(fora.filePath("Guardado.txt"), "de outro programa");
+  const QStringList nomes = {"Ajuda/Citacao.Tmp", "Ajuda/Citacao.Zip", "Ajuda/Citando.Txt", "Ajuda/Citação.Mdb",
+                             "Dados/Temp.Mdb.parcial"};
+  const QStringList alvos = {file("Dados/Dados.Mdb"), fora.path(), QStringLiteral("."), QStringLiteral("..")};
+  for (const QString& nome : nomes) {
+    for (const QString& alvo : alvos) {
+      SCOPED_TRACE((nome + QStringLiteral(" -> ") + alvo).toStdString());
+      for (const QString& resto : restantes(Arquivos_de_Trabalho + QStringList{"Log de Ocorrências.Log", "Dados/Temp.Mdb"}))
+        QFile::remove(file(resto));
+      ASSERT_EQ(::symlink(QFile::encodeName(alvo).constData(), QFile::encodeName(file(nome)).constData()), 0);
+      const auto antes = Fotografia({dir_.path(), fora.path()});
+
+      const auto execução = executa();
+
+      ASSERT_TRUE(execução.terminou);
+      EXPECT_EQ(execução.código, 0);
+      EXPECT_FALSE(QFileInfo::exists(file("Log de Ocorrências.Log")));
+      EXPECT_EQ(readFile("Dados/Temp.Mdb"), mdb);
+      EXPECT_FALSE(Existe_Entrada(file(nome)));
+      const auto depois = Fotografia({dir_.path(), fora.path()});
+      for (auto it = antes.begin(); it != antes.end(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        ASSERT_TRUE(depois.contains(it.key()));
+        EXPECT_TRUE(depois.value(it.key()) == it.value());
+      }
+      if (Existe_Entrada(file(nome))) QFile::remove(file(nome));
+    }
+  }
 }
 
 // Killed at any moment, the run leaves Dados.Mdb as it was and Temp.Mdb absent, old or whole.

@@ -54,6 +54,17 @@ void Responde(const std::shared_ptr<ServidorHttp::Estado>& estado, QTcpSocket* s
         soquete->write(bloco.left(qMin<qint64>(bloco.size(), falha.tamanho - enviado)));
       return fecha();
     }
+    case Falha::Corpo_Sem_Fim: {
+      soquete->write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n");
+      const QByteArray pedaço = QByteArray::number(64 * 1024, 16) + "\r\n" + QByteArray(64 * 1024, 'x') + "\r\n";
+      // Only as much waits in the socket as a few chunks: the server never runs out of memory itself.
+      const auto envia = [soquete, pedaço] {
+        while (soquete->state() == QAbstractSocket::ConnectedState && soquete->bytesToWrite() < 4 * pedaço.size())
+          soquete->write(pedaço);
+      };
+      QObject::connect(soquete, &QTcpSocket::bytesWritten, soquete, envia);
+      return envia();
+    }
     default:
       break;
   }
@@ -63,6 +74,10 @@ void Responde(const std::shared_ptr<ServidorHttp::Estado>& estado, QTcpSocket* s
     return fecha();
   }
   const QByteArray corpo = arquivo.readAll();
+  if (falha.tipo == Falha::Pausa_No_Meio) {
+    soquete->write(Cabeçalho(200, corpo.size()) + corpo.left(corpo.size() / 2));
+    return;  // nothing more, until the client gives up or the server stops
+  }
   if (falha.tipo == Falha::Corpo_Cortado) {
     soquete->write(Cabeçalho(200, corpo.size()) + corpo.left(corpo.size() / 2));
     soquete->flush();

@@ -13,7 +13,10 @@
 namespace renovextest {
 
 struct Falha {
-  enum Tipo { Nenhuma, Estado, Silêncio, Corpo_Cortado, Corpo_Excessivo, Redirecionamento_Circular };
+  // Corpo_Sem_Fim: chunks of 64 KB without end, sent as fast as the client takes them;
+  // Pausa_No_Meio: the file's Content-Length and half its bytes, then nothing, the connection open.
+  enum Tipo { Nenhuma, Estado, Silêncio, Corpo_Cortado, Corpo_Excessivo, Redirecionamento_Circular, Corpo_Sem_Fim,
+              Pausa_No_Meio };
   Tipo tipo = Nenhuma;
   int estado = 0;          // for Estado: 404, 500 …
   qint64 tamanho = 0;      // for Corpo_Excessivo: bytes sent without a Content-Length

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <cerrno>
 
+#include "platform/ado/database.h"
 #include "platform/ado/failures.h"
 #include "platform/ado/sqlite_opener.h"
 #include "platform/error.h"
@@ -189,6 +190,18 @@ void checkDatabaseFile(const QString& path, const QString& requiredTable) {
     throw;
   }
   sqlite3_close(db);
+  if (!requiredTable.isEmpty()) {
+    // Only this system's data: no trigger or view the schema's own steps would not have made.
+    QStringList foreign;
+    try {
+      foreign = detail::Database::open(path)->foreignSchemaObjects();
+    } catch (const vb::Error& error) {
+      throw vb::Error(321, path + QStringLiteral(": ") + error.description);
+    }
+    if (!foreign.isEmpty())
+      throw vb::Error(321, path + QStringLiteral(": not a database of this program (") + foreign.join(QStringLiteral(", ")) +
+                               QStringLiteral(")"));
+  }
 }
 
 void compactDatabase(const QString& path, const QString& scratch, bool keepScratch) {

@@ -49,8 +49,9 @@ class HeldDatabase {
 
 // Checks a database file on its own (321 when it is not sound, 53 when it is missing). With
 // `requiredTable`, the file must also be one of this layer's databases (its column and index
-// records present) holding that table, recorded in them, with at least one row; anything else is
-// 321 as well.
+// records present) holding that table, recorded in them, with at least one row, and no trigger or
+// view this layer would not have made (see Database::foreignSchemaObjects); anything else is 321 as
+// well.
 void checkDatabaseFile(const QString& path, const QString& requiredTable = QString());
 
 // The whole compaction of one database: holds it exclusively, checks it, writes the compacted copy to

@@ -785,9 +785,7 @@ void Database::dropTriggers(const QString& table) {
 
 // The rules SQLite cannot hold by itself, as triggers: a text no longer than its column, no
 // zero-length text where the column does not allow it, no Null in a primary key.
-void Database::rebuildTriggers(const QString& tableName) {
-  dropTriggers(tableName);
-  tables_.remove(jet::nameKey(tableName));
+QStringList Database::ruleTriggers(const QString& tableName) {
   TableInfoPtr t = requireTable(tableName);
   QStringList onInsert, onUpdate;
   for (const ColumnInfo& c : t->columns) {
@@ -817,14 +815,42 @@ void Database::rebuildTriggers(const QString& tableName) {
       onUpdate << rule;
     }
   }
-  if (onInsert.isEmpty()) return;
-  execute(QStringLiteral("CREATE TRIGGER ") + q(QStringLiteral("~JetInsert_") + t->name) +
-          QStringLiteral(" BEFORE INSERT ON ") + q(t->name) + QStringLiteral(" BEGIN ") +
-          onInsert.join(QStringLiteral("; ")) + QStringLiteral("; END"));
-  execute(QStringLiteral("CREATE TRIGGER ") + q(QStringLiteral("~JetUpdate_") + t->name) +
-          QStringLiteral(" BEFORE UPDATE ON ") + q(t->name) + QStringLiteral(" BEGIN ") +
-          onUpdate.join(QStringLiteral("; ")) + QStringLiteral("; END"));
+  if (onInsert.isEmpty()) return {};
+  return {QStringLiteral("CREATE TRIGGER ") + q(QStringLiteral("~JetInsert_") + t->name) +
+              QStringLiteral(" BEFORE INSERT ON ") + q(t->name) + QStringLiteral(" BEGIN ") +
+              onInsert.join(QStringLiteral("; ")) + QStringLiteral("; END"),
+          QStringLiteral("CREATE TRIGGER ") + q(QStringLiteral("~JetUpdate_") + t->name) +
+              QStringLiteral(" BEFORE UPDATE ON ") + q(t->name) + QStringLiteral(" BEGIN ") +
+              onUpdate.join(QStringLiteral("; ")) + QStringLiteral("; END")};
 }
+
+void Database::rebuildTriggers(const QString& tableName) {
+  dropTriggers(tableName);
+  tables_.remove(jet::nameKey(tableName));
+  for (const QString& sql : ruleTriggers(tableName)) execute(sql);
+}
+
+QStringList Database::foreignSchemaObjects() {
+  struct Objeto {
+    QString type, name, table, sql;
+  };
+  std::vector<Objeto> objects;
+  {
+    Statement s = prepare(QStringLiteral(
+        "SELECT type, name, tbl_name, sql FROM sqlite_schema WHERE type IN ('trigger', 'view') ORDER BY name"));
+    while (s.next()) objects.push_back({s.text(0), s.text(1), s.text(2), s.text(3)});
+  }
+  QStringList foreign;
+  for (const Objeto& o : objects) {
+    // The layer makes no view; a trigger must be, word for word, one it makes for its table from
+    // the column records the file holds.
+    const bool own = o.type == QLatin1String("trigger") && table(o.table) && ruleTriggers(o.table).contains(o.sql);
+    if (!own) foreign << o.type + u' ' + o.name;
+  }
+  return foreign;
+}
+
+
 
 void Database::createTable(const QString& name, const std::vector<ColumnDef>& columnsIn) {
   refreshSchema();

@@ -170,6 +170,12 @@ class Database {
   void alterColumn(const QString& table, const QString& column, int type, int size);
   void createIndex(const QString& table, const IndexDef& index);
   void dropIndex(const QString& table, const QString& index);
+  // The triggers that hold a table's column rules, as this layer makes them from what it knows of
+  // the table (empty when the table has no rule).
+  QStringList ruleTriggers(const QString& table);
+  // The file's triggers and views that this layer would not have made ("trigger name", "view
+  // name"): every view, and every trigger that is not one of ruleTriggers of its table.
+  QStringList foreignSchemaObjects();
 
  private:
   Database(QString path, sqlite3* db);

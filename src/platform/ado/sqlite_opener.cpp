@@ -79,6 +79,11 @@ int run(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nu
 int busyTimeoutMs() { return busyTimeout; }
 void setBusyTimeoutMs(int milliseconds) { busyTimeout = milliseconds; }
 
+void protectFromSchema(sqlite3* db) {
+  sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+}
+
 void installJetFunctions(sqlite3* db) {
   const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
   sqlite3_create_collation(db, "JET", SQLITE_UTF8, nullptr, jetCollation);
@@ -98,6 +103,7 @@ int openDatabaseFile(const QString& path, bool create, sqlite3** handle) {
     return rc;
   }
   sqlite3_extended_result_codes(db, 1);
+  protectFromSchema(db);
   sqlite3_busy_handler(db, waitWhileBusy, nullptr);
   installJetFunctions(db);
   // Reading the journal mode reads the file's header: a file that is no database fails here.

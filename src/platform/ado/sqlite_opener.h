@@ -20,6 +20,11 @@ void setBusyTimeoutMs(int milliseconds);
 // reported here (SQLITE_NOTADB), not at the first query.
 int openDatabaseFile(const QString& path, bool create, sqlite3** handle);
 
+// Every handle is opened as one on a file from outside may be: a schema is not trusted to call the
+// program's functions from its views, triggers or defaults, and no statement may write the file's
+// structure directly (SQLite's TRUSTED_SCHEMA off, DEFENSIVE on). For a handle opened some other way.
+void protectFromSchema(sqlite3* handle);
+
 // Installs the collation and functions on a handle opened some other way.
 void installJetFunctions(sqlite3* handle);
 
