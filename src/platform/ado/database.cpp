@@ -850,8 +850,6 @@ QStringList Database::foreignSchemaObjects() {
   return foreign;
 }
 
-
-
 void Database::createTable(const QString& name, const std::vector<ColumnDef>& columnsIn) {
   refreshSchema();
   if (name.trimmed().isEmpty()) failInvalidArgument();
