@@ -498,6 +498,7 @@ TEST_F(Exportação, OnAFullDiskEveryQuestionIsCopiedAndStampedOrNone) {
       pacote->Close();
     }
     ASSERT_EQ(fake.boxes.size(), 1u) << boxes().join(u'\n').toStdString();
+    EXPECT_TRUE(testsupport::Escritor_Livre(App::File("Dados/Dados.Mdb")));
     EXPECT_TRUE(fake.ends.empty());
     EXPECT_TRUE(janela->isVisible());
     EXPECT_TRUE(janela->cmdExportação->isEnabled());
