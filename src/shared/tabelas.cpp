@@ -380,6 +380,8 @@ bool Finaliza_Transação() {
 
 void Desfaz_Transação() {
   const desktop::BusyPointer ponteiro(Ícone_Alteração);
+  // Work undone is over: nothing is left to start over.
+  var_Transação_Recomeçada = false;
   if (var_Estado_Transação != Iniciou) return;
   for (const auto& conexão : Conexões_da_Transação())
     Prossegue(Módulo, QStringLiteral("Desfaz_Transação"), __LINE__, [&] { conexão->RollbackTrans(); });
