@@ -582,7 +582,9 @@ TEST_F(Usuario, ADeletionThatWaitsForARightAnotherCopyHoldsGoesInWholeAndLetsItS
       if (!salvou.isEmpty() || fake.sleptMs < segundos * 1000) return;
       outra->write("salva\n");
       outra->waitForBytesWritten(5000);
-      salvou = testsupport::waitForLine(*outra, QStringLiteral("SALVOU")) ? QStringLiteral("sim") : QStringLiteral("não");
+      salvou = testsupport::waitForLine(*outra, QStringLiteral("SALVOU"), 5000) ? QStringLiteral("sim") : QStringLiteral("não");
+      // A refused save leaves the row held: the other copy gives it up, so that the deletion ends.
+      if (salvou != QStringLiteral("sim")) outra->write("fim\n");
     };
     clica(janela->cmdExclusão);
     fake.onEvents = nullptr;
