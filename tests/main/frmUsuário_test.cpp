@@ -584,7 +584,10 @@ TEST_F(Usuario, ADeletionThatWaitsForARightAnotherCopyHoldsGoesInWholeAndLetsItS
       outra->waitForBytesWritten(5000);
       salvou = testsupport::waitForLine(*outra, QStringLiteral("SALVOU"), 5000) ? QStringLiteral("sim") : QStringLiteral("não");
       // A refused save leaves the row held: the other copy gives it up, so that the deletion ends.
-      if (salvou != QStringLiteral("sim")) outra->write("fim\n");
+      if (salvou != QStringLiteral("sim")) {
+        outra->write("fim\n");
+        outra->waitForBytesWritten(5000);
+      }
     };
     clica(janela->cmdExclusão);
     fake.onEvents = nullptr;
