@@ -315,9 +315,7 @@ void frmAdaptação::cmdAlteração_Click() {
       return;
     }
     if (!Registro_Ainda_Existe(22)) return;
-    Inicia_Transação();
-    Trava(var_Tabela_Principal, var_Conexão_Principal, false);
-    if (!var_Registro_Travado) return;
+    if (!Inicia_Operação(var_Tabela_Principal)) return;
     // The lock read the request as it is stored now: another copy may have saved it since.
     const ado::RecordsetPtr tabela = var_Tabela_Principal;
     txtAdaptação->setPlainText(vb::Trim(tabela->Fields("Adaptação").Value().toString()));
@@ -346,19 +344,7 @@ void frmAdaptação::cmdExclusão_Click() {
     }
     if (!Registro_Ainda_Existe(23)) return;
     const ado::RecordsetPtr tabela = var_Tabela_Principal;
-    Inicia_Transação();
-    Trava(tabela, var_Conexão_Principal, false);
-    if (!var_Registro_Travado) return;
-    var_Operação_Atual = Exclusão;
-    setWindowTitle(Título_da_Adaptação(Exclusão, Código_Exibido));
-
-    const desktop::Busy ocupada(this);
-    if (Confirma(*this)) {
-      Exclui_Registro(tabela);
-    } else {
-      Desiste_da_Exclusão(tabela);
-    }
-    Exibir_Campos();
+    Exclusão_Confirmada(tabela, [this] { setWindowTitle(Título_da_Adaptação(Exclusão, Código_Exibido)); });
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("cmdExclusão_Click"));
   }
@@ -383,13 +369,13 @@ void frmAdaptação::cmdOk_Click() {
       tabela->Fields("Código_Sistema").setValue(static_cast<std::int32_t>(vb::Val(txtCódigo_Sistema->text())));
       tabela->Fields("Nome_Sistema").setValue(Texto_ou_Nulo(vb::Left(lblSistema->text(), 50)));
       Grava(tabela, false);
-      Finaliza_Transação();
+      Conclui_Operação(tabela);
       if (var_Duplicidade_Exibida) Abre_Tabelas();
       var_Duplicidade_Exibida = false;
     } else {
       Descarta_Edição();
     }
-    Finaliza_Transação();
+    Conclui_Operação(var_Tabela_Principal);
     Fecha_Pesquisa_Ativa();
     Exibir_Campos();
     Habilitar_Comandos(*this);
@@ -405,18 +391,7 @@ void frmAdaptação::cmdCancelar_Click() {
     Habilitar_Comandos(*this);
     cmdExportação->setEnabled(true);
     cmdImportação->setEnabled(true);
-    Descarta_Edição();
-    const ado::RecordsetPtr tabela = var_Tabela_Principal;
-    if (Lastrec(Tabela, var_Conexão_Principal) != 0 && var_Operação_Atual != Inclusão) {
-      // Reading the row again drops what was typed.
-      if (!tabela->EOF_()) {
-        tabela->MoveNext();
-        tabela->MovePrevious();
-      }
-      Exibir_Campos();
-    }
-    Finaliza_Transação();
-    var_Operação_Atual = Consulta;
+    Cancela_Operação(var_Tabela_Principal);
     // An armed import is given up.
     var_Modo_Importação = false;
     txtAdaptação->setEnabled(true);

@@ -248,9 +248,7 @@ void frmDinâmica::cmdAlteração_Click() {
       return;
     }
     if (!Registro_Ainda_Existe(22)) return;
-    Inicia_Transação();
-    Trava(var_Tabela_Principal, var_Conexão_Principal, false);
-    if (!var_Registro_Travado) return;
+    if (!Inicia_Operação(var_Tabela_Principal)) return;
     // The lock read the dynamic as it is stored now: another copy may have saved it since.
     Mostra_Campos();
     var_Operação_Atual = Alteração;
@@ -276,19 +274,9 @@ void frmDinâmica::cmdExclusão_Click() {
     }
     if (!Registro_Ainda_Existe(23)) return;
     const ado::RecordsetPtr tabela = var_Tabela_Principal;
-    Inicia_Transação();
-    Trava(tabela, var_Conexão_Principal, false);
-    if (!var_Registro_Travado) return;
-    var_Operação_Atual = Exclusão;
-    setWindowTitle(Título_da_Dinâmica(Exclusão, Código_Exibido, QStringLiteral(" dd Dinâmica ")));
-
-    const desktop::Busy ocupada(this);
-    if (Confirma(*this)) {
-      Exclui_Registro(tabela);
-    } else {
-      Desiste_da_Exclusão(tabela);
-    }
-    Exibir_Campos();
+    Exclusão_Confirmada(tabela, [this] {
+      setWindowTitle(Título_da_Dinâmica(Exclusão, Código_Exibido, QStringLiteral(" dd Dinâmica ")));
+    });
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("cmdExclusão_Click"));
   }
@@ -321,7 +309,7 @@ void frmDinâmica::cmdOk_Click() {
       tabela->Fields("Data_Última_Realização")
           .setValue(vb::Trim(data).isEmpty() ? QVariant() : dia.isValid() ? QVariant(vb::FormatDate(dia)) : QVariant(data));
       Grava(tabela, false);
-      Finaliza_Transação();
+      Conclui_Operação(tabela);
       if (var_Duplicidade_Exibida) Abre_Tabelas();
       var_Duplicidade_Exibida = false;
     } else {
@@ -329,7 +317,7 @@ void frmDinâmica::cmdOk_Click() {
     }
     cmdImpressão->setEnabled(true);
     cmdExportação->setEnabled(true);
-    Finaliza_Transação();
+    Conclui_Operação(var_Tabela_Principal);
     Fecha_Pesquisa_Ativa();
     Exibir_Campos();
     Habilitar_Comandos(*this);
@@ -343,18 +331,7 @@ void frmDinâmica::cmdCancelar_Click() {
     Habilitar_Comandos(*this);
     cmdImpressão->setEnabled(true);
     cmdExportação->setEnabled(true);
-    Descarta_Edição();
-    const ado::RecordsetPtr tabela = var_Tabela_Principal;
-    if (Lastrec(tabela->Source(), var_Conexão_Principal) != 0 && var_Operação_Atual != Inclusão) {
-      // Reading the row again drops what was typed.
-      if (!tabela->EOF_()) {
-        tabela->MoveNext();
-        tabela->MovePrevious();
-      }
-      Exibir_Campos();
-    }
-    Finaliza_Transação();
-    var_Operação_Atual = Consulta;
+    Cancela_Operação(var_Tabela_Principal);
     cmdAlteração->setFocus();
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("cmdCancelar_Click"));

@@ -172,7 +172,7 @@ void Percorre_Registros(const QString& tabela, QWidget& janela, const std::funct
       if (!qualifica || qualifica()) {
         Trava(var_Tabela_Principal, var_Conexão_Principal, true);
         // Another copy held the row: waiting for it undid the pass, which starts over.
-        if (var_Estado_Transação != QStringLiteral("Iniciou Transação")) {
+        if (Transação_Recomeçada()) {
           tomada = true;
           break;
         }

@@ -82,8 +82,10 @@ void Cria_Banco_Intercâmbio(const QString& caminho) {
 namespace {
 
 void Fecha_Temporária() {
-  if (!var_Conexão_Temporária->ConnectionString().isEmpty() && var_Conexão_Temporária->State() == ado::adStateOpen)
+  if (!var_Conexão_Temporária->ConnectionString().isEmpty() && var_Conexão_Temporária->State() == ado::adStateOpen) {
+    if (!var_Conexão_Temporária->InTransaction()) var_Conexão_Temporária->DetachDatabase(Esquema_Dados);
     Fechar_Conexão(var_Conexão_Temporária);
+  }
 }
 
 void Abre_Temporária(const QString& conexão) { var_Conexão_Temporária->Open(conexão, QString(), QString(), -1); }
@@ -133,9 +135,10 @@ void Recria_Tabela_Intercâmbio(const QString& caminho, const QString& tabela) {
   Abre_Temporária(Conexão_Arquivo(caminho));
 }
 
-void Inicia_Lote_Recriando(const QString& caminho, const QString& tabela) {
+void Inicia_Lote_Recriando(const QString& caminho, const QString& tabela, bool com_dados) {
   Fecha_Temporária();
   Abre_Temporária(Conexão_Arquivo(caminho));
+  if (com_dados) var_Conexão_Temporária->AttachDatabase(Arquivo_da_Pasta_Dados(QStringLiteral("Dados.Mdb")), Esquema_Dados);
   Inicia_Lote();
   var_Catálogo->setActiveConnection(var_Conexão_Temporária);
   if (Tabela_Existe(tabela)) var_Catálogo->Tables().Delete(tabela);

@@ -50,7 +50,11 @@ void Recria_Tabela_Intercâmbio(const QString& caminho, const QString& tabela);
 // the batch begins (Inicia_Lote), and the table is deleted and built anew inside it, ready for
 // Abre_Tabela_Temporária. A batch that is refused or undone gives the file back with the table it
 // held before, rows and all. The catalog is left on the main connection. The file must exist.
-void Inicia_Lote_Recriando(const QString& caminho, const QString& tabela);
+// With `com_dados`, Dados.Mdb is reachable from the temporary connection as [Dados] (Esquema_Dados),
+// so that what the batch writes into the register through it and the copy commit as one, even
+// against a kill between the two files; giving the connection back lets it go.
+void Inicia_Lote_Recriando(const QString& caminho, const QString& tabela, bool com_dados = false);
+inline const QString Esquema_Dados = QStringLiteral("Dados");
 
 // The temporary connection (closed with Fechar_Conexão when open) opened on the file, its tables
 // as they are, ready for Abre_Tabela_Temporária.

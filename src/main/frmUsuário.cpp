@@ -338,9 +338,7 @@ void frmUsuário::cmdAlteração_Click() {
       return;
     }
     if (!Registro_Ainda_Existe(22)) return;
-    Inicia_Transação();
-    Trava(var_Tabela_Principal, var_Conexão_Principal, false);
-    if (!var_Registro_Travado) return;
+    if (!Inicia_Operação(var_Tabela_Principal)) return;
     // The lock read the row as it is stored now: another copy may have saved it, or the user's
     // rights, since they were shown.
     Mostra_Campos();
@@ -391,38 +389,23 @@ void frmUsuário::cmdExclusão_Click() {
       Exibir_Campos();
       return;
     }
-    Inicia_Transação();
-    Trava(tabela, var_Conexão_Principal, false);
-    if (!var_Registro_Travado) return;
-    var_Operação_Atual = Exclusão;
-    setWindowTitle(Título_Operação());
-
-    {
-      const desktop::Busy ocupada(this);
-      if (!Confirma(*this)) {
-        Desiste_da_Exclusão(tabela);
-        Exibir_Campos();
-      } else {
-        // The user's rights go with the user; each row is waited for while another copy holds it.
-        const ado::RecordsetPtr permissões = var_Tabela_Secundária;
-        if (Lastrec(permissões->Source(), var_Conexão_Secundária) != 0) permissões->MoveFirst();
-        bool excluído = true;
-        while (!permissões->EOF_()) {
-          if (vb::Trim(permissões->Fields("Usuário").Value().toString()) == usuário) {
-            Trava(permissões, var_Conexão_Secundária, true);
-            excluído = Grava(permissões, true);
-          }
-          if (!excluído) break;
-          permissões->MoveNext();
-          desktop::DoEvents();
+    // The user's rights go with the user; each row is waited for while another copy holds it. A
+    // refused deletion (told once) takes back with it the rights deleted before it: the user stays
+    // whole and is shown again.
+    Exclusão_Confirmada(tabela, [this] { setWindowTitle(Título_Operação()); }, [usuário] {
+      // Read afresh: a deletion that starts over finds again the rights its undoing put back.
+      const ado::RecordsetPtr permissões = var_Tabela_Secundária;
+      permissões->Requery();
+      if (Lastrec(permissões->Source(), var_Conexão_Secundária) != 0) permissões->MoveFirst();
+      for (; !permissões->EOF_(); permissões->MoveNext()) {
+        if (vb::Trim(permissões->Fields("Usuário").Value().toString()) == usuário) {
+          Trava(permissões, var_Conexão_Secundária, true);
+          if (!Grava(permissões, true)) return false;
         }
-        // A refused deletion (told once) takes back with it the rights deleted before it: the user
-        // stays whole and is shown again.
-        if (excluído) Exclui_Registro(tabela);
-        else Desfaz_Transação();
-        Exibir_Campos();
+        desktop::DoEvents();
       }
-    }
+      return true;
+    });
     // The commands were off while the window was busy: the focus goes back to them, never into a field.
     cmdAlteração->setFocus();
   } catch (const vb::Error& e) {
@@ -435,18 +418,7 @@ void frmUsuário::cmdCancelar_Click() {
     fraPermissão->setEnabled(false);
     fraUsuário->setEnabled(true);
     Habilitar_Comandos(*this);
-    Descarta_Edição();
-    const ado::RecordsetPtr tabela = var_Tabela_Principal;
-    if (Lastrec(tabela->Source(), var_Conexão_Principal) != 0 && var_Operação_Atual != Inclusão) {
-      // Reading the row again drops what was typed.
-      if (!tabela->EOF_()) {
-        tabela->MoveNext();
-        tabela->MovePrevious();
-      }
-      Exibir_Campos();
-    }
-    Finaliza_Transação();
-    var_Operação_Atual = Consulta;
+    Cancela_Operação(var_Tabela_Principal);
     cmdAlteração->setFocus();
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("cmdCancelar_Click"));
@@ -513,7 +485,7 @@ void frmUsuário::cmdOk_Click() {
 }
 
 void frmUsuário::Encerra_Operação() {
-  Finaliza_Transação();
+  Conclui_Operação(var_Tabela_Principal);
   // After a save the window browses the whole table again.
   Fecha_Pesquisa_Ativa();
   Exibir_Campos();

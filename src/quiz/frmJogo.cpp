@@ -412,19 +412,27 @@ void frmJogo::Nova_Rodada() {
     lblPontuação_2->setText(Pontos(var_Valor_Pontos));
     lblPontuação_3->setText(QStringLiteral("pontos..."));
 
-    if (!Sorteia_Pergunta()) {
+    // A wait for a row another copy held undoes what the turn recorded: the draw starts over.
+    bool sorteada = false;
+    for (;;) {
+      sorteada = Sorteia_Pergunta();
+      if (sorteada) {
+        // The question is recorded as shown, on the empty result of the last check.
+        var_Tabela_Secundária->AddNew();
+        var_Tabela_Secundária->Fields("Código_Pergunta").setValue(var_Tabela_Principal->Fields("Código_Pergunta").Value());
+        var_Tabela_Secundária->Fields("Data_Jogo").setValue(desktop::Date());
+        Grava(var_Tabela_Secundária, false);
+      }
+      if (!Transação_Recomeçada()) break;
+      Inicia_Lote();
+    }
+    if (!sorteada) {
       lblPergunta->clear();
       Finaliza_Lote();
       return;
     }
     lblPergunta->setText(var_Tabela_Principal->Fields("Pergunta").Value().toString());
     Distribui_Respostas();
-
-    // The question is recorded as shown, on the empty result of the last check.
-    var_Tabela_Secundária->AddNew();
-    var_Tabela_Secundária->Fields("Código_Pergunta").setValue(var_Tabela_Principal->Fields("Código_Pergunta").Value());
-    var_Tabela_Secundária->Fields("Data_Jogo").setValue(desktop::Date());
-    Grava(var_Tabela_Secundária, false);
     Finaliza_Lote();
   } catch (const vb::Error& e) {
     Desfaz_Lote();
@@ -447,8 +455,9 @@ bool frmJogo::Sorteia_Pergunta() {
   QList<std::int32_t> códigos = Perguntas_Não_Mostradas(filtro);
   if (códigos.isEmpty()) {
     Esquece_Mais_Antigas(filtro);
-    // The questions could not be forgotten (the refusal was told): none is drawn this turn.
-    if (Lote_Recusado()) {
+    // The questions could not be forgotten (the refusal was told, or a wait undid the turn's work):
+    // none is drawn this time.
+    if (Lote_Recusado() || Transação_Recomeçada()) {
       var_Tabela_Principal->Seek(0, ado::adSeekFirstEQ);
       resposta_correta_.clear();
       return false;
@@ -708,6 +717,7 @@ void frmJogo::Grava_Pontuações() {
     var_Tabela_Terciária->MoveFirst();
     Inicia_Lote();
     Trava(var_Tabela_Terciária, var_Conexão_Terciária, true);
+    // The batch held nothing while it waited: there is nothing to start over.
     Grava(var_Tabela_Terciária, true);
     // A score the database would not let go stays, and so do the ones below it: told once.
     if (!Finaliza_Lote()) break;

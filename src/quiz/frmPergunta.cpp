@@ -22,6 +22,7 @@
 #include "shared/cadastro.h"
 #include "shared/erros.h"
 #include "shared/estado.h"
+#include "shared/literal.h"
 #include "shared/localiza.h"
 #include "shared/mensagens.h"
 #include "shared/progresso.h"
@@ -213,9 +214,7 @@ void frmPergunta::cmdAlteração_Click() {
       if (!Sem_Registro_Atual()) Exibir_Campos();
       return;
     }
-    Inicia_Transação();
-    Trava(tabela, var_Conexão_Principal, false);
-    if (!var_Registro_Travado) return;
+    if (!Inicia_Operação(tabela)) return;
     // The lock read the question as it is stored now: another copy may have saved it since.
     Mostra_Campos();
     var_Operação_Atual = Alteração;
@@ -236,24 +235,7 @@ void frmPergunta::cmdExclusão_Click() {
       if (!Sem_Registro_Atual()) Exibir_Campos();
       return;
     }
-    Inicia_Transação();
-    Trava(tabela, var_Conexão_Principal, false);
-    if (!var_Registro_Travado) return;
-    var_Operação_Atual = Exclusão;
-    setWindowTitle(Título_Operação());
-
-    {
-      // The confirmation's animation lets events through.
-      const desktop::Busy ocupada(this);
-      if (!Confirma(*this)) {
-        Desiste_da_Exclusão(tabela);
-        Exibir_Campos();
-        return;
-      }
-    }
-
-    Exclui_Registro(tabela);
-    Exibir_Campos();
+    Exclusão_Confirmada(tabela, [this] { setWindowTitle(Título_Operação()); });
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, windowTitle(), QStringLiteral("cmdExclusão_Click"));
   }
@@ -289,7 +271,7 @@ void frmPergunta::cmdOk_Click() {
         tabela->Fields("Já_Verificada").setValue(false);
       }
       Grava(tabela, false);
-      Finaliza_Transação();
+      Conclui_Operação(tabela);
     } else {
       Descarta_Edição();
     }
@@ -307,18 +289,7 @@ void frmPergunta::cmdCancelar_Click() {
   try {
     Habilitar_Comandos(*this);
     cmdExportação->setEnabled(true);
-    Descarta_Edição();
-    const ado::RecordsetPtr tabela = var_Tabela_Principal;
-    if (Lastrec(tabela->Source(), var_Conexão_Principal) != 0 && var_Operação_Atual != Inclusão) {
-      // Reading the row again drops what was typed.
-      if (!tabela->EOF_()) {
-        tabela->MoveNext();
-        tabela->MovePrevious();
-      }
-      Exibir_Campos();
-    }
-    Finaliza_Transação();
-    var_Operação_Atual = QStringLiteral("Consulta");
+    Cancela_Operação(var_Tabela_Principal);
     cmdAlteração->setFocus();
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, windowTitle(), QStringLiteral("cmdCancelar_Click"));
@@ -346,8 +317,28 @@ namespace {
 
 // Closes the temporary connection when it is open, and opens it on `conexão`.
 void Reabre_Conexão_Temporária(const QString& conexão) {
-  if (var_Conexão_Temporária->State() == ado::adStateOpen) Fechar_Conexão(var_Conexão_Temporária);
+  if (var_Conexão_Temporária->State() == ado::adStateOpen) {
+    if (!var_Conexão_Temporária->InTransaction()) var_Conexão_Temporária->DetachDatabase(Esquema_Dados);
+    Fechar_Conexão(var_Conexão_Temporária);
+  }
   var_Conexão_Temporária->Open(conexão, QString(), QString(), -1);
+}
+
+// Writes the stamp of the question of code `código` into the register through the temporary
+// connection. A stamp the database refuses (a full disk, a refused value) ends the batch, told once.
+bool Carimba(const QVariant& pergunta, const QVariant& código) {
+  try {
+    var_Conexão_Temporária->Execute(QStringLiteral("Update [") + Esquema_Dados +
+                                    QStringLiteral("].tblPergunta Set Pergunta_Original = ") +
+                                    (pergunta.isNull() ? QStringLiteral("Null")
+                                                       : u'\'' + Literal(pergunta.toString()) + u'\'') +
+                                    QStringLiteral(" Where Código_Pergunta = ") + QString::number(código.toInt()));
+    return true;
+  } catch (const vb::Error& erro) {
+    Exibe_Recusa(erro.number, erro.description);
+    var_Lote_Recusado = true;
+    return false;
+  }
 }
 
 }  // namespace
@@ -367,10 +358,11 @@ void frmPergunta::cmdExportação_Click() {
     try {
       arquivo_novo = !QFileInfo::exists(caminho);
       Cria_Banco_Intercâmbio(caminho);
-      // The rebuilt table, the copy and the stamps are one batch: a refusal leaves the register and
-      // the earlier export as they were.
+      // The rebuilt table, the copy and the stamps are one batch, committed in both files as one: a
+      // refusal, or the end of the program at any moment, leaves the register and the earlier
+      // export as they were.
       em_transação = true;
-      Inicia_Lote_Recriando(caminho, Tabela);
+      Inicia_Lote_Recriando(caminho, Tabela, true);
       completa = Copia_Perguntas();
     } catch (const vb::Error& e) {
       Trata_Erro(e.number, e.description, __LINE__, windowTitle(), procedimento);
@@ -423,12 +415,13 @@ bool frmPergunta::Copia_Perguntas() {
     pacote->Fields("Pergunta_Original").setValue(pergunta);
     if (!Grava(pacote, false)) return false;
 
-    // The register's own stamp, with no audit row; a question another copy holds keeps its old one.
-    const bool carimbada = Prossegue(windowTitle(), procedimento, __LINE__, [&] {
-      registro->Fields("Pergunta_Original").setValue(pergunta);
-      registro->Update();
-    });
-    if (!carimbada && registro->EditMode() != ado::adEditNone) registro->CancelUpdate();
+    // The register's own stamp, with no audit row; a question another copy holds keeps its old one
+    // (told, as any error of the export). The row's lock is taken on the register's table; the stamp
+    // goes in through the temporary connection, in the one transaction of both files.
+    const bool travada = Prossegue(windowTitle(), procedimento, __LINE__,
+                                   [&] { registro->Fields("Pergunta_Original").setValue(pergunta); });
+    if (registro->EditMode() != ado::adEditNone) registro->CancelUpdate();
+    if (travada && !Carimba(pergunta, registro->Fields("Código_Pergunta").Value())) return false;
     desktop::DoEvents();
   }
   if (!Lote_Recusado()) Barra_de_Progresso_Concluída(0, var_Total_Registros, *this);

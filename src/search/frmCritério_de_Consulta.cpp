@@ -255,9 +255,7 @@ void frmCritério_de_Consulta::cmdAlteração_Click() {
       Mensagem(31);
       return;
     }
-    Inicia_Transação();
-    Trava(tabela, var_Conexão_Principal, false);
-    if (!var_Registro_Travado) return;
+    if (!Inicia_Operação(tabela)) return;
     // The lock read the row as it is stored now: another copy may have saved it since.
     Mostra_Campos();
     var_Operação_Atual = Alteração;
@@ -285,24 +283,7 @@ void frmCritério_de_Consulta::cmdExclusão_Click() {
       Mensagem(32);
       return;
     }
-    Inicia_Transação();
-    Trava(tabela, var_Conexão_Principal, false);
-    if (!var_Registro_Travado) return;
-    var_Operação_Atual = Exclusão;
-    setWindowTitle(Título_Operação());
-
-    {
-      // The confirmation's animation lets events through.
-      const desktop::Busy ocupada(this);
-      if (!Confirma(*this)) {
-        Desiste_da_Exclusão(tabela);
-        Exibir_Campos();
-        return;
-      }
-    }
-
-    Exclui_Registro(tabela);
-    Exibir_Campos();
+    Exclusão_Confirmada(tabela, [this] { setWindowTitle(Título_Operação()); });
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("cmdExclusão_Click"));
   }
@@ -333,7 +314,7 @@ void frmCritério_de_Consulta::cmdOk_Click() {
     } else {
       Descarta_Edição();
     }
-    Finaliza_Transação();
+    Conclui_Operação(tabela);
     // After a save the window browses the whole table again.
     Fecha_Pesquisa_Ativa();
     Exibir_Campos();
@@ -346,18 +327,7 @@ void frmCritério_de_Consulta::cmdOk_Click() {
 void frmCritério_de_Consulta::cmdCancelar_Click() {
   try {
     Habilitar_Comandos(*this);
-    Descarta_Edição();
-    const ado::RecordsetPtr tabela = var_Tabela_Principal;
-    if (Lastrec(tabela->Source(), var_Conexão_Principal) != 0 && var_Operação_Atual != Inclusão) {
-      // Reading the row again drops what was chosen.
-      if (!tabela->EOF_()) {
-        tabela->MoveNext();
-        tabela->MovePrevious();
-      }
-      Exibir_Campos();
-    }
-    Finaliza_Transação();
-    var_Operação_Atual = QStringLiteral("Consulta");
+    Cancela_Operação(var_Tabela_Principal);
     cmdAlteração->setFocus();
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("cmdCancelar_Click"));

@@ -90,6 +90,7 @@ void Reinicia_Estado_Compartilhado() {
   var_Lote_Aberto = false;
   var_Lote_Recusado = false;
   var_Complemento_Lote.clear();
+  var_Transação_Recomeçada = false;
 
   // Moving between records and the lookup hand-over.
   var_Movimentando_Registro = false;

@@ -46,6 +46,9 @@ inline bool var_Valor_Recusado = false;
 inline bool var_Lote_Aberto = false;
 inline bool var_Lote_Recusado = false;
 inline QString var_Complemento_Lote;
+// A wait for a row another copy held undid the work of the open transaction, which must start over
+// from its beginning (Transação_Recomeçada).
+inline bool var_Transação_Recomeçada = false;
 
 // Moving between records and the hand-over between the code lookup and the search dialog
 // (slots 1 to 14; slot 0 unused).

@@ -168,15 +168,108 @@ void Janela_Cadastro::Vai_Ao_Vizinho_do_Excluído(const ado::RecordsetPtr& tabel
   }
 }
 
-bool Janela_Cadastro::Exclui_Registro(const ado::RecordsetPtr& tabela) {
-  if (!Grava(tabela, true)) {
-    Desfaz_Transação();
+namespace {
+
+// Reads the row on screen again, as it is stored: what a refused operation wrote goes from the
+// screen with it.
+void Relê_Registro(const ado::RecordsetPtr& tabela) {
+  try {
+    if (tabela->State() != ado::adStateOpen) return;
+    if (tabela->EditMode() != ado::adEditNone) tabela->CancelUpdate();
+    if (tabela->EOF_() || tabela->BOF()) return;
+    tabela->MoveNext();
+    tabela->MovePrevious();
+  } catch (const vb::Error&) {
+  }
+}
+
+// Puts `tabela` back on the row of code `código` (its second field) after a deletion of it was
+// undone: the table is read again, as the undoing left it.
+void Volta_ao_Registro(const ado::RecordsetPtr& tabela, const QVariant& código) {
+  try {
+    if (tabela->State() != ado::adStateOpen) return;
+    if (tabela->EditMode() != ado::adEditNone) tabela->CancelUpdate();
+    tabela->Requery();
+    for (; !tabela->EOF_(); tabela->MoveNext())
+      if (tabela->Fields(1).Value() == código) return;
+    if (Lastrec(tabela->Source(), var_Conexão_Principal) != 0) tabela->MoveFirst();
+  } catch (const vb::Error&) {
+  }
+}
+
+}  // namespace
+
+bool Janela_Cadastro::Inicia_Operação(const ado::RecordsetPtr& tabela) {
+  Inicia_Transação();
+  Trava(tabela, var_Conexão_Principal, false);
+  return var_Registro_Travado;
+}
+
+bool Janela_Cadastro::Exclusão_Confirmada(const ado::RecordsetPtr& tabela, const std::function<void()>& mostra_operação,
+                                          const std::function<bool()>& dependentes) {
+  if (!Inicia_Operação(tabela)) return false;
+  var_Operação_Atual = QStringLiteral("Exclusão");
+  mostra_operação();
+  bool excluído = false;
+  {
+    // The confirmation's animation, and the deletion's retries, let events through.
+    const desktop::Busy ocupada(this);
+    if (Confirma(*this)) excluído = Exclui_Registro(tabela, dependentes);
+    else Desiste_da_Exclusão(tabela);
+  }
+  Exibir_Campos();
+  return excluído;
+}
+
+bool Janela_Cadastro::Conclui_Operação(const ado::RecordsetPtr& tabela) {
+  if (Finaliza_Transação()) return true;
+  Relê_Registro(tabela);
+  return false;
+}
+
+bool Janela_Cadastro::Exclui_Registro(const ado::RecordsetPtr& tabela, const std::function<bool()>& dependentes) {
+  const QVariant código = tabela->Fields(1).Value();
+  for (;;) {
+    const bool excluído = (!dependentes || dependentes()) && Grava(tabela, true);
+    if (Transação_Recomeçada()) {
+      // A wait undid what was deleted: once the row was free the deletion starts over, with the
+      // row on screen locked again.
+      Inicia_Transação();
+      Trava(tabela, var_Conexão_Principal, false);
+      if (!var_Registro_Travado) {
+        Relê_Registro(tabela);
+        return false;
+      }
+      continue;
+    }
+    if (!excluído) {
+      Desfaz_Transação();
+      Relê_Registro(tabela);
+      return false;
+    }
+    break;
+  }
+  if (!Finaliza_Transação()) {
+    Volta_ao_Registro(tabela, código);
     return false;
   }
-  Finaliza_Transação();
   var_Quantidade_Registros -= 1;
   Vai_Ao_Vizinho_do_Excluído(tabela);
   return true;
+}
+
+void Janela_Cadastro::Cancela_Operação(const ado::RecordsetPtr& tabela) {
+  Descarta_Edição();
+  if (Lastrec(tabela->Source(), var_Conexão_Principal) != 0 && var_Operação_Atual != QStringLiteral("Inclusão")) {
+    // Reading the row again drops what was typed.
+    if (!tabela->EOF_()) {
+      tabela->MoveNext();
+      tabela->MovePrevious();
+    }
+    Exibir_Campos();
+  }
+  Conclui_Operação(tabela);
+  var_Operação_Atual = QStringLiteral("Consulta");
 }
 
 void Janela_Cadastro::Desiste_da_Exclusão(const ado::RecordsetPtr& tabela) {

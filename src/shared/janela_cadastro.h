@@ -107,14 +107,33 @@ class Janela_Cadastro : public desktop::Form {
   // stands on the next row, or the last one.
   static void Vai_Ao_Vizinho_do_Excluído(const ado::RecordsetPtr& tabela);
 
-  // The deletion the user confirmed: the locked row on screen is deleted, the operation's
-  // transaction committed, the count lowered and the neighbour made the row to show. A deletion
-  // the database refuses (told where it was met) undoes the transaction and leaves the row stored
-  // and current; the answer is then false.
-  static bool Exclui_Registro(const ado::RecordsetPtr& tabela);
+  // The start of an alteration or a deletion of the row on screen, after the window's checks: the
+  // operation's transaction and the row's lock. False when another copy holds the row (told, and
+  // the transaction undone).
+  static bool Inicia_Operação(const ado::RecordsetPtr& tabela);
+  // A deletion after the window's checks: the transaction and the lock, "Exclusão" and the caption
+  // `mostra_operação` sets, the confirmation (the window busy meanwhile), then the deletion or its
+  // withdrawal, and the row to show. `dependentes`, when given, deletes first, in the same
+  // transaction, the rows that go with the row (false when one of them could not go: told, and
+  // nothing is deleted). Answers whether the row was deleted.
+  bool Exclusão_Confirmada(const ado::RecordsetPtr& tabela, const std::function<void()>& mostra_operação,
+                           const std::function<bool()>& dependentes = {});
+  // The deletion the user confirmed: the rows that go with it (`dependentes`), the locked row on
+  // screen, the commit (Conclui_Operação), the count lowered and the neighbour made the row to
+  // show. A wait for a row another copy held starts the deletion over once the row is free. A
+  // deletion or a commit the database refuses (told once) undoes the transaction and leaves the
+  // row stored and current; the answer is then false.
+  static bool Exclui_Registro(const ado::RecordsetPtr& tabela, const std::function<bool()>& dependentes = {});
   // The deletion the user declined: the lock and the operation's transaction go, and the row on
   // screen is read again where it stands.
   static void Desiste_da_Exclusão(const ado::RecordsetPtr& tabela);
+  // The commit of an operation (a save, a deletion, a withdrawal, Cancelar), the one procedure of
+  // every register's commit: false when the database refused it (told once, every connection
+  // rolled back); the row on screen is then read again as it is stored.
+  static bool Conclui_Operação(const ado::RecordsetPtr& tabela);
+  // Cancelar: what was typed is dropped, the row on screen read again and shown (not after an
+  // Inclusão), the operation's transaction ended, and the window back to "Consulta".
+  void Cancela_Operação(const ado::RecordsetPtr& tabela);
 
   // The row on screen is still stored; when another copy deleted it, message `mensagem` is told,
   // the window moves on to its neighbour outside any search, and the answer is false.

@@ -155,6 +155,30 @@ void Desfaz_Conexões() {
   }
 }
 
+// Commits the six connections. A commit the database refuses (a reader holding the file past the
+// busy time-out, a full disk) rolls every connection back, so that none stays inside its
+// transaction holding the file's write lock; the state becomes "Desfez Transação" and the refusal
+// is told once. Any other error goes to the error routine, as every statement's does. Returns
+// whether the commit went through.
+bool Efetiva_Conexões(const QString& procedimento) {
+  for (const auto& conexão : Conexões_da_Transação()) {
+    try {
+      conexão->CommitTrans();
+    } catch (const vb::Error& erro) {
+      if (conexão->State() != ado::adStateOpen || !conexão->InTransaction()) {
+        Trata_Erro(erro.number, erro.description, __LINE__, Módulo, procedimento);
+        continue;
+      }
+      Desfaz_Conexões();
+      var_Estado_Transação = Desfez;
+      Exibe_Recusa(erro.number, erro.description);
+      return false;
+    }
+  }
+  var_Estado_Transação = Finalizou;
+  return true;
+}
+
 }  // namespace
 
 void Exibe_Recusa(std::int32_t número, const QString& descrição) {
@@ -177,26 +201,18 @@ void Inicia_Lote(const QString& complemento) {
 bool Lote_Recusado() { return var_Lote_Recusado; }
 
 bool Finaliza_Lote() {
-  if (!var_Lote_Aberto || var_Lote_Recusado || var_Estado_Transação != Iniciou) {
+  if (!var_Lote_Aberto || var_Lote_Recusado || var_Transação_Recomeçada || var_Estado_Transação != Iniciou) {
     Desfaz_Lote();
     return false;
   }
   const desktop::BusyPointer ponteiro(Ícone_Alteração);
-  for (const auto& conexão : Conexões_da_Transação()) {
-    try {
-      conexão->CommitTrans();
-    } catch (const vb::Error& erro) {
-      // What the other connections still hold goes back; the refusal is told with the batch's words.
-      Desfaz_Conexões();
-      var_Estado_Transação = Desfez;
-      Exibe_Recusa(erro.number, erro.description);
-      var_Lote_Recusado = true;
-      var_Lote_Aberto = false;
-      return false;
-    }
-  }
-  var_Estado_Transação = Finalizou;
+  // A refused commit is told with the batch's words.
+  const bool efetivou = Efetiva_Conexões(QStringLiteral("Finaliza_Lote"));
   var_Lote_Aberto = false;
+  if (!efetivou) {
+    var_Lote_Recusado = true;
+    return false;
+  }
   var_Valor_Recusado = false;
   return true;
 }
@@ -342,22 +358,30 @@ void Inicia_Transação() {
   var_Valor_Recusado = false;
   var_Lote_Aberto = false;
   var_Lote_Recusado = false;
+  var_Transação_Recomeçada = false;
   for (const auto& conexão : Conexões_da_Transação())
     Prossegue(Módulo, QStringLiteral("Inicia_Transação"), __LINE__, [&] { conexão->BeginTrans(); });
   var_Estado_Transação = Iniciou;
 }
 
-void Finaliza_Transação() {
+bool Transação_Recomeçada() { return var_Transação_Recomeçada; }
+
+bool Finaliza_Transação() {
   const desktop::BusyPointer ponteiro(Ícone_Alteração);
   var_Valor_Recusado = false;
-  if (var_Estado_Transação != Iniciou) return;
-  for (const auto& conexão : Conexões_da_Transação())
-    Prossegue(Módulo, QStringLiteral("Finaliza_Transação"), __LINE__, [&] { conexão->CommitTrans(); });
-  var_Estado_Transação = Finalizou;
+  if (var_Estado_Transação != Iniciou) return true;
+  // Work that a wait undid, and that did not start over, is not committed in part.
+  if (var_Transação_Recomeçada) {
+    Desfaz_Transação();
+    return false;
+  }
+  return Efetiva_Conexões(QStringLiteral("Finaliza_Transação"));
 }
 
 void Desfaz_Transação() {
   const desktop::BusyPointer ponteiro(Ícone_Alteração);
+  // Work undone is over: nothing is left to start over.
+  var_Transação_Recomeçada = false;
   if (var_Estado_Transação != Iniciou) return;
   for (const auto& conexão : Conexões_da_Transação())
     Prossegue(Módulo, QStringLiteral("Desfaz_Transação"), __LINE__, [&] { conexão->RollbackTrans(); });
@@ -369,6 +393,28 @@ void Desfaz_Transação() {
 namespace {
 // The last waiting attempt found the row deleted by another copy: there is nothing to wait for.
 bool linha_excluída = false;
+
+// Whether the open transaction holds anything another copy may be waiting for: a row lock, or a
+// database's write lock (taken at its first write).
+bool Transação_Retém_Travas() {
+  for (const auto& conexão : Conexões_da_Transação())
+    if (conexão->HoldsLocks()) return true;
+  return false;
+}
+
+// Undoes the work of the open transaction and opens it again, empty: its row locks and the write
+// lock go, rows left in editing with them, and the work must start over (var_Transação_Recomeçada).
+// A batch stays a batch.
+void Recomeça_Transação() {
+  for (const ado::RecordsetPtr& tabela : {var_Tabela_Principal, var_Tabela_Secundária, var_Tabela_Terciária,
+                                          var_Tabela_Quaternária, var_Tabela_Temporária, var_Tabela_Dbf,
+                                          var_Tabela_Critério_de_Consulta, var_Tabela_Dynaset})
+    Descarta_Linha(tabela);
+  Desfaz_Conexões();
+  for (const auto& conexão : Conexões_da_Transação())
+    Prossegue(Módulo, QStringLiteral("Trava_Registro"), __LINE__, [&] { conexão->BeginTrans(); });
+  var_Transação_Recomeçada = true;
+}
 }  // namespace
 
 void Trava(const ado::RecordsetPtr& tabela, const ado::ConnectionPtr& conexão, bool aguardar) {
@@ -426,8 +472,15 @@ void Trava_Registro(const ado::RecordsetPtr& tabela, const ado::ConnectionPtr& c
                           QStringLiteral("novamente este processamento dentro de alguns instantes..."),
                       desktop::vbOKOnly + desktop::vbExclamation, App::Title());
     else {
+      // Nothing is held while waiting, so that the other copy can finish its save meanwhile and no
+      // two copies ever wait on each other: a transaction that holds a row or the write lock is
+      // undone and opened again, and its work starts over once the row is free; one that holds
+      // nothing yet waits as it is.
+      if (var_Estado_Transação == Iniciou && Transação_Retém_Travas()) Recomeça_Transação();
       const desktop::Busy ocupada(desktop::ActiveForm());
       desktop::Sleep(1000);
+      var_Registro_Travado = false;
+      return;
     }
     Desfaz_Transação();
     var_Registro_Travado = false;
@@ -438,6 +491,15 @@ void Trava_Registro(const ado::RecordsetPtr& tabela, const ado::ConnectionPtr& c
 
 bool Grava(const ado::RecordsetPtr& tabela, bool excluir) {
   const desktop::BusyPointer ponteiro(Ícone_Alteração);
+
+  // Work that a wait undid stores nothing more until it starts over: the row is dropped without a
+  // word.
+  if (var_Transação_Recomeçada) {
+    Descarta_Linha(tabela);
+    var_Mensagem_Erro = QStringLiteral("Recomeçada");
+    var_Última_Instrução.clear();
+    return false;
+  }
 
   // A row a field refused (already told), or any row of a batch already refused: nothing to store.
   if (var_Valor_Recusado || (var_Lote_Aberto && var_Lote_Recusado)) {

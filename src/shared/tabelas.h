@@ -65,12 +65,21 @@ QString Instrução_de_Contagem(const QString& texto);
 // Closes a connection, rolling back an open transaction first (message 28).
 void Fechar_Conexão(const ado::ConnectionPtr& conexão);
 
-// One transaction over the six working connections (never the audit connection).
+// One transaction over the six working connections (never the audit connection). Finaliza_Transação
+// answers whether the commit went through (true when no transaction was open): a commit the
+// database refuses rolls every connection back, leaves none inside its transaction, sets the state
+// to "Desfez Transação" and is told once.
 void Inicia_Transação();
-void Finaliza_Transação();
+bool Finaliza_Transação();
+bool Transação_Recomeçada();
 void Desfaz_Transação();
 
-// Takes the row lock of the recordset's current row; the outcome is in var_Registro_Travado.
+// Takes the row lock of the recordset's current row; the outcome is in var_Registro_Travado. In
+// waiting mode a row another copy holds is tried once a second until it is free; meanwhile the
+// transaction holds nothing: one that already holds a row or the write lock is undone and opened
+// again, empty, and Transação_Recomeçada() is then true: every save is refused without a word and
+// neither Finaliza_Transação nor Finaliza_Lote commits, until the work starts over from its
+// beginning (Inicia_Transação or Inicia_Lote).
 void Trava(const ado::RecordsetPtr& tabela, const ado::ConnectionPtr& conexão, bool aguardar);
 void Trava_Registro(const ado::RecordsetPtr& tabela, const ado::ConnectionPtr& conexão, bool aguardar);
 

@@ -29,6 +29,10 @@
 #include "shared/tabelas.h"
 #include "shared/tabelas_fixture.h"
 #include "support/child_process.h"
+#include "support/escritor_livre.h"
+#include "platform/ado/sqlite_opener.h"
+#include <iostream>
+#include <string>
 
 namespace {
 
@@ -48,6 +52,35 @@ CHILD_ROUTINE("usuario-muda-fundo") {
   tabela->Update();
   tabela->Close();
   conexão->Close();
+  return 0;
+}
+
+// Another copy of the program editing a rights row (by its code), as a window does while its user
+// types: "READY" once the row is held; at "salva" it saves the row (waiting for the file no longer
+// than `args[2]` ms) and prints "SALVOU" or "RECUSOU"; "fim" ends it.
+CHILD_ROUTINE("usuario-edita-permissão") {
+  ado::setBusyTimeoutMs(args.value(2).toInt());
+  auto conexão = ado::make_connection();
+  conexão->Open(tabelastest::connectionString(args.value(0), "Dados.Mdb"));
+  auto tabela = ado::make_recordset();
+  tabela->Open(QStringLiteral("Select * From tblPermissão Where Código_Permissão = ") + args.value(1), conexão,
+               ado::adOpenKeyset, ado::adLockPessimistic, ado::adCmdText);
+  if (tabela->EOF_()) return 2;
+  tabela->Fields("Permissão_De_Consulta").setValue(tabela->Fields("Permissão_De_Consulta").Value());
+  std::printf("READY\n");
+  std::fflush(stdout);
+  std::string linha;
+  while (std::getline(std::cin, linha)) {
+    if (linha == "fim") break;
+    if (linha != "salva") continue;
+    try {
+      tabela->Update();
+      std::printf("SALVOU\n");
+    } catch (const vb::Error& e) {
+      std::printf("RECUSOU %s\n", e.description.toUtf8().constData());
+    }
+    std::fflush(stdout);
+  }
   return 0;
 }
 
@@ -522,6 +555,60 @@ TEST_F(Usuario, ADeletionTheDatabaseRefusesLeavesTheUserAndEveryRight) {
   EXPECT_TRUE(fake.ends.empty());
   janela.reset();
   testsupport::Volta_ao_Programa(dir_.path());
+}
+
+// Another copy edits one of Ana's rights while the Supervisor deletes her, and saves it after one
+// or three seconds. The deletion waits for the row holding nothing, so the other copy's save goes
+// through; then the deletion starts over and goes in whole: the user and every right of hers, with
+// no box but the question, and a plain writer can write the file at once.
+TEST_F(Usuario, ADeletionThatWaitsForARightAnotherCopyHoldsGoesInWholeAndLetsItSave) {
+  for (int segundos : {1, 3}) {
+    SCOPED_TRACE(segundos);
+    janela.reset();
+    if (segundos == 3) ana = insereUsuário(QStringLiteral("Ana"), QStringLiteral("ana123"));
+    inserePermissão(QStringLiteral("frmUsuário"), QStringLiteral("Ana"), "FTFT");
+    const int segunda = inserePermissão(QStringLiteral("frmDinâmica"), QStringLiteral("Ana"), "FFFF");
+    inserePermissão(QStringLiteral("frmDinâmica"), QStringLiteral("Rezozadu Vodiri"), "TTTT");
+    abre(QStringLiteral("Supervisor"));
+    mostra(ana);
+    auto outra = testsupport::startChild(QStringLiteral("usuario-edita-permissão"),
+                                         {App::Path(), QString::number(segunda), QStringLiteral("300")});
+    ASSERT_TRUE(testsupport::waitForLine(*outra, QStringLiteral("READY"))) << outra->readAllStandardError().toStdString();
+    const QStringList outros = permissões(QStringLiteral("Rezozadu Vodiri"));
+
+    QString salvou;
+    fake.sleptMs = 0;
+    fake.onEvents = [&] {
+      if (!salvou.isEmpty() || fake.sleptMs < segundos * 1000) return;
+      outra->write("salva\n");
+      outra->waitForBytesWritten(5000);
+      salvou = testsupport::waitForLine(*outra, QStringLiteral("SALVOU"), 5000) ? QStringLiteral("sim") : QStringLiteral("não");
+      // A refused save leaves the row held: the other copy gives it up, so that the deletion ends.
+      if (salvou != QStringLiteral("sim")) {
+        outra->write("fim\n");
+        outra->waitForBytesWritten(5000);
+      }
+    };
+    clica(janela->cmdExclusão);
+    fake.onEvents = nullptr;
+    outra->write("fim\n");
+    outra->closeWriteChannel();
+    outra->waitForFinished(10000);
+
+    EXPECT_EQ(salvou, QStringLiteral("sim")) << outra->readAll().toStdString();
+    EXPECT_GE(fake.sleptMs, segundos * 1000);
+    EXPECT_EQ(boxes(), QStringList{Confirma_Exclusão});
+    EXPECT_FALSE(doUsuário(QStringLiteral("Ana"), QStringLiteral("Usuário")).isValid());
+    EXPECT_EQ(permissões(QStringLiteral("Ana")), QStringList{});
+    EXPECT_EQ(permissões(QStringLiteral("Rezozadu Vodiri")), outros);
+    EXPECT_EQ(manutenções().mid(manutenções().size() - 3),
+              (QStringList{QStringLiteral("Excluindo Permissão onde Rotina = frmUsuário"),
+                           QStringLiteral("Excluindo Permissão onde Rotina = frmDinâmica"),
+                           QStringLiteral("Excluindo Usuário onde Usuário = Ana")}));
+    EXPECT_EQ(var_Estado_Transação, QStringLiteral("Finalizou Transação"));
+    EXPECT_TRUE(testsupport::Escritor_Livre(App::File("Dados/Dados.Mdb")));
+    EXPECT_TRUE(fake.ends.empty());
+  }
 }
 
 // ---- The rights grid ----

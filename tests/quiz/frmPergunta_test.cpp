@@ -13,6 +13,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -26,6 +27,10 @@
 #include "quiz/frmPergunta.h"
 #include "shared/tabelas.h"
 #include "support/child_process.h"
+#include "support/escritor_livre.h"
+#include "support/morte_no_disco.h"
+#include "support/banco_instalado.h"
+#include "support/fake_desktop.h"
 #include "support/disco_pequeno.h"
 
 using namespace Funções_Públicas;
@@ -60,6 +65,33 @@ CHILD_ROUTINE("pergunta-outra-cópia") {
   while (std::getline(std::cin, linha))
     if (linha == "fim") break;
   return 0;
+}
+
+// Another run of the program on the same folder that exports the questions, its process killed
+// just before the n-th write of the export's files (Dados.Mdb, Temp.Mdb, their journals); args:
+// the program folder, n. When the export ends before that, it prints "ESCRITAS" and how many writes
+// it made.
+CHILD_ROUTINE("pergunta-exporta-morrendo") {
+  testsupport::ScopedFakeDesktop desktop;
+  // Every database of the run goes through the counting file system, from its start.
+  testsupport::Morre_na_Escrita({}, 0);
+  App::setPath(args.value(0));
+  Reinicia_Estado_Compartilhado();
+  // The start sets aside a Temp.Mdb it finds (it is not a pack to take in): the pack waits beside.
+  const QString pacote = App::File(QStringLiteral("Dados/Temp.Mdb"));
+  if (!QFile::rename(pacote, pacote + QStringLiteral(".fora"))) return 3;
+  if (testsupport::Executa_Início().encerrou) return 2;
+  if (!QFile::rename(pacote + QStringLiteral(".fora"), pacote)) return 4;
+  var_Usuário_Atual = QStringLiteral("Ana");
+  frmPergunta janela;
+  janela.Load();
+  janela.show();
+  testsupport::Morre_na_Escrita({QStringLiteral("Dados.Mdb"), QStringLiteral("Temp.Mdb")}, args.value(1).toInt());
+  janela.cmdExportação_Click();
+  std::printf("ESCRITAS %d\n", testsupport::Escritas_Contadas());
+  std::fflush(stdout);
+  // Its work is done and stored: the run ends here, as at a kill, without closing anything.
+  std::_Exit(0);
 }
 
 class Pergunta : public usuariotest::UsuarioTest {
@@ -466,6 +498,7 @@ TEST_F(Exportação, OnAFullDiskEveryQuestionIsCopiedAndStampedOrNone) {
       pacote->Close();
     }
     ASSERT_EQ(fake.boxes.size(), 1u) << boxes().join(u'\n').toStdString();
+    EXPECT_TRUE(testsupport::Escritor_Livre(App::File("Dados/Dados.Mdb")));
     EXPECT_TRUE(fake.ends.empty());
     EXPECT_TRUE(janela->isVisible());
     EXPECT_TRUE(janela->cmdExportação->isEnabled());
@@ -483,6 +516,71 @@ TEST_F(Exportação, OnAFullDiskEveryQuestionIsCopiedAndStampedOrNone) {
   EXPECT_EQ(recusadas, 3);  // a full disk refuses every write after it filled, the commit included
   janela.reset();
   testsupport::Volta_ao_Programa(dir_.path());
+}
+
+// Another run exports while this one looks on, and is killed at each write of the export's files
+// in turn: before it, between the two files' commits, after it. After every kill both databases hold
+// exactly what they held before (the stamps as they were, the pack's table as it was) or exactly
+// the whole export, and a plain writer can write Dados.Mdb at once.
+TEST_F(Exportação, AKillAtAnyWriteLeavesBothDatabasesBeforeOrWhole) {
+  for (int i = 1; i <= 3; ++i) inserePergunta(QStringLiteral("Pergunta %1?").arg(i));
+  abre();
+  exporta();  // the pack's file is there, with a table of its own
+  ASSERT_EQ(boxes().size(), 1) << boxes().join(u'\n').toStdString();
+  ASSERT_TRUE(boxes()[0].startsWith(QStringLiteral("Foi gerado"))) << boxes()[0].toStdString();
+  janela.reset();
+
+  // Before: the stamps blank, the pack's table empty; after: every question stamped and copied.
+  auto volta_ao_antes = [&] {
+    var_Conexão_Quaternária->Execute(QStringLiteral("Update tblPergunta Set Pergunta_Original = ' '"));
+    auto pacote = temp();
+    pacote->Execute(QStringLiteral("Delete From tblPergunta"));
+    pacote->Close();
+  };
+  auto exporta_morrendo = [&](int n) {
+    auto outra = testsupport::startChild(QStringLiteral("pergunta-exporta-morrendo"), {App::Path(), QString::number(n)});
+    EXPECT_TRUE(outra->waitForFinished(60000));
+    const QString saída = QString::fromUtf8(outra->readAllStandardOutput());
+    if (outra->exitStatus() != QProcess::NormalExit) return -1;
+    EXPECT_TRUE(saída.startsWith(QStringLiteral("ESCRITAS "))) << outra->readAllStandardError().toStdString();
+    return saída.mid(9).trimmed().toInt();
+  };
+  volta_ao_antes();
+  const QStringList registro_antes = linhas(var_Conexão_Quaternária);
+  QStringList registro_depois, pacote_depois;
+  for (const QString& linha : registro_antes) {
+    QStringList campos = linha.split(u'|');
+    campos[9] = campos[1];
+    registro_depois << campos.join(u'|');
+    campos[0] = QString::number(pacote_depois.size() + 1);
+    pacote_depois << campos.join(u'|');
+  }
+  // A whole run counts the writes.
+  const int escritas = exporta_morrendo(0);
+  ASSERT_GT(escritas, 0);
+  EXPECT_EQ(linhas(var_Conexão_Quaternária), registro_depois);
+
+  int antes_inteiras = 0, depois_inteiras = 0;
+  for (int n = 1; n <= escritas; ++n) {
+    SCOPED_TRACE(n);
+    volta_ao_antes();
+    ASSERT_EQ(exporta_morrendo(n), -1);
+    const QStringList registro = linhas(var_Conexão_Quaternária);
+    auto pacote = temp();
+    const QStringList no_pacote = linhas(pacote);
+    pacote->Close();
+    const bool antes = registro == registro_antes && no_pacote.isEmpty();
+    const bool depois = registro == registro_depois && no_pacote == pacote_depois;
+    EXPECT_TRUE(antes || depois) << "register:\n" << registro.join(u'\n').toStdString() << "\npack:\n"
+                                 << no_pacote.join(u'\n').toStdString();
+    antes_inteiras += antes;
+    depois_inteiras += depois;
+    EXPECT_TRUE(testsupport::Escritor_Livre(App::File("Dados/Dados.Mdb")));
+  }
+  EXPECT_GT(antes_inteiras, 0);
+  EXPECT_GT(depois_inteiras, 0);
+  std::printf("writes: %d, killed before the commit point: %d, after it: %d\n", escritas, antes_inteiras,
+              depois_inteiras);
 }
 
 TEST_F(Exportação, CopiesEveryQuestionRenumberedAndStampsBothDatabases) {

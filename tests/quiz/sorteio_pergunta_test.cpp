@@ -10,6 +10,12 @@
 #include "quiz/jogo_fixture.h"
 #include "shared/estado.h"
 #include "support/disco_pequeno.h"
+#include "support/child_process.h"
+#include "support/escritor_livre.h"
+#include "support/registros.h"
+#include "platform/desktop/app.h"
+#include <QDateTime>
+#include <utility>
 
 namespace {
 
@@ -181,6 +187,46 @@ TEST_F(Sorteio, ATurnWhoseRecordIsRefusedIsToldOnceAndLeavesTheShownQuestionsAsT
   EXPECT_TRUE(fake.ends.empty());
   jogo.reset();
   testsupport::Volta_ao_Programa(dir_.path());
+}
+
+// Every question was shown on one day; another copy holds the second of those rows the turn forgets.
+// The turn waits holding nothing (a plain writer can write meanwhile), then starts over and goes
+// in whole: both rows forgotten and the question drawn recorded, with no box but the turn's.
+TEST_F(Sorteio, ATurnThatWaitsForARowAnotherCopyHoldsGoesInWhole) {
+  var_Tipo_Pergunta_Jogo = QStringLiteral("A");
+  perguntas(2);
+  // The row held (the table's first) comes second in the order of the day.
+  for (const auto& [código, hora] : {std::pair{1, 12}, std::pair{2, 8}}) {
+    auto rs = ado::make_recordset();
+    rs->Open(QStringLiteral("tblPergunta_Já_Mostrada"), var_Conexão_Principal, ado::adOpenKeyset,
+             ado::adLockPessimistic, ado::adCmdTableDirect);
+    rs->AddNew();
+    rs->Fields("Código_Pergunta").setValue(código);
+    rs->Fields("Data_Jogo").setValue(QDateTime(QDate(2026, 12, 10), QTime(hora, 0)));
+    rs->Update();
+    rs->Close();
+  }
+  auto outra = testsupport::Inicia_Cópia_Travando(App::Path(), QStringLiteral("tblPergunta_Já_Mostrada"));
+  ASSERT_TRUE(testsupport::waitForLine(*outra, "READY")) << outra->readAllStandardError().toStdString();
+  bool livre = false;
+  fake.sleptMs = 0;
+  fake.onEvents = [&] {
+    if (!outra || fake.sleptMs < 1000) return;
+    livre = testsupport::Escritor_Livre(App::File("Dados/Dados.Mdb"));
+    outra->write("fim\n");
+    outra->closeWriteChannel();
+    outra->waitForFinished(10000);
+    outra.reset();
+  };
+  começa(QStringLiteral("G"));
+  fake.onEvents = nullptr;
+  EXPECT_TRUE(livre);
+  EXPECT_GE(fake.sleptMs, 1000);
+  ASSERT_EQ(mostradas().size(), 1) << mostradasComDia().join(u' ').toStdString();
+  EXPECT_EQ(naTela(), QStringLiteral("Pergunta %1").arg(mostradas()[0]));
+  EXPECT_EQ(caixas(), QStringList{vez(QStringLiteral("Ana"))});
+  EXPECT_TRUE(testsupport::Escritor_Livre(App::File("Dados/Dados.Mdb")));
+  EXPECT_TRUE(fake.ends.empty());
 }
 
 TEST_F(Sorteio, AnswersGoToRandomButtonsAndAnEmptyOneLeavesItsButtonFree) {

@@ -44,6 +44,11 @@
 #include "shared/tabelas_fixture.h"
 #include "support/child_process.h"
 #include "support/disco_pequeno.h"
+#include "support/escritor_livre.h"
+#include "platform/ado/sqlite_opener.h"
+#include <QFile>
+#include <iostream>
+#include <string>
 
 using namespace Funções_Públicas;
 
@@ -79,6 +84,24 @@ CHILD_ROUTINE("cenário-outra-cópia") {
     std::printf("FALHOU %s\n", e.description.toUtf8().constData());
   }
   std::fflush(stdout);
+  return 0;
+}
+
+// A reader of another program on Dados.Mdb: holds a read transaction (the file's shared lock)
+// from "READY" until it is sent "fim", as a long report or a compaction does.
+CHILD_ROUTINE("cenário-leitor") {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(QFile::encodeName(args.value(0)).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    return 2;
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+  std::printf("READY\n");
+  std::fflush(stdout);
+  std::string linha;
+  while (std::getline(std::cin, linha))
+    if (linha == "fim") break;
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
   return 0;
 }
 
@@ -391,6 +414,70 @@ TEST_P(Cenários, ADeletionTheDatabaseRefusesKeepsTheRowOnScreen) {
   cadastro->Unload();
   cadastro.reset();
   testsupport::Volta_ao_Programa(dir_.path());
+}
+
+// Another program reads Dados.Mdb past the busy time-out while the alteration and the deletion
+// commit. Each refused commit is told once, after the question; the row stays stored as it was and
+// on screen; no connection stays inside its transaction; once the reader is done, a plain writer
+// writes at once, and the same operations go through.
+TEST_P(Cenários, ACommitRefusedByAReaderIsToldOnceAndLeavesTheRowAsStored) {
+  if (!r().exclui || !r().alteração) GTEST_SKIP() << "neither an alteration nor a deletion of a row here";
+  const Registro::Alteração& a = *r().alteração;
+  linhas(2, 0);
+  const int alvo = r().insere(*this, QStringLiteral("Alvo"));
+  const QVariant guardado = valor(alvo, a.coluna_nossa);
+  const int antes = conta();
+  // The window on the row, the alteration by the window's user, the deletion by the Supervisor.
+  auto prepara = [&](bool exclui) {
+    if (cadastro) cadastro->Unload();
+    entra(exclui ? QStringLiteral("Supervisor") : r().usuário);
+    abre();
+    pesquisa(QStringLiteral("alvo"), [](frmLocaliza_Roziraação&) {});
+    ASSERT_EQ(códigoExibido(), alvo) << cadastro->windowTitle().toStdString();
+    fake.boxes.clear();
+  };
+  auto opera = [&](bool exclui) {
+    if (exclui) {
+      clica(cadastro->cmdExclusão, QStringLiteral("pravo"));
+      return;
+    }
+    clica(cadastro->cmdAlteração, r().senha);
+    ASSERT_TRUE(cadastro->cmdOk->isEnabled());
+    a.muda(*cadastro);
+    fake.boxes.clear();
+    clica(cadastro->cmdOk);
+  };
+
+  const int espera = ado::busyTimeoutMs();
+  for (bool exclui : {false, true}) {
+    SCOPED_TRACE(exclui ? "exclusão" : "alteração");
+    prepara(exclui);
+    ado::setBusyTimeoutMs(200);
+    auto leitor = testsupport::startChild(QStringLiteral("cenário-leitor"), {App::File("Dados/Dados.Mdb")});
+    ASSERT_TRUE(testsupport::waitForLine(*leitor, QStringLiteral("READY"))) << leitor->readAllStandardError().toStdString();
+    opera(exclui);
+    leitor->write("fim\n");
+    leitor->closeWriteChannel();
+    leitor->waitForFinished(10000);
+    ado::setBusyTimeoutMs(espera);
+
+    ASSERT_EQ(boxes().size(), 2) << boxes().join(u'\n').toStdString();  // the question and the refusal
+    EXPECT_TRUE(igual(valor(alvo, a.coluna_nossa), guardado)) << valor(alvo, a.coluna_nossa).toString().toStdString();
+    EXPECT_EQ(conta(), antes);
+    EXPECT_EQ(códigoExibido(), alvo) << cadastro->windowTitle().toStdString();
+    EXPECT_EQ(var_Estado_Transação, QStringLiteral("Desfez Transação"));
+    for (const auto& c : {var_Conexão_Principal, var_Conexão_Secundária, var_Conexão_Terciária,
+                          var_Conexão_Quaternária, var_Conexão_Temporária})
+      EXPECT_FALSE(c->InTransaction());
+    EXPECT_TRUE(testsupport::Escritor_Livre(App::File("Dados/Dados.Mdb")));
+  }
+
+  // With the reader gone the same deletion goes through.
+  prepara(true);
+  opera(true);
+  EXPECT_EQ(conta(), antes - 1);
+  EXPECT_EQ(boxes().size(), 1) << boxes().join(u'\n').toStdString();  // the question
+  EXPECT_TRUE(fake.ends.empty());
 }
 
 // ---- The table: every register window ----

@@ -10,6 +10,7 @@
 #include "platform/desktop/app.h"
 #include "shared/tabelas_fixture.h"
 #include "support/child_process.h"
+#include "support/escritor_livre.h"
 #include "support/registros.h"
 
 using namespace Funções_Públicas;
@@ -110,13 +111,58 @@ TEST_F(TravaTest, TheWaitingModeTriesOnceASecondAndGoesOnWhenTheOtherCopyEnds) {
   // Two refused attempts, each followed by a second's pause; events after every attempt of the loop.
   EXPECT_EQ(fake.sleptMs, 2000);
   EXPECT_EQ(fake.events, 2);
-  // The first refusal undid the transaction: the caller goes on without one.
-  EXPECT_EQ(var_Estado_Transação, "Desfez Transação");
+  // The transaction held nothing while it waited: it goes on as it was, and the save is its own.
+  EXPECT_EQ(var_Estado_Transação, "Iniciou Transação");
+  EXPECT_FALSE(Transação_Recomeçada());
   EXPECT_EQ(var_Tabela_Principal->EditMode(), ado::adEditInProgress);
   var_Tabela_Principal->Fields("Tipo").setValue("G");
-  Grava(var_Tabela_Principal, false);
-  Finaliza_Transação();
+  EXPECT_TRUE(Grava(var_Tabela_Principal, false));
+  EXPECT_TRUE(Finaliza_Transação());
   EXPECT_EQ(adotest::scalar(var_Conexão_Secundária, "Select Tipo From tblPergunta").toString(), "G");
+}
+
+// A transaction that already wrote, and meets a row another copy holds, lets go of everything it
+// held while it waits (the other copy's save goes through meanwhile), then asks for its work to
+// start over: nothing of it is stored, and no later save of it goes in on its own.
+TEST_F(TravaTest, AWaitAfterAWriteUndoesTheWorkSoThatTheOtherCopySavesAndTheWorkStartsOver) {
+  inserePerguntas({"Um", "Dois"});
+  outra = testsupport::Inicia_Cópia_Travando(App::Path(), QStringLiteral("tblPergunta"), QStringLiteral("idxPergunta"),
+                                             QStringLiteral("Dois"));
+  ASSERT_TRUE(testsupport::waitForLine(*outra, "READY")) << outra->readAllStandardError().toStdString();
+  Abre_Tabela("tblPergunta");
+  var_Tabela_Principal->setIndex(QStringLiteral("idxPergunta"));
+  var_Tabela_Principal->Seek(QStringLiteral("Um"));
+  Inicia_Transação();
+  Trava(var_Tabela_Principal, var_Conexão_Principal, true);
+  var_Tabela_Principal->Fields("Tipo").setValue("G");
+  ASSERT_TRUE(Grava(var_Tabela_Principal, false));
+
+  var_Tabela_Principal->Seek(QStringLiteral("Dois"));
+  bool escritor_livre = false;
+  fake.onEvents = [&] {
+    if (!outra) return;
+    // While this copy waits, a plain writer can write: it holds no lock on the file.
+    escritor_livre = testsupport::Escritor_Livre(App::File("Dados/Dados.Mdb"));
+    encerraOutra();
+  };
+  Trava(var_Tabela_Principal, var_Conexão_Principal, true);
+  fake.onEvents = nullptr;
+  EXPECT_TRUE(escritor_livre);
+  EXPECT_TRUE(var_Registro_Travado);
+  EXPECT_TRUE(Transação_Recomeçada());
+  EXPECT_EQ(var_Estado_Transação, "Iniciou Transação");
+  // The first save went with the undoing; what follows is refused without a word.
+  EXPECT_EQ(adotest::scalar(var_Conexão_Secundária, "Select Tipo From tblPergunta Where Pergunta = 'Um'").toString(), "B");
+  var_Tabela_Principal->Fields("Tipo").setValue("G");
+  EXPECT_FALSE(Grava(var_Tabela_Principal, false));
+  EXPECT_FALSE(Finaliza_Transação());
+  EXPECT_EQ(adotest::scalar(var_Conexão_Secundária, "Select Count(*) From tblPergunta Where Tipo = 'G'").toInt(), 0);
+  EXPECT_TRUE(fake.boxes.empty());
+  EXPECT_FALSE(var_Conexão_Principal->InTransaction());
+  // Starting over clears it.
+  Inicia_Transação();
+  EXPECT_FALSE(Transação_Recomeçada());
+  Desfaz_Transação();
 }
 
 TEST_F(TravaTest, TheWaitingModeGivesUpOnARowAnotherCopyDeleted) {

@@ -210,6 +210,31 @@ void Connection::detach(Recordset* recordset) {
   recordsets_.erase(std::remove(recordsets_.begin(), recordsets_.end(), recordset), recordsets_.end());
 }
 
+bool Connection::HoldsLocks() const {
+  if (!open_) return false;
+  if (locks_ && locks_->holdsAny()) return true;
+  return inTransaction_ && database_ && database_->writing();
+}
+
+void Connection::AttachDatabase(const QString& path, const QString& name) {
+  auto database = this->database();
+  if (dbase_) failDbaseReadOnly();
+  if (inTransaction_) detail::failGeneral(detail::text(detail::Text::NestedTransactions));
+  const QFileInfo file(path);
+  if (!file.exists()) detail::failGeneral(detail::text(detail::Text::FileNotFound).arg(path));
+  detail::Statement st = database->prepare(QStringLiteral("ATTACH DATABASE ?1 AS ") + jet::quoteName(name));
+  st.bind(1, file.canonicalFilePath());
+  st.next();
+}
+
+void Connection::DetachDatabase(const QString& name) {
+  if (!open_ || dbase_ || !database_) return;
+  sqlite3_stmt* st = nullptr;
+  const QByteArray sql = (QStringLiteral("DETACH DATABASE ") + jet::quoteName(name)).toUtf8();
+  if (sqlite3_prepare_v2(database_->handle(), sql.constData(), -1, &st, nullptr) == SQLITE_OK) sqlite3_step(st);
+  sqlite3_finalize(st);
+}
+
 QString Connection::Version() const { return QString::fromLatin1(sqlite3_libversion()); }
 
 long Connection::BeginTrans() {

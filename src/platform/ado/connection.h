@@ -72,6 +72,16 @@ class Connection : public std::enable_shared_from_this<Connection> {
   QString DataSource() const { return dataSource_; }
   bool IsDbase() const { return dbase_; }
   bool InTransaction() const { return inTransaction_; }
+  // Whether the connection holds anything another copy may wait for: a row lock, or (in its
+  // transaction) the file's write lock.
+  bool HoldsLocks() const;
+  // Beyond ADO: the database file `path` reachable from this connection's statements under the
+  // schema name `name` ("Update [name].T Set …"), on the handle of this connection's file. A
+  // transaction that writes both files commits them as one: after a failure or a kill at any
+  // moment both hold the whole transaction or neither does (SQLite's super-journal). Only outside
+  // a transaction; Detach gives the name up (nothing when it is not attached).
+  void AttachDatabase(const QString& path, const QString& name);
+  void DetachDatabase(const QString& name);
 
   // For the layer's own objects.
   std::shared_ptr<detail::Database> database() const;  // 3704 when closed

@@ -122,6 +122,8 @@ class Database {
   void connectionCommits();
   void connectionRollsBack();
   int connectionsInTransaction() const { return connectionsInTransaction_; }
+  // The SQLite transaction of the Connections has begun: this program holds the file's write lock.
+  bool writing() const { return sqliteTransaction_ && !autocommit(); }
   // Before any write: inside a transaction, the SQLite transaction begins here (BEGIN IMMEDIATE).
   void beginWrite();
   // After any write: cached rows are stale.

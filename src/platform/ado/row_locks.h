@@ -35,6 +35,7 @@ class RowLocks {
   // The transaction ended: rows kept for it are freed (rows still in editing stay locked).
   void transactionEnded();
   bool held(std::uint64_t key) const { return held_.count(key) != 0; }
+  bool holdsAny() const { return !held_.empty(); }
 
  private:
   bool tryLock(std::uint64_t key);
