@@ -13,6 +13,7 @@
 #include "backup/funções_sistema.h"
 #include "backup/zip.h"
 #include "platform/ado/compaction.h"
+#include "platform/ado/presence.h"
 #include "platform/desktop/app.h"
 #include "platform/error.h"
 #include "comum/descompacta_zip.h"
@@ -194,6 +195,10 @@ void Efetua_Restauração(const Exibe_Status& status) {
   // and as the last step that can fail: a run that reports a failure has changed nothing.
   status(QStringLiteral("Eliminando atual banco de dados ") + QM + QStringLiteral("Dados.MDB") + QM +
          QStringLiteral("; aguarde..."));
+  // A database another program holds (a copy of Quiribo, Renovex, another Cofrelo) is not
+  // replaced under it: the restore is refused (3356) before anything is touched. Until the restore
+  // ends, a program that opens the database waits for it.
+  const ado::AloneWith sozinho(Banco_de_Dados());
   status(QStringLiteral("Descompactando a cópia do banco de dados do sistema; aguarde..."));
   if (!Existe_Arquivo(arquivo)) throw vb::Error(53, arquivo + QStringLiteral(": the archive does not exist"));
   if (!QDir().mkpath(pasta)) Falha(pasta, errno);
