@@ -141,6 +141,12 @@ void Remove_Arquivo(const QString& caminho) {
   if (QFileInfo(caminho).isFile() || QFileInfo(caminho).isSymLink()) QFile::remove(caminho);
 }
 
+// Cofrelo's work copy and the lock file the opener made beside it, which only Cofrelo opens.
+void Remove_Cópia(const QString& caminho) {
+  Remove_Arquivo(caminho);
+  Remove_Arquivo(ado::lockFileOf(caminho));
+}
+
 void Efetua_Cofrelo(const Opções& opções, const Exibe_Status& status) {
   using Funções_Sistema::var_Pasta_Programas;
   const QString dados = Banco_de_Dados();
@@ -167,7 +173,7 @@ void Efetua_Cofrelo(const Opções& opções, const Exibe_Status& status) {
 
   status(QStringLiteral("Compactando para formato .ZIP cópia do Banco de Dados; aguarde..."));
   Zip::Compacta_Zip(opções.destino, cópia, QStringLiteral("Dados.Mdb"));
-  Remove_Arquivo(cópia);
+  Remove_Cópia(cópia);
   status(QStringLiteral("Cópia do Banco de Dados do sistema foi criada com sucesso!!!"));
 
   if (opções.compactar_manutenção)
@@ -253,9 +259,9 @@ QString Banco_DLLs() {
 QString Marcador_DLLs() { return Na_Pasta_Dados(Funções_Sistema::var_Pasta_Programas, QStringLiteral("Compactando.Txt")); }
 
 void Remove_Sobras(const QString& destino) {
-  Remove_Arquivo(Na_Pasta_Dados(App::Path(), Compactado));
+  Remove_Cópia(Na_Pasta_Dados(App::Path(), Compactado));
   if (!Funções_Sistema::var_Pasta_Programas.isEmpty())
-    Remove_Arquivo(Na_Pasta_Dados(Funções_Sistema::var_Pasta_Programas, Compactado));
+    Remove_Cópia(Na_Pasta_Dados(Funções_Sistema::var_Pasta_Programas, Compactado));
   const QString pasta = Pasta_Restauração();
   if (QFileInfo(pasta).isDir() && !QFileInfo(pasta).isSymLink()) QDir(pasta).removeRecursively();
   if (!destino.trimmed().isEmpty()) Zip::Remove_Sobras(destino);

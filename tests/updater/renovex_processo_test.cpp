@@ -362,8 +362,9 @@ TEST_F(RenovexProcessoTest, AHostileArchiveWritesOnlyBaseNamesIntoAjuda) {
   QStringList novos = zipfixture::tree(dir_.path());
   for (const QString& nome : antes) novos.removeOne(nome);
   novos.sort();
+  // Beside the delivery, the lock file by which its hand-over is held.
   EXPECT_EQ(novos, QStringList({"Ajuda/cit_0007.txt", "Ajuda/cit_9999.txt", "Ajuda/x.txt", "Ajuda/y.txt",
-                                "Ajuda/z.txt", "Dados/Temp.Mdb"}));
+                                "Ajuda/z.txt", "Dados/Temp.Mdb", "Dados/Temp.ldb"}));
 }
 
 // --- The run marker and the maker's computer --------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/ado/failures.h"
+#include "platform/ado/presence.h"
 #include "platform/ado/sqlite_opener.h"
 #include "platform/error.h"
 
@@ -126,6 +127,7 @@ void HeldDatabase::copyCompactedTo(const QString& target) {
     sqlite3_close(copy);
   } catch (...) {
     QFile::remove(target);
+    QFile::remove(lockFileOf(target));  // the copy's own, which nobody else opens
     throw;
   }
 }
@@ -203,7 +205,10 @@ void compactDatabase(const QString& path, const QString& scratch, bool keepScrat
       throw;
     }
   }
-  if (!keepScratch) removeFile(scratch);
+  if (!keepScratch) {
+    removeFile(scratch);
+    QFile::remove(lockFileOf(scratch));  // the copy's own, which nobody else opens
+  }
 }
 
 }  // namespace ado
