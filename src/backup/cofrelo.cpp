@@ -14,6 +14,7 @@
 #include "backup/funções_sistema.h"
 #include "backup/zip.h"
 #include "platform/ado/compaction.h"
+#include "platform/ado/presence.h"
 #include "platform/desktop/app.h"
 #include "platform/error.h"
 #include "comum/descompacta_zip.h"
@@ -167,6 +168,12 @@ QString Cria_Pasta_de_Trabalho() {
   return QFile::decodeName(modelo);
 }
 
+// Cofrelo's work copy and the lock file the opener made beside it, which only Cofrelo opens.
+void Remove_Cópia(const QString& caminho) {
+  Remove_Arquivo(caminho);
+  Remove_Arquivo(ado::lockFileOf(caminho));
+}
+
 void Efetua_Cofrelo(const Opções& opções, const Exibe_Status& status) {
   using Funções_Sistema::var_Pasta_Programas;
   const QString dados = Banco_de_Dados();
@@ -193,7 +200,7 @@ void Efetua_Cofrelo(const Opções& opções, const Exibe_Status& status) {
 
   status(QStringLiteral("Compactando para formato .ZIP cópia do Banco de Dados; aguarde..."));
   Zip::Compacta_Zip(opções.destino, cópia, QStringLiteral("Dados.Mdb"));
-  Remove_Arquivo(cópia);
+  Remove_Cópia(cópia);
   status(QStringLiteral("Cópia do Banco de Dados do sistema foi criada com sucesso!!!"));
 
   if (opções.compactar_manutenção)
@@ -220,6 +227,10 @@ void Efetua_Restauração(const Exibe_Status& status) {
   // and as the last step that can fail: a run that reports a failure has changed nothing.
   status(QStringLiteral("Eliminando atual banco de dados ") + QM + QStringLiteral("Dados.MDB") + QM +
          QStringLiteral("; aguarde..."));
+  // A database another program holds (a copy of Quiribo, Renovex, another Cofrelo) is not
+  // replaced under it: the restore is refused (3356) before anything is touched. Until the restore
+  // ends, a program that opens the database waits for it.
+  const ado::AloneWith sozinho(Banco_de_Dados());
   status(QStringLiteral("Descompactando a cópia do banco de dados do sistema; aguarde..."));
   if (!Existe_Arquivo(arquivo)) throw vb::Error(53, arquivo + QStringLiteral(": the archive does not exist"));
   const QString pasta = Cria_Pasta_de_Trabalho();
@@ -274,9 +285,9 @@ QString Banco_DLLs() {
 QString Marcador_DLLs() { return Na_Pasta_Dados(Funções_Sistema::var_Pasta_Programas, QStringLiteral("Compactando.Txt")); }
 
 void Remove_Sobras(const QString& destino) {
-  Remove_Arquivo(Na_Pasta_Dados(App::Path(), Compactado));
+  Remove_Cópia(Na_Pasta_Dados(App::Path(), Compactado));
   if (!Funções_Sistema::var_Pasta_Programas.isEmpty())
-    Remove_Arquivo(Na_Pasta_Dados(Funções_Sistema::var_Pasta_Programas, Compactado));
+    Remove_Cópia(Na_Pasta_Dados(Funções_Sistema::var_Pasta_Programas, Compactado));
   const QString dados = QFileInfo(Pasta_Restauração()).absolutePath();
   for (const QString& nome : QDir(dados).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
     if (É_Pasta_de_Trabalho(nome)) Remove_Sem_Seguir(dados + u'/' + nome);

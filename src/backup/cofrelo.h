@@ -9,7 +9,8 @@
 //    the old database or the compacted one;
 //  - the archive holds a consistent copy made by SQLite and checked, never the live file; it is
 //    written under a temporary name, read back and only then put in the old archive's place;
-//  - a restore unpacks into a folder of its own, checks the database found there and only then
+//  - a restore runs only while no other program holds the database (error 3356 otherwise, nothing
+//    touched), unpacks into a folder of its own, checks the database found there and only then
 //    writes it into the live one; an archive never plants the audit database, journals or lock files;
 //  - a failure is told through Cofrelo's error routine, leaves the database and the old archive as
 //    they were, and writes no run record.

@@ -10,6 +10,7 @@
 #include "comum/conexão.h"
 #include "database/esquema.h"
 #include "database/intercâmbio.h"
+#include "platform/ado/presence.h"
 #include "platform/desktop/app.h"
 #include "platform/desktop/desktop.h"
 #include "platform/zip/zipkit.h"
@@ -105,6 +106,9 @@ namespace {
 // --- the files in Dados ------------------------------------------------------------------------
 
 QString Pasta_Dados() { return App::File(QStringLiteral("Dados")); }
+
+// The place of a delivery, by which the hand-over is held (whatever letter case the file has).
+QString Entrega() { return QDir(Pasta_Dados()).filePath(QStringLiteral("Temp.Mdb")); }
 
 // --- the quotation index -----------------------------------------------------------------------
 
@@ -363,6 +367,10 @@ bool Cria_Tabela_Revelação() {
 }
 
 void Importação_de_Conteúdo(QWidget& janela) {
+  if (!QFileInfo(Arquivo_da_Pasta_Dados(QStringLiteral("Temp.Mdb"))).isFile()) return;
+  // The file is read and then removed under the hand-over that Renovex holds while it puts a new
+  // delivery in its place: a delivery that arrives meanwhile waits for the next start.
+  const ado::HandOver vez(Entrega());
   const QString arquivo = Arquivo_da_Pasta_Dados(QStringLiteral("Temp.Mdb"));
   if (!QFileInfo(arquivo).isFile()) return;
 
@@ -412,6 +420,9 @@ void Importação_de_Conteúdo(QWidget& janela) {
 void Importação_de_Conteúdo_Zip(QWidget& janela) {
   const QString arquivo = Arquivo_da_Pasta_Dados(QStringLiteral("Temp.Zip"));
   if (!QFileInfo(arquivo).isFile()) return;
+  // The pack's Temp.Mdb stands in Dados under the hand-over: Renovex never puts a delivery there
+  // for the merge to remove.
+  const ado::HandOver vez(Entrega());
 
   // A Temp.Mdb still in the folder is one the start has kept (it told so): the pack, whose own
   // Temp.Mdb would replace it, waits for a start without it.

@@ -4,6 +4,8 @@
 //  - Temp.Mdb, delivered by the quotation updater with a fresh quotation index (tblRevelação);
 //  - Temp.Zip, a content pack put there from outside, whose Temp.Mdb carries questions (tblPergunta)
 //    and group dynamics (tblDinâmica).
+// Both use Dados/Temp.Mdb under its hand-over (presence.h), which Renovex holds while it puts a new
+// delivery there: a delivery that arrives meanwhile is never the file they remove.
 // Both run inside the database window at start, with every connection of the program open and the
 // temporary connection on Dados.Mdb; both leave it there. The window shows their progress (its
 // pgbBarra_De_Progresso and its caption). Neither asks the user anything; a file that cannot be

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include "platform/ado/presence.h"
 #include "platform/ado/sqlite_opener.h"
 #include "platform/desktop/app.h"
 #include "platform/desktop/desktop.h"
@@ -258,6 +259,9 @@ void frmRenovex::Form_Load() {
         if (nome.isEmpty()) throw vb::Error(53, QStringLiteral("File not found"));
         const QString citação = ajuda + u'/' + nome;
         Confere_Citação(citação);
+        // Held while the waiting file is looked at and replaced: a start taking a delivery in
+        // (which reads it and then removes it) is waited for, and never removes this one.
+        const ado::HandOver entrega(dados + u'/' + Nome_Temp);
         QString nome_temp = arq::Localiza(dados, Nome_Temp);
         if (nome_temp.isEmpty()) nome_temp = Nome_Temp;
         // An export waiting for the maker is left where it is; the quotations come another time.

@@ -146,7 +146,10 @@ Cofrelo::Opções CofreloTest::restauração() const {
 QString CofreloTest::log() const { return text::fromCp1252(readFile(QStringLiteral("Log de Ocorrências.Log"))); }
 
 QStringList CofreloTest::conteúdo(const QString& pasta) const {
-  return QDir(file(pasta)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+  QStringList nomes = QDir(file(pasta)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+  // The lock files the programs keep beside the databases they open (written in this letter case).
+  nomes.removeIf([](const QString& nome) { return nome.endsWith(QStringLiteral(".ldb")); });
+  return nomes;
 }
 
 }  // namespace cofrelotest

@@ -47,7 +47,8 @@ class CofreloTest : public testsupport::ProgramFolderTest {
   Cofrelo::Opções restauração() const;
   // The log as text (CR LF kept), decoded from Windows-1252.
   QString log() const;
-  // What a folder holds, names only, in name order.
+  // What a folder holds, names only, in name order, but for the lock files (".ldb") the programs keep
+  // beside the databases they open.
   QStringList conteúdo(const QString& pasta) const;
 };
 

@@ -11,9 +11,12 @@
 #include <QThread>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <string>
 
 #include "backup/cofrelo_fixture.h"
 #include "backup/funções_sistema.h"
+#include "platform/ado/ado.h"
 #include "platform/ado/sqlite_opener.h"
 #include "platform/desktop/app.h"
 #include "platform/desktop/settings.h"
@@ -73,11 +76,87 @@ CHILD_ROUTINE("cofrelo-executa") {
   return 0;
 }
 
+// A copy of the program on the database. args: database, what it holds: "conexão" (a connection
+// open), "linha" (a row locked for an alteration), "transação" (the same inside a transaction);
+// says "pronto" and holds it until told "fim". "grava": says "lido <the first row's answer>",
+// saves an alteration of that row and says "gravado".
+CHILD_ROUTINE("cofrelo-copia-aberta") {
+  auto conexão = ado::make_connection();
+  conexão->Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0; Data Source=") + args[0] +
+                QStringLiteral(";Jet OLEDB:Database Password=pravo"));
+  auto tabela = ado::make_recordset();
+  tabela->Open(QStringLiteral("tblPergunta"), conexão, ado::adOpenKeyset, ado::adLockPessimistic, ado::adCmdTableDirect);
+  tabela->MoveFirst();
+  if (args[1] == QStringLiteral("grava")) {
+    Diz(QStringLiteral("lido ") + tabela->Fields("Resposta_Correta").Value().toString());
+    tabela->Fields("Resposta_Correta").setValue(QStringLiteral("alterada depois"));
+    tabela->Update();
+    Diz(QStringLiteral("gravado"));
+    return 0;
+  }
+  if (args[1] == QStringLiteral("transação")) conexão->BeginTrans();
+  if (args[1] != QStringLiteral("conexão")) tabela->Fields("Resposta_Correta").setValue(QStringLiteral("alterando"));
+  Diz(QStringLiteral("pronto"));
+  std::string linha;
+  while (std::getline(std::cin, linha))
+    if (linha == "fim") break;
+  return 0;
+}
+
 namespace {
 
 bool Termina(QProcess& filho) { return filho.waitForFinished(30000); }
 
 }  // namespace
+
+TEST_F(CofreloTest, ARestoreWhileAnotherProgramHoldsTheDatabaseIsRefusedWith3356AndChangesNothing) {
+  Cria_Banco(dados(), 300, QStringLiteral("vivo"));
+  Cria_Banco(file(QStringLiteral("Arquivado.Mdb")), 50, QStringLiteral("arquivado"));
+  zipfixture::makeZip(cópia(), {{"Dados.Mdb", zipfixture::readBytes(file(QStringLiteral("Arquivado.Mdb")))}});
+  for (const char* modo : {"conexão", "linha", "transação"}) {
+    SCOPED_TRACE(modo);
+    QFile::remove(file(QStringLiteral("Log de Ocorrências.Log")));
+    auto filho = testsupport::startChild(QStringLiteral("cofrelo-copia-aberta"), {dados(), QString::fromUtf8(modo)});
+    ASSERT_TRUE(testsupport::waitForLine(*filho, QStringLiteral("pronto"))) << filho->readAllStandardError().toStdString();
+    const QByteArray antes = zipfixture::readBytes(dados());
+
+    const Resultado r = Executa(restauração());
+
+    EXPECT_TRUE(r.encerrou);
+    EXPECT_TRUE(log().contains(QStringLiteral("   Código: 3356   "))) << log().toStdString();
+    EXPECT_TRUE(log().contains(QStringLiteral("O Banco de Dados já foi aberto por outro usuário"))) << log().toStdString();
+    EXPECT_FALSE(log().contains(QStringLiteral("Restauração do Cofrelo foi efetuado em")));
+    EXPECT_EQ(zipfixture::readBytes(dados()), antes);
+    filho->write("fim\n");
+    ASSERT_TRUE(Termina(*filho));
+    EXPECT_EQ(filho->exitCode(), 0);
+  }
+}
+
+TEST_F(CofreloTest, ARestoreOnceTheOtherProgramsEndedGoesThroughAndACopyStartedAfterwardsWorksOnIt) {
+  Cria_Banco(dados(), 300, QStringLiteral("vivo"));
+  Cria_Banco(file(QStringLiteral("Arquivado.Mdb")), 50, QStringLiteral("arquivado"));
+  zipfixture::makeZip(cópia(), {{"Dados.Mdb", zipfixture::readBytes(file(QStringLiteral("Arquivado.Mdb")))}});
+  // A copy that held a row and was killed: the kernel let go of what it held.
+  auto morto = testsupport::startChild(QStringLiteral("cofrelo-copia-aberta"), {dados(), QStringLiteral("linha")});
+  ASSERT_TRUE(testsupport::waitForLine(*morto, QStringLiteral("pronto")));
+  morto->kill();
+  ASSERT_TRUE(Termina(*morto));
+
+  const Resultado r = Executa(restauração());
+
+  ASSERT_TRUE(r.completo) << log().toStdString();
+  EXPECT_TRUE(log().contains(QStringLiteral("Restauração do Cofrelo foi efetuado em")));
+  EXPECT_EQ(Contagens(dados()), Contagens(file(QStringLiteral("Arquivado.Mdb"))));
+  auto depois = testsupport::startChild(QStringLiteral("cofrelo-copia-aberta"), {dados(), QStringLiteral("grava")});
+  ASSERT_TRUE(testsupport::waitForLine(*depois, QStringLiteral("gravado"))) << depois->readAllStandardError().toStdString();
+  ASSERT_TRUE(Termina(*depois));
+  EXPECT_EQ(depois->exitCode(), 0);
+  EXPECT_EQ(Consulta(dados(), QStringLiteral("SELECT count(*) FROM tblPergunta WHERE Resposta_Correta = 'alterada depois'")),
+            QStringLiteral("1"));
+  EXPECT_EQ(Consulta(dados(), QStringLiteral("SELECT count(*) FROM tblPergunta WHERE substr(Resposta_Correta, 1, 4) = 'vivo'")),
+            QStringLiteral("0"));
+}
 
 TEST_F(CofreloTest, ACommitOfAnotherProgramIsWaitedForAndEndsUpInTheCompactedDatabase) {
   Cria_Banco(dados(), 3000, QStringLiteral("vivo"), true);

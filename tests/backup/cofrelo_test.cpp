@@ -241,8 +241,9 @@ TEST_F(CofreloTest, TheManutençãoAndPackageDatabasesAreCompactedOnlyWhenAskedA
   EXPECT_LT(QFileInfo(file(QStringLiteral("Dados/Manutenção.Mdb"))).size(), manutenção);
   EXPECT_LT(QFileInfo(dlls).size(), pacote_antes);
   EXPECT_EQ(Consulta(dlls, QStringLiteral("SELECT count(*) FROM tblPergunta")), QStringLiteral("1500"));
+  // The database and, beside it, the lock file of the programs that open it.
   EXPECT_EQ(QDir(pacote.path() + QStringLiteral("/Dados")).entryList(QDir::Files | QDir::Hidden),
-            QStringList{QStringLiteral("Dll´s da Norvale Ruverovozod.Mdb")});
+            (QStringList{QStringLiteral("Dll´s da Norvale Ruverovozod.ldb"), QStringLiteral("Dll´s da Norvale Ruverovozod.Mdb")}));
 
   // Without the package's database only the box is ticked: nothing is compacted, nothing fails.
   QFile::remove(dlls);

@@ -571,7 +571,7 @@ TEST_F(InstaladoTest, ContentPacksAreTakenInAtAStartWithoutUpgrade) {
             (QStringList{L("amor, fé|1"), L("paz|2")}));
   EXPECT_EQ(linhas(L("Select Pergunta From tblPergunta Order By Código_Pergunta")),
             (QStringList{L("Velha?"), L("Nova?")}));
-  EXPECT_EQ(QDir(file(L("Dados"))).entryList({L("Temp.*")}), QStringList());
+  EXPECT_EQ(QDir(file(L("Dados"))).entryList({L("Temp.*")}), QStringList{L("Temp.ldb")});  // its lock file stays
   EXPECT_EQ(linhas(L("Select Manutenção, Usuário From tblManutenção_Banco_de_Dados"), L("Manutenção.Mdb")),
             QStringList{L("Incluindo|Ana")});
   EXPECT_EQ(var_Tabela_Manutenção->State(), ado::adStateOpen);

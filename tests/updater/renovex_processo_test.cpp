@@ -8,7 +8,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QRandomGenerator>
 #include <QThread>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -23,12 +25,27 @@
 #include "shared/estado.h"
 #include "shared/tabelas.h"
 #include "support/banco_instalado.h"
+#include "support/child_process.h"
+#include "support/fake_desktop.h"
 #include "updater/renovex_fixture.h"
 #include "updater/servidor_http.h"
 
 using namespace Funções_Públicas;
 using renovextest::Falha;
 using zipfixture::Member;
+
+// Another copy of the program starting in the folder given: its start-up run, which takes in a
+// waiting Temp.Mdb. Says "fim" when the run is over.
+CHILD_ROUTINE("renovex-partida") {
+  App::setPath(args.value(0));
+  testsupport::ScopedFakeDesktop área;
+  Reinicia_Estado_Compartilhado();
+  const bool encerrou = testsupport::Executa_Início().encerrou;
+  Reinicia_Estado_Compartilhado();
+  std::printf("%s\n", encerrou ? "encerrou" : "fim");
+  std::fflush(stdout);
+  return 0;
+}
 
 namespace {
 
@@ -182,6 +199,19 @@ class RenovexProcessoTest : public testsupport::BancoInstaladoTest {
     for (const QString& nome : nomes)
       if (QFileInfo::exists(file(nome))) existem << nome;
     return existem;
+  }
+
+  // Renovex started, without waiting for it.
+  std::unique_ptr<QProcess> inicia() {
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    for (const char* nome : {"QUIRIBO_UNIDADES", "RENOVEX_SITE", "RENOVEX_TEMPO_LIMITE", "http_proxy", "HTTP_PROXY"})
+      ambiente.remove(QString::fromLatin1(nome));
+    ambiente.insert(QStringLiteral("RENOVEX_SITE"), servidor_->endereço() + u'/');
+    auto processo = std::make_unique<QProcess>();
+    processo->setProcessEnvironment(ambiente);
+    processo->setWorkingDirectory(servidos_.path());
+    processo->start(file("Renovex"), {});
+    return processo;
   }
 
   QTemporaryDir servidos_;
@@ -397,8 +427,9 @@ TEST_F(RenovexProcessoTest, AHostileArchiveWritesOnlyBaseNamesIntoAjuda) {
   QStringList novos = zipfixture::tree(dir_.path());
   for (const QString& nome : antes) novos.removeOne(nome);
   novos.sort();
+  // Beside the delivery, the lock file by which its hand-over is held.
   EXPECT_EQ(novos, QStringList({"Ajuda/cit_0007.txt", "Ajuda/cit_9999.txt", "Ajuda/x.txt", "Ajuda/y.txt",
-                                "Ajuda/z.txt", "Dados/Temp.Mdb"}));
+                                "Ajuda/z.txt", "Dados/Temp.Mdb", "Dados/Temp.ldb"}));
 }
 
 // --- The run marker and the maker's computer --------------------------------------------------------
@@ -667,6 +698,54 @@ TEST_F(RenovexProcessoTest, AKilledRunNeverLeavesAHalfCopiedTempMdb) {
     EXPECT_TRUE(temp == antiga || temp == grande) << "Temp.Mdb of " << temp.size() << " bytes";
     EXPECT_EQ(readFile("Dados/Dados.Mdb"), dados);
   }
+}
+
+// A start that takes in a waiting delivery X while Renovex hands over a newer one, Y, started together
+// at random moments: Y is never the file the start removes. Each round ends with X taken in and Y
+// waiting, or Y taken in (when it replaced X before the start came to it).
+TEST_F(RenovexProcessoTest, AHandOverAndAStartAtTheSameTimeNeverLoseTheDelivery) {
+  serve(Caminho_Versão, "124");
+  const QByteArray y = citação();
+  serveArquivo(y);
+  std::vector<renovextest::Linha_Revelação> linhas;
+  for (int i = 1; i <= 3000; ++i) linhas.push_back({QStringLiteral("entrega x %1").arg(i), i, 1});
+  const QByteArray x = renovextest::Citação_Mdb(servidos_.path(), linhas);
+  QRandomGenerator aleatório(4848);
+  int x_tomada = 0, y_tomada = 0;
+  for (int rodada = 0; rodada < 20; ++rodada) {
+    SCOPED_TRACE(rodada);
+    for (const QString& nome : restantes(Arquivos_de_Trabalho)) QFile::remove(file(nome));
+    versãoLocal(123);
+    writeFile("Dados/Temp.Mdb", x);
+
+    const bool partida_antes = aleatório.bounded(2) == 0;
+    const int atraso = static_cast<int>(aleatório.bounded(400));
+    std::unique_ptr<QProcess> renovex, partida;
+    if (!partida_antes) renovex = inicia();
+    partida = testsupport::startChild(QStringLiteral("renovex-partida"), {dir_.path()});
+    QThread::msleep(atraso);
+    if (partida_antes) renovex = inicia();
+    ASSERT_TRUE(renovex->waitForFinished(60000));
+    EXPECT_EQ(renovex->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(renovex->exitCode(), 0);
+    ASSERT_TRUE(testsupport::waitForLine(*partida, QStringLiteral("fim"), 60000))
+        << partida->readAllStandardError().toStdString();
+    partida->waitForFinished(30000);
+    EXPECT_FALSE(QFileInfo::exists(file("Log de Ocorrências.Log")));
+
+    const int índice = conta(QStringLiteral("tblRevelação"), var_Conexão_Principal);
+    const bool esperando = QFileInfo::exists(file("Dados/Temp.Mdb"));
+    if (índice == 3000) {
+      ++x_tomada;
+      ASSERT_TRUE(esperando) << "the delivery Y is neither taken in nor waiting";
+      EXPECT_EQ(readFile("Dados/Temp.Mdb"), y);
+    } else {
+      ++y_tomada;
+      EXPECT_EQ(índice, 3);
+      EXPECT_FALSE(esperando);
+    }
+  }
+  std::printf("X taken in %d times, Y taken in %d times\n", x_tomada, y_tomada);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/ado/database.h"
 #include "platform/ado/failures.h"
+#include "platform/ado/presence.h"
 #include "platform/ado/sqlite_opener.h"
 #include "platform/error.h"
 
@@ -127,6 +128,7 @@ void HeldDatabase::copyCompactedTo(const QString& target) {
     sqlite3_close(copy);
   } catch (...) {
     QFile::remove(target);
+    QFile::remove(lockFileOf(target));  // the copy's own, which nobody else opens
     throw;
   }
 }
@@ -216,7 +218,10 @@ void compactDatabase(const QString& path, const QString& scratch, bool keepScrat
       throw;
     }
   }
-  if (!keepScratch) removeFile(scratch);
+  if (!keepScratch) {
+    removeFile(scratch);
+    QFile::remove(lockFileOf(scratch));  // the copy's own, which nobody else opens
+  }
 }
 
 }  // namespace ado

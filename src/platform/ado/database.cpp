@@ -2,11 +2,7 @@
 
 #include <sqlite3.h>
 
-#include <dirent.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <sys/vfs.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +23,7 @@
 namespace ado::detail {
 namespace {
 
-constexpr size_t kHeaderMapping = 4096;  // SQLite's header is the file's first 100 bytes
+constexpr int kHeaderSize = 100;  // SQLite's header: the file's first 100 bytes
 
 const QString kColumnsTable = QStringLiteral("\"~JetColumns\"");
 const QString kIndexesTable = QStringLiteral("\"~JetIndexes\"");
@@ -228,15 +224,21 @@ Database::~Database() {
   }
   if (sqliteTransaction_ && db_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close_v2(db_);
-  if (header_) ::munmap(const_cast<unsigned char*>(header_), kHeaderMapping);
-  if (!inMemory_) registry().remove(path_);
+  if (!inMemory_) {
+    // A handle on a file that was replaced leaves the entry of the one opened since in place.
+    auto it = registry().find(path_);
+    if (it != registry().end() && it->expired()) registry().erase(it);
+  }
 }
 
 std::shared_ptr<Database> Database::open(const QString& path) {
   const QFileInfo info(path);
   if (!info.exists() || info.isDir()) failGeneral(text(Text::FileNotFound).arg(path));
   const QString canonical = info.canonicalFilePath();
-  if (auto live = registry().value(canonical).lock()) return live;
+  // The program's handle serves only while its file is still the one at the path: a file put in its
+  // place since (a rename over it) gets a handle of its own.
+  if (auto live = registry().value(canonical).lock())
+    if (!live->replaced()) return live;
   sqlite3* db = nullptr;
   const int rc = openDatabaseFile(canonical, false, &db);
   if (rc != SQLITE_OK) {
@@ -449,6 +451,7 @@ void Database::connectionBegins() { ++connectionsInTransaction_; }
 
 void Database::connectionCommits() {
   if (connectionsInTransaction_ == 1 && sqliteTransaction_) {
+    refuseIfReplaced();
     execute(QStringLiteral("COMMIT"));  // a failed commit leaves everything as it was
     sqliteTransaction_ = false;
   }
@@ -465,7 +468,20 @@ void Database::connectionRollsBack() {
   if (connectionsInTransaction_ > 0) --connectionsInTransaction_;
 }
 
+bool Database::replaced() const {
+  if (inMemory_) return false;
+  int moved = 0;
+  return sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+}
+
+void Database::refuseIfReplaced() {
+  // What this handle would write would go into a file nobody else sees any more, and its journal,
+  // named after the path, would stand beside the file now there.
+  if (replaced()) failGeneral(text(Text::FileReplaced).arg(path_));
+}
+
 void Database::beginWrite() {
+  refuseIfReplaced();
   if (connectionsInTransaction_ > 0 && !sqliteTransaction_) {
     execute(QStringLiteral("BEGIN IMMEDIATE"));
     sqliteTransaction_ = true;
@@ -509,52 +525,53 @@ bool sharedOverNetwork(quint32 type) {
 
 }  // namespace
 
-void Database::mapHeader() {
-  const QByteArray name = QFile::encodeName(path_);
+void Database::findHeader() {
   struct statfs fs {};
-  struct stat file {};
-  if (::statfs(name.constData(), &fs) != 0 || sharedOverNetwork(static_cast<quint32>(fs.f_type)) ||
-      ::stat(name.constData(), &file) != 0) {
+  if (::statfs(QFile::encodeName(path_).constData(), &fs) != 0 || sharedOverNetwork(static_cast<quint32>(fs.f_type))) {
     headerTried_ = true;
     return;
   }
-  // A file still without its header (a database just made) is mapped at a later look. SQLite
-  // never makes the file shorter than its first page again.
-  if (file.st_size < 100) return;
-  headerTried_ = true;
-  // The mapping is made from a descriptor SQLite already has open on the file, never from one of
-  // this layer's own: closing any descriptor of a file drops every lock the program holds on it,
-  // SQLite's among them.
-  DIR* descriptors = ::opendir("/proc/self/fd");
-  if (!descriptors) return;
-  while (const dirent* entry = ::readdir(descriptors)) {
-    char* end = nullptr;
-    const long fd = std::strtol(entry->d_name, &end, 10);
-    if (end == entry->d_name || *end != '\0' || fd == ::dirfd(descriptors)) continue;
-    struct stat open {};
-    if (::fstat(static_cast<int>(fd), &open) != 0 || open.st_dev != file.st_dev || open.st_ino != file.st_ino ||
-        open.st_size < 100)
-      continue;
-    void* p = ::mmap(nullptr, kHeaderMapping, PROT_READ, MAP_SHARED, static_cast<int>(fd), 0);
-    if (p == MAP_FAILED) continue;
-    header_ = static_cast<const unsigned char*>(p);
-    break;
+  // The header is read through SQLite's own file, never through a descriptor of this layer's:
+  // closing any descriptor of a file drops every lock the program holds on it, SQLite's among them.
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods) {
+    headerTried_ = true;
+    return;
   }
-  ::closedir(descriptors);
+  // A file still without its header (a database just made) is looked at again later.
+  sqlite3_int64 size = 0;
+  if (file->pMethods->xFileSize(file, &size) != SQLITE_OK || size < kHeaderSize) return;
+  headerTried_ = true;
+  file_ = file;
+}
+
+// The header as the file holds it now, read (never mapped: a file cut short must not take the
+// program down). False when the file no longer holds a whole header.
+bool Database::readHeader(unsigned char* header) const {
+  return file_->pMethods->xRead(file_, header, kHeaderSize, 0) == SQLITE_OK;
+}
+
+void Database::refuseCutShort() {
+  // The file was cut below its header (a copy over it stopped half-way, a full disk): what the
+  // program holds of it is no longer the file's.
+  failGeneral(text(Text::UnrecognizedFormat).arg(path_));
 }
 
 // The counter is trusted in the rollback-journal format only (a WAL file does not move it).
-bool Database::headerTrusted() const { return header_ && header_[18] == 1 && header_[19] == 1; }
+bool Database::headerTrusted(const unsigned char* header) { return header[18] == 1 && header[19] == 1; }
 
-quint32 Database::changeCounter() const {
-  return qFromBigEndian(__atomic_load_n(reinterpret_cast<const quint32*>(header_ + 24), __ATOMIC_ACQUIRE));
-}
+quint32 Database::changeCounter(const unsigned char* header) { return qFromBigEndian<quint32>(header + 24); }
 
 bool Database::lookNow() {
-  if (!headerTried_ && !inMemory_) mapHeader();
+  if (!headerTried_ && !inMemory_) findHeader();
   // The counter is read before SQLite is asked: a commit after the question moves it again.
-  counterKnown_ = headerTrusted();
-  if (counterKnown_) counterAtLook_ = changeCounter();
+  counterKnown_ = false;
+  if (file_) {
+    unsigned char header[kHeaderSize];
+    if (!readHeader(header)) refuseCutShort();
+    counterKnown_ = headerTrusted(header);
+    if (counterKnown_) counterAtLook_ = changeCounter(header);
+  }
   qint64 version = 0;
   {
     Statement s = prepare(QStringLiteral("PRAGMA data_version"));
@@ -571,8 +588,11 @@ bool Database::lookNow() {
 void Database::noteOtherCommits(bool always) {
   if (inMemory_ || !autocommit()) return;
   if (dataVersion_ >= 0) {
-    if (counterKnown_ && headerTrusted()) {
-      if (changeCounter() == counterAtLook_) return;  // no commit at all since the last look
+    if (counterKnown_) {
+      unsigned char header[kHeaderSize];
+      if (!readHeader(header)) refuseCutShort();
+      // No commit at all since the last look.
+      if (headerTrusted(header) && changeCounter(header) == counterAtLook_) return;
     } else if (!always && steadyNs() - lastLookNs_ < 1000000) {
       return;
     }

@@ -15,6 +15,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_file;
 
 namespace ado::detail {
 
@@ -112,6 +113,9 @@ class Database {
 
   const QString& path() const { return path_; }
   sqlite3* handle() const { return db_; }
+  // True when the file at the path is no longer the one this handle holds (renamed, deleted or
+  // replaced since it was opened).
+  bool replaced() const;
 
   Statement prepare(const QString& sql);
   void execute(const QString& sql);  // a statement without rows
@@ -146,11 +150,12 @@ class Database {
   quint64 generation() const { return generation_; }
   // Rows cached before another program's commit are stale: asks SQLite whether one happened
   // since the last look (nothing can have happened while this program holds a write transaction).
-  // Every move looks. On a local disk the file's header, mapped into memory, tells first whether
+  // Every move looks. On a local disk the file's header, read from the file, tells first whether
   // any commit at all happened since the last look (its change counter moves with each), so a
-  // walk, a lock or a Resync asks SQLite only after one; where the mapping cannot be trusted to
-  // show another computer's writes (a network share), a move asks at most once a millisecond and
-  // taking a lock or a Resync (`always`) asks every time.
+  // walk, a lock or a Resync asks SQLite only after one; where the system's copy of the file cannot
+  // be trusted to show another computer's writes (a network share), a move asks at most once a
+  // millisecond and taking a lock or a Resync (`always`) asks every time. A file cut below its
+  // header since is an error (0x80004005, the format not recognised).
   void noteOtherCommits(bool always = false);
   // Looks at once, inside a transaction too: true when another program committed since the last
   // look (the generation then moves on), or when there was no earlier look. Inside the write
@@ -210,13 +215,16 @@ class Database {
   std::optional<bool> hasMetadata_;
   qint64 dataVersion_ = -1;
   qint64 lastLookNs_ = 0;
-  // The file's header as the system holds it, mapped read-only once the file has one; the change
-  // counter it held when SQLite was last asked.
-  void mapHeader();
-  bool headerTrusted() const;
-  quint32 changeCounter() const;
+  // SQLite's file, through which the header is read once the file has one; the change counter it
+  // held when SQLite was last asked.
+  void findHeader();
+  bool readHeader(unsigned char* header) const;
+  [[noreturn]] void refuseCutShort();
+  static bool headerTrusted(const unsigned char* header);
+  static quint32 changeCounter(const unsigned char* header);
   bool lookNow();  // asks SQLite; true when another program committed since the last look
-  const unsigned char* header_ = nullptr;
+  void refuseIfReplaced();
+  sqlite3_file* file_ = nullptr;
   bool headerTried_ = false;
   bool counterKnown_ = false;
   quint32 counterAtLook_ = 0;

@@ -25,6 +25,8 @@ constexpr std::int32_t errNoTransaction = vb::hresult(0x8004D00E);
 constexpr std::int32_t errDatabaseExists = vb::hresult(0x80040E17);
 constexpr std::int32_t errColumnExists = vb::hresult(0x80040E3E);
 constexpr std::int32_t errTableExists = vb::hresult(0x80040E3F);
+// The database is open in another program, and this one must be alone with it (a restore).
+constexpr std::int32_t errOpenedByAnother = 3356;
 
 // The beginning of the duplicate-key description.
 inline constexpr char kDuplicateKeyPrefix[] = "As alterações solicitadas";

@@ -44,6 +44,10 @@ constexpr std::pair<Text, const char*> kTexts[] = {
     {Text::OpenedExclusively,
      "O mecanismo de banco de dados Microsoft Jet não pode abrir o arquivo '%1'.  Ele já está aberto "
      "exclusivamente por outro usuário, ou você precisa de permissão para ver seus dados."},
+    {Text::OpenedByAnother, "O Banco de Dados já foi aberto por outro usuário ('%1')."},
+    {Text::FileReplaced,
+     "O arquivo '%1' foi substituído ou excluído depois de aberto por este programa; nada foi gravado. Feche o "
+     "programa e abra-o novamente."},
     {Text::CannotOpen, "Não foi possível abrir '%1': %2"},
     {Text::ForeignSqliteFile,
      "Formato de banco de dados '%1' não reconhecido: o arquivo é um banco de dados SQLite feito por outro programa "

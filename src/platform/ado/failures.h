@@ -31,6 +31,8 @@ enum class Text {
   TypeNotSupported,        // %1 the type code
   UnrecognizedFormat,      // %1 the file
   OpenedExclusively,       // %1 the file
+  OpenedByAnother,         // 3356, %1 the file
+  FileReplaced,            // %1 the file
   CannotOpen,              // %1 the file, %2 why
   ForeignSqliteFile,       // %1 the file
   DatabaseExists,

@@ -8,6 +8,7 @@
 
 #include "platform/ado/jet_text.h"
 #include "platform/ado/jet_values.h"
+#include "platform/ado/presence.h"
 
 namespace ado {
 namespace {
@@ -74,6 +75,10 @@ int waitWhileBusy(void*, int attempt) {
 
 int run(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
+// Never called: the function only carries the handle's presence, given back when SQLite drops the
+// function, which it does as the handle closes.
+void presenceFunction(sqlite3_context* context, int, sqlite3_value**) { sqlite3_result_null(context); }
+
 }  // namespace
 
 int busyTimeoutMs() { return busyTimeout; }
@@ -94,10 +99,22 @@ void installJetFunctions(sqlite3* db) {
 
 int openDatabaseFile(const QString& path, bool create, sqlite3** handle) {
   *handle = nullptr;
+  // The program tells the others it holds the file before it reads a byte of it, and for as long
+  // as the handle stays open (a private database, without a name, concerns nobody).
+  void* presence = nullptr;
+  if (!path.isEmpty()) {
+    const int taken = takePresence(path, &presence);
+    if (taken != SQLITE_OK) return taken;
+  }
   sqlite3* db = nullptr;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
   if (create) flags |= SQLITE_OPEN_CREATE;
   int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_create_function_v2(db, "jet_presence", 0, SQLITE_UTF8, presence, presenceFunction, nullptr, nullptr,
+                                    releasePresence);
+  else
+    releasePresence(presence);
   if (rc != SQLITE_OK) {
     sqlite3_close(db);
     return rc;

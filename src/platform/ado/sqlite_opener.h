@@ -17,7 +17,9 @@ void setBusyTimeoutMs(int milliseconds);
 
 // Opens (or, with create, makes) the file. Returns SQLite's result code; on success *handle is the
 // open handle, which the caller closes with sqlite3_close. A file that is not an SQLite database is
-// reported here (SQLITE_NOTADB), not at the first query.
+// reported here (SQLITE_NOTADB), not at the first query. The handle holds the program's presence on
+// the file (presence.h) until it closes; while another program is alone with the file (a restore),
+// the opener waits for it up to the busy timeout and then returns SQLITE_BUSY.
 int openDatabaseFile(const QString& path, bool create, sqlite3** handle);
 
 // Every handle is opened as one on a file from outside may be: a schema is not trusted to call the

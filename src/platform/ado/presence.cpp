@@ -1,0 +1,217 @@
+#include "platform/ado/presence.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/ado/errors.h"
+#include "platform/ado/failures.h"
+#include "platform/ado/sqlite_opener.h"
+
+namespace ado {
+namespace {
+
+constexpr off_t kPresenceByte = 0;
+constexpr off_t kHandOverByte = (off_t{1} << 62) + 1;
+
+// One lock file of this program: one description, shared by every handle of the program on the
+// database beside it, so that they never stand in each other's way.
+struct Entry {
+  int fd = -1;
+  dev_t device = 0;
+  ino_t inode = 0;
+  int handles = 0;  // handles holding the presence shared
+  int alone = 0;    // holds of AloneWith
+};
+
+std::mutex& entriesMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::vector<Entry*>& entries() {
+  static std::vector<Entry*> list;
+  return list;
+}
+
+Entry* find(dev_t device, ino_t inode) {
+  for (Entry* e : entries())
+    if (e->device == device && e->inode == inode) return e;
+  return nullptr;
+}
+
+void forget(Entry* entry) {
+  auto& list = entries();
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (*it == entry) {
+      list.erase(it);
+      break;
+    }
+  ::close(entry->fd);  // the kernel drops the description's locks
+  delete entry;
+}
+
+// The lock file, made readable and writable by all (as the row locks make it); read-only when it
+// cannot be written and `writing` is not required. -1 with errno when it cannot be opened.
+int openLockFile(const QString& databasePath, bool writing) {
+  const QByteArray name = QFile::encodeName(lockFileOf(databasePath));
+  int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 0666) != 0666) ::fchmod(fd, 0666);
+    return fd;
+  }
+  if (writing) return -1;
+  const int error = errno;
+  fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) errno = error;
+  return fd;
+}
+
+bool lockByte(int fd, short type, off_t at, bool wait) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = at;
+  fl.l_len = 1;
+  for (;;) {
+    if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+std::int32_t numberOfSystemError(int error) {
+  switch (error) {
+    case ENOSPC: case EDQUOT: return 61;
+    case EACCES: case EPERM: case EROFS: return 70;
+    case ENOENT: case ENOTDIR: return 76;
+    default: return 75;
+  }
+}
+
+}  // namespace
+
+QString lockFileOf(const QString& databasePath) {
+  const QFileInfo file(databasePath);
+  return file.absolutePath() + QLatin1Char('/') + file.completeBaseName() + QStringLiteral(".ldb");
+}
+
+int takePresence(const QString& databasePath, void** hold) {
+  *hold = nullptr;
+  const int fd = openLockFile(databasePath, false);
+  if (fd < 0) return SQLITE_OK;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return SQLITE_OK;
+  }
+  {
+    std::lock_guard<std::mutex> guard(entriesMutex());
+    if (Entry* known = find(st.st_dev, st.st_ino)) {
+      ::close(fd);
+      ++known->handles;
+      *hold = known;
+      return SQLITE_OK;
+    }
+  }
+  // While another program is alone with the file (a restore writing it), the opener waits for it in
+  // short steps, as SQLite waits for a busy database.
+  const auto since = std::chrono::steady_clock::now();
+  while (!lockByte(fd, F_RDLCK, kPresenceByte, false)) {
+    if (errno != EAGAIN && errno != EACCES) {  // a file system without such locks: nothing to tell
+      ::close(fd);
+      return SQLITE_OK;
+    }
+    if (std::chrono::steady_clock::now() - since >= std::chrono::milliseconds(busyTimeoutMs())) {
+      ::close(fd);
+      return SQLITE_BUSY;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  std::lock_guard<std::mutex> guard(entriesMutex());
+  if (Entry* known = find(st.st_dev, st.st_ino)) {  // another thread of the program got there first
+    ::close(fd);
+    ++known->handles;
+    *hold = known;
+    return SQLITE_OK;
+  }
+  auto* entry = new Entry{fd, st.st_dev, st.st_ino, 1, 0};
+  entries().push_back(entry);
+  *hold = entry;
+  return SQLITE_OK;
+}
+
+void releasePresence(void* hold) {
+  if (!hold) return;
+  std::lock_guard<std::mutex> guard(entriesMutex());
+  auto* entry = static_cast<Entry*>(hold);
+  if (--entry->handles == 0 && entry->alone == 0) forget(entry);
+}
+
+AloneWith::AloneWith(const QString& databasePath) {
+  const int fd = openLockFile(databasePath, true);
+  if (fd < 0) {
+    const int error = errno;
+    throw vb::Error(numberOfSystemError(error), lockFileOf(databasePath) + QStringLiteral(": ") +
+                                                    QString::fromLocal8Bit(std::strerror(error)));
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
+    ::close(fd);
+    throw vb::Error(numberOfSystemError(error), lockFileOf(databasePath));
+  }
+  std::lock_guard<std::mutex> guard(entriesMutex());
+  Entry* entry = find(st.st_dev, st.st_ino);
+  if (entry) {
+    ::close(fd);
+  } else {
+    entry = new Entry{fd, st.st_dev, st.st_ino, 0, 0};
+    entries().push_back(entry);
+  }
+  // A description of this program's own turns its shared hold into the exclusive one; any other
+  // program's hold, shared or not, refuses it.
+  if (entry->alone == 0 && !lockByte(entry->fd, F_WRLCK, kPresenceByte, false)) {
+    if (entry->handles == 0) forget(entry);
+    detail::fail(errOpenedByAnother, detail::text(detail::Text::OpenedByAnother).arg(databasePath));
+  }
+  ++entry->alone;
+  entry_ = entry;
+}
+
+AloneWith::~AloneWith() {
+  std::lock_guard<std::mutex> guard(entriesMutex());
+  auto* entry = static_cast<Entry*>(entry_);
+  if (--entry->alone > 0) return;
+  if (entry->handles == 0) {
+    forget(entry);
+    return;
+  }
+  lockByte(entry->fd, F_RDLCK, kPresenceByte, false);  // back to the handles' shared hold
+}
+
+HandOver::HandOver(const QString& databasePath) {
+  fd_ = openLockFile(databasePath, true);
+  if (fd_ < 0) return;
+  if (!lockByte(fd_, F_WRLCK, kHandOverByte, true)) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+HandOver::~HandOver() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+}  // namespace ado

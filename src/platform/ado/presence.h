@@ -1,0 +1,57 @@
+#pragma once
+// The programs' presence on a database file, told to each other through the lock file beside it
+// (the row locks' file: "Dados.ldb" beside "Dados.Mdb", see row_locks.h). Its bytes:
+//   byte 0          presence: every handle the opener makes holds it shared for as long as the
+//                   handle is open; a program that must be alone with the file (a restore) holds
+//                   it exclusively, which it gets only while no other program holds the file;
+//   1 to 2^62       the row locks;
+//   2^62 + 1        the hand-over of the file: a program that puts a new file in its place, and one
+//                   that takes a waiting file in and then removes it, each hold it for the whole step.
+// They are open-file-description locks: the kernel drops them when the program ends, however it
+// ends. Between computers they need a file system that passes byte-range locks on, as SQLite does.
+// A program that cannot open the lock file at all (a folder it may not write to, without one) goes
+// on without telling its presence.
+#include <QString>
+
+namespace ado {
+
+// "<folder>/<name without its last extension>.ldb".
+QString lockFileOf(const QString& databasePath);
+
+// For the opener: takes this program's presence on the file, waiting up to the busy timeout while
+// another program is alone with it. SQLITE_OK with *hold set (nullptr when the presence could not
+// be told), or SQLITE_BUSY. The hold is given back with releasePresence, once.
+int takePresence(const QString& databasePath, void** hold);
+void releasePresence(void* hold);
+
+// This program alone with the database file for the object's lifetime: no other program holds it,
+// and none can open it (an opener waits) until the object goes. This program's own handles on the
+// file are not counted and may be opened meanwhile. Raises 3356 at once when another program holds
+// the file, or the system's error (70, 75 …) when the lock file cannot be opened for writing.
+class AloneWith {
+ public:
+  explicit AloneWith(const QString& databasePath);
+  ~AloneWith();
+  AloneWith(const AloneWith&) = delete;
+  AloneWith& operator=(const AloneWith&) = delete;
+
+ private:
+  void* entry_ = nullptr;
+};
+
+// The hand-over of a database file, held for the object's lifetime: a program that holds it is the
+// only one putting a file in that place or taking the file there in and away. Waits for another
+// program's hold. When the lock file cannot be opened, nothing is held (held() is false).
+class HandOver {
+ public:
+  explicit HandOver(const QString& databasePath);
+  ~HandOver();
+  HandOver(const HandOver&) = delete;
+  HandOver& operator=(const HandOver&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace ado
