@@ -2,13 +2,20 @@
 
 #include <sqlite3.h>
 
+#include <dirent.h>
+#include <setjmp.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -24,6 +31,55 @@ namespace ado::detail {
 namespace {
 
 constexpr int kHeaderSize = 100;  // SQLite's header: the file's first 100 bytes
+constexpr size_t kHeaderMapping = 4096;  // the page that holds it
+
+// A look at the mapped first page of a file that may have been cut below it meanwhile (a copy over
+// it stopped half-way, a full disk): the system answers such a read with SIGBUS. Only while
+// `guardedRead` reads does the handler below take the signal, and the read then reports that the
+// page is gone; at any other moment the signal goes on to whoever had it before.
+thread_local sigjmp_buf* volatile guardedJump = nullptr;
+struct sigaction busBefore {};
+
+void onBus(int signal, siginfo_t* info, void* context) {
+  if (sigjmp_buf* jump = guardedJump) {
+    guardedJump = nullptr;
+    siglongjmp(*jump, 1);
+  }
+  if (busBefore.sa_flags & SA_SIGINFO) {
+    busBefore.sa_sigaction(signal, info, context);
+  } else if (busBefore.sa_handler != SIG_DFL && busBefore.sa_handler != SIG_IGN) {
+    busBefore.sa_handler(signal);
+  } else {
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+  }
+}
+
+void takeBusSignal() {
+  static const bool installed = [] {
+    struct sigaction action {};
+    action.sa_sigaction = onBus;
+    // Not blocked while handled: the jump out of the handler leaves the mask as it was.
+    action.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    return ::sigaction(SIGBUS, &action, &busBefore) == 0;
+  }();
+  (void)installed;
+}
+
+// Copies the header's bytes the look needs out of the mapping; false when the page is no longer
+// the file's.
+bool guardedRead(const unsigned char* page, unsigned char* header) {
+  sigjmp_buf jump;
+  if (sigsetjmp(jump, 0) != 0) return false;
+  guardedJump = &jump;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  const volatile unsigned char* from = page;
+  for (int i = 0; i < kHeaderSize; ++i) header[i] = from[i];
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  guardedJump = nullptr;
+  return true;
+}
 
 const QString kColumnsTable = QStringLiteral("\"~JetColumns\"");
 const QString kIndexesTable = QStringLiteral("\"~JetIndexes\"");
@@ -224,6 +280,7 @@ Database::~Database() {
   }
   if (sqliteTransaction_ && db_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close_v2(db_);
+  if (header_) ::munmap(const_cast<unsigned char*>(header_), kHeaderMapping);
   if (!inMemory_) {
     // A handle on a file that was replaced leaves the entry of the one opened since in place.
     auto it = registry().find(path_);
@@ -543,10 +600,48 @@ void Database::findHeader() {
   if (file->pMethods->xFileSize(file, &size) != SQLITE_OK || size < kHeaderSize) return;
   headerTried_ = true;
   file_ = file;
+  mapHeader();
 }
 
-// The header as the file holds it now, read (never mapped: a file cut short must not take the
-// program down). False when the file no longer holds a whole header.
+void Database::mapHeader() {
+  const QByteArray name = QFile::encodeName(path_);
+  struct stat file {};
+  if (::stat(name.constData(), &file) != 0) return;
+  // The mapping is made from a descriptor SQLite already has open on the file, never from one of
+  // this layer's own: closing any descriptor of a file drops every lock the program holds on it,
+  // SQLite's among them.
+  DIR* descriptors = ::opendir("/proc/self/fd");
+  if (!descriptors) return;
+  while (const dirent* entry = ::readdir(descriptors)) {
+    char* end = nullptr;
+    const long fd = std::strtol(entry->d_name, &end, 10);
+    if (end == entry->d_name || *end != '\0' || fd == ::dirfd(descriptors)) continue;
+    struct stat open {};
+    if (::fstat(static_cast<int>(fd), &open) != 0 || open.st_dev != file.st_dev || open.st_ino != file.st_ino)
+      continue;
+    void* p = ::mmap(nullptr, kHeaderMapping, PROT_READ, MAP_SHARED, static_cast<int>(fd), 0);
+    if (p == MAP_FAILED) continue;
+    takeBusSignal();
+    header_ = static_cast<const unsigned char*>(p);
+    break;
+  }
+  ::closedir(descriptors);
+}
+
+// Whether the mapped header still holds the counter of the last look, in a whole header. Anything
+// else (a commit, a file cut short, a page that reads as nothing) is left to the look through the
+// file, which tells it.
+bool Database::mappedCounterUnchanged() const {
+  unsigned char header[kHeaderSize];
+  if (!guardedRead(header_, header)) return false;
+  // Bytes 96 to 99 hold the version of the SQLite that wrote the file last, never zero in a whole
+  // header: a file cut within its header reads zeros there.
+  const bool whole = header[96] | header[97] | header[98] | header[99];
+  return whole && headerTrusted(header) && changeCounter(header) == counterAtLook_;
+}
+
+// The header as the file holds it now, read through SQLite's file. False when the file no longer
+// holds a whole header.
 bool Database::readHeader(unsigned char* header) const {
   return file_->pMethods->xRead(file_, header, kHeaderSize, 0) == SQLITE_OK;
 }
@@ -589,6 +684,7 @@ void Database::noteOtherCommits(bool always) {
   if (inMemory_ || !autocommit()) return;
   if (dataVersion_ >= 0) {
     if (counterKnown_) {
+      if (header_ && mappedCounterUnchanged()) return;
       unsigned char header[kHeaderSize];
       if (!readHeader(header)) refuseCutShort();
       // No commit at all since the last look.

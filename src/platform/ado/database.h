@@ -224,7 +224,12 @@ class Database {
   static quint32 changeCounter(const unsigned char* header);
   bool lookNow();  // asks SQLite; true when another program committed since the last look
   void refuseIfReplaced();
+  // The file's first page mapped, from a descriptor SQLite holds: every move looks at the counter
+  // there without a call to the system. Null where the file could not be mapped.
+  void mapHeader();
+  bool mappedCounterUnchanged() const;
   sqlite3_file* file_ = nullptr;
+  const unsigned char* header_ = nullptr;
   bool headerTried_ = false;
   bool counterKnown_ = false;
   quint32 counterAtLook_ = 0;
