@@ -341,6 +341,9 @@ void Pontuação_Fracionária(QWidget& janela) {
   const QString índice = L("idxPontuação");
   const QString nome_cópia = L("Cópia do Banco de Dados.Mdb");
   const QString cópia = App::File(L("Dados\\") + nome_cópia);
+  // A link at the copy's name is no copy a start made: it goes as a link, and no score is read
+  // through it.
+  if (QFileInfo(cópia).isSymLink()) QFile::remove(cópia);
 
   const ado::DataTypeEnum tipo = Tipo_da_Coluna(tabela, coluna);
   if (tipo != adDouble || QFileInfo::exists(cópia)) {

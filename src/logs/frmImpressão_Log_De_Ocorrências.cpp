@@ -77,6 +77,12 @@ QStringList Arquivos_a_Imprimir() {
     const int número = Número_de_Trabalho(item.fileName());
     if (número == 0) continue;
     último = std::max(último, número);
+    // A link at a work name is nobody's work file: it goes as a link, and what lies behind it is
+    // neither printed nor removed.
+    if (item.isSymLink()) {
+      QFile::remove(item.absoluteFilePath());
+      continue;
+    }
     if (item.isFile()) sobras.insert(número, Trabalho(número));
   }
   QStringList arquivos = sobras.values();

@@ -442,6 +442,33 @@ TEST_F(InícioTest, AWorkCopyLeftBeforeTheScoresChangedIsMadeAgain) {
   EXPECT_FALSE(QFile::exists(file(L("Dados/Cópia do Banco de Dados.Mdb"))));
 }
 
+// A link planted in the place of the work copy of a start that stopped half-way is no copy: it goes
+// as a link, and the scores behind it (here the live database's own) are neither read nor removed.
+TEST_F(InícioTest, ALinkInThePlaceOfTheScoresWorkCopyGoesAsALink) {
+  instala_versão(4, 11, 87);
+  for (const char* pontuação : {"('Ana', 120)", "('Bia', 80)", "('Caio', 120)"})
+    executa(L("Insert Into tblPontuação (Jogador, Pontuação) Values ") + L(pontuação));
+  int eventos = 0;
+  EXPECT_THROW(próximo_início([&](frmAtualiza_Versão&) {
+                 fake.onEvents = [&] {
+                   if (++eventos == 1) throw Parada{};
+                 };
+               }),
+               Parada);
+  fake.onEvents = nullptr;
+  const QString cópia = file(L("Dados/Cópia do Banco de Dados.Mdb"));
+  ASSERT_TRUE(QFile::remove(cópia));
+  ASSERT_EQ(::symlink("Dados.Mdb", QFile::encodeName(cópia).constData()), 0);
+
+  EXPECT_TRUE(próximo_início().encerrou);
+
+  EXPECT_FALSE(QFileInfo(cópia).isSymLink());
+  EXPECT_TRUE(QFileInfo(file(L("Dados/Dados.Mdb"))).isFile());
+  // The players stay: the score of each went with the work copy the link took the place of.
+  EXPECT_EQ(linhas(L("Select Jogador From tblPontuação Order By Jogador")),
+            (QStringList{L("Ana"), L("Bia"), L("Caio")}));
+}
+
 TEST_F(InícioTest, DatabasesLeftHalfMadeAreCompleted) {
   // A first start stopped right after creating the files.
   for (const char* banco : {"Dados.Mdb", "Manutenção.Mdb"}) ado::make_catalog()->Create(adotest::createString(L(banco)));

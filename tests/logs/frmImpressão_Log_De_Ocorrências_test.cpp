@@ -3,6 +3,7 @@
 #include "logs/frmImpressão_Log_De_Ocorrências.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -245,6 +246,21 @@ TEST_F(RelatórioLog, AWorkFileLeftByAnEarlierRunIsPrintedFirst) {
   EXPECT_EQ(final(), Resumo("01/01/2001 a 02/02/2002", 0, 0, 0));
   EXPECT_FALSE(QFile::exists(file(Log)));
   EXPECT_FALSE(QFile::exists(frmImpressão_Log_De_Ocorrências::Arquivo_de_Trabalho()));
+}
+
+// A link at a work name is nobody's work file: it goes as a link, and the file behind it is neither
+// printed nor removed.
+TEST_F(RelatórioLog, ALinkAtAWorkNameGoesAsALinkAndWhatLiesBehindItStays) {
+  writeFile(L("Alheio.txt"), "Data: 09/09/1999 alheio\r\n");
+  for (const char* nome : {"Log de Ocorrências.Log.Imprimindo", "Log de Ocorrências.Log.Imprimindo.2"})
+    ASSERT_EQ(::symlink(QFile::encodeName(file(L("Alheio.txt"))).constData(), QFile::encodeName(file(L(nome))).constData()), 0);
+  writeFile(Log, "Data: 02/02/2002 log\r\n");
+  executa(0);
+  EXPECT_EQ(corpo().value(0), L("Data: 02/02/2002 log\\par"));
+  EXPECT_FALSE(corpo().join(u' ').contains(L("alheio")));
+  EXPECT_EQ(readFile(L("Alheio.txt")), QByteArray("Data: 09/09/1999 alheio\r\n"));
+  EXPECT_EQ(QDir(App::Path()).entryList({L("Log de Ocorrências.Log.Imprimindo*")}, QDir::AllEntries | QDir::System),
+            QStringList());
 }
 
 // With or without a work file an earlier run left, the log is moved aside before it is read: a
