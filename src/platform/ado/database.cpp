@@ -84,9 +84,11 @@ bool guardedRead(const unsigned char* page, unsigned char* header) {
 const QString kColumnsTable = QStringLiteral("\"~JetColumns\"");
 const QString kIndexesTable = QStringLiteral("\"~JetIndexes\"");
 
+// Lives as long as the process: a handle still held by a global connection is closed while the
+// program's statics are destroyed at its exit, and leaves the registry then.
 QHash<QString, std::weak_ptr<Database>>& registry() {
-  static QHash<QString, std::weak_ptr<Database>> map;
-  return map;
+  static auto* map = new QHash<QString, std::weak_ptr<Database>>;
+  return *map;
 }
 
 QString q(const QString& name) { return jet::quoteName(name); }

@@ -35,14 +35,16 @@ struct Entry {
   int alone = 0;    // holds of AloneWith
 };
 
+// Both live as long as the process: a handle still open in a global connection is closed while
+// the program's statics are destroyed at its exit, and gives its presence back then.
 std::mutex& entriesMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 
 std::vector<Entry*>& entries() {
-  static std::vector<Entry*> list;
-  return list;
+  static auto* list = new std::vector<Entry*>;
+  return *list;
 }
 
 Entry* find(dev_t device, ino_t inode) {
