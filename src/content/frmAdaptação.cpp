@@ -520,6 +520,17 @@ bool Grava_Solicitação(const ado::RecordsetPtr& destino, const Solicitação& 
   return Grava(destino, false);
 }
 
+// Deletes the request the register's table stands on (its lock taken there) through the temporary
+// connection, where Dados.Mdb is attached, with the audit row of a deletion of that table.
+bool Exclui_Solicitação(const ado::RecordsetPtr& origem) {
+  const QVariant código = origem->Fields("Código_Adaptação").Value();
+  return Grava_Exclusão(origem, [&] {
+    var_Conexão_Temporária->Execute(QStringLiteral("Delete From [") + Esquema_Dados + QStringLiteral("].") + Tabela +
+                                    QStringLiteral(" Where Código_Adaptação = ") + QString::number(código.toInt()));
+    if (origem->EditMode() != ado::adEditNone) origem->CancelUpdate();
+  });
+}
+
 }  // namespace
 
 void frmAdaptação::Exporta_Adaptações(const QString& arquivo) {
@@ -549,6 +560,9 @@ void frmAdaptação::Exporta_Adaptações(const QString& arquivo) {
     }
     if (tabela_anterior) Temporária_no_Intercâmbio(arquivo);
     else Recria_Tabela_Intercâmbio(arquivo, Tabela);
+    // The deletions go into the register through the temporary connection, so that they and the
+    // copies are one transaction, committed in both files as one even against a kill between them.
+    var_Conexão_Temporária->AttachDatabase(Arquivo_da_Pasta_Dados(QStringLiteral("Dados.Mdb")), Esquema_Dados);
     var_Catálogo->setActiveConnection(var_Conexão_Principal);
 
     const ado::RecordsetPtr origem = var_Tabela_Principal;
@@ -574,7 +588,7 @@ void frmAdaptação::Exporta_Adaptações(const QString& arquivo) {
             tomada = true;
             break;
           }
-          if (!Grava_Solicitação(destino, Lê_Solicitação(origem)) || !Grava(origem, true)) break;
+          if (!Grava_Solicitação(destino, Lê_Solicitação(origem)) || !Exclui_Solicitação(origem)) break;
         }
         origem->MoveNext();
         desktop::DoEvents();
@@ -593,21 +607,7 @@ void frmAdaptação::Exporta_Adaptações(const QString& arquivo) {
       origem->Requery();
     }
 
-    // What Temp.Mdb received is committed before the deletions in Dados.Mdb: a failure between the
-    // two leaves the requests in both, never in neither.
-    if (!Lote_Recusado()) {
-      bool copiadas = true;
-      try {
-        var_Conexão_Temporária->CommitTrans();
-        var_Conexão_Temporária->BeginTrans();
-      } catch (const vb::Error& e) {
-        copiadas = false;
-        Exibe_Recusa(e.number, e.description);
-        Descarta_Edição();
-        Desfaz_Lote();
-      }
-      if (copiadas) Finaliza_Lote();
-    }
+    if (!Lote_Recusado()) Finaliza_Lote();
   } catch (const vb::Error& e) {
     Descarta_Edição();
     Desfaz_Transação();

@@ -489,7 +489,18 @@ void Trava_Registro(const ado::RecordsetPtr& tabela, const ado::ConnectionPtr& c
 
 // ---- The save ----
 
-bool Grava(const ado::RecordsetPtr& tabela, bool excluir) {
+namespace {
+bool Grava_Linha(const ado::RecordsetPtr& tabela, bool excluir, const std::function<void()>* exclusão);
+}  // namespace
+
+bool Grava(const ado::RecordsetPtr& tabela, bool excluir) { return Grava_Linha(tabela, excluir, nullptr); }
+
+bool Grava_Exclusão(const ado::RecordsetPtr& tabela, const std::function<void()>& exclusão) {
+  return Grava_Linha(tabela, true, &exclusão);
+}
+
+namespace {
+bool Grava_Linha(const ado::RecordsetPtr& tabela, bool excluir, const std::function<void()>* exclusão) {
   const desktop::BusyPointer ponteiro(Ícone_Alteração);
 
   // Work that a wait undid stores nothing more until it starts over: the row is dropped without a
@@ -523,7 +534,10 @@ bool Grava(const ado::RecordsetPtr& tabela, bool excluir) {
   bool gravou = false;
   bool desistiu = false;
   if (excluir) {
-    gravou = Passo_de_Gravação(__LINE__, [&] { tabela->Delete(); }, &desistiu);
+    gravou = Passo_de_Gravação(__LINE__, [&] {
+      if (exclusão) (*exclusão)();
+      else tabela->Delete();
+    }, &desistiu);
   } else {
     // Two saves a pass; a refused save makes the error routine fill the message and the loop goes
     // round again, until a duplicate key ends it or the saves have been refused too often.
@@ -604,3 +618,4 @@ bool Grava(const ado::RecordsetPtr& tabela, bool excluir) {
   var_Última_Instrução.clear();
   return gravou;
 }
+}  // namespace

@@ -3,6 +3,7 @@
 // save with its audit row. Every window reads and writes the databases through these.
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 #include "platform/ado/ado.h"
 
@@ -89,6 +90,10 @@ void Trava_Registro(const ado::RecordsetPtr& tabela, const ado::ConnectionPtr& c
 // field of the row that refused its value (told by the error routine) leaves nothing to save: the
 // row is dropped. Returns whether the row was saved or deleted.
 bool Grava(const ado::RecordsetPtr& tabela, bool excluir);
+// Grava's deletion of the current row, written by `exclusão` instead of the recordset's own Delete
+// (through another connection of the same transaction, so that it commits with what that connection
+// writes); the refusal, the batch and the audit row go as Grava's.
+bool Grava_Exclusão(const ado::RecordsetPtr& tabela, const std::function<void()>& exclusão);
 
 // A batch of saves (an export, an import, a content pack, an upgrade's pass over a table, the
 // scores of a game) goes in whole or not at all. Inicia_Lote opens its one transaction; while it is

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -32,10 +33,14 @@
 #include "shared/estado.h"
 #include "shared/tabelas.h"
 #include "support/child_process.h"
+#include "support/banco_instalado.h"
 #include "support/dbase_fixture.h"
+#include "support/escritor_livre.h"
+#include "support/fake_desktop.h"
 #include "support/janelas_modais.h"
 #include "support/layout_check.h"
 #include "support/montagem_tmpfs.h"
+#include "support/morte_no_disco.h"
 
 namespace {
 
@@ -69,6 +74,35 @@ CHILD_ROUTINE("adaptacao-outra-copia") {
     if (linha == "fim") break;
   }
   return 0;
+}
+
+// Another run of the program on the same folder, on the maker's computer, that exports the
+// requests, its process killed just before the n-th write of the export's files (Dados.Mdb,
+// Temp.Mdb, their journals); args: the program folder, n, the mount table. When the export ends
+// before that, it prints "ESCRITAS" and how many writes it made.
+CHILD_ROUTINE("adaptacao-exporta-morrendo") {
+  testsupport::ScopedFakeDesktop desktop;
+  // Every database of the run goes through the counting file system, from its start.
+  testsupport::Morre_na_Escrita({}, 0);
+  desktop::SetMountTable(args.value(2));
+  App::setPath(args.value(0));
+  Reinicia_Estado_Compartilhado();
+  // The start sets aside a Temp.Mdb it finds (it is not a pack to take in): the file waits beside.
+  const QString pacote = App::File(QStringLiteral("Dados/Temp.Mdb"));
+  if (!QFile::rename(pacote, pacote + QStringLiteral(".fora"))) return 3;
+  if (testsupport::Executa_Início().encerrou) return 2;
+  if (!QFile::rename(pacote + QStringLiteral(".fora"), pacote)) return 4;
+  var_Usuário_Atual = QStringLiteral("Supervisor");
+  var_Unidade_Norvale = QStringLiteral("/mnt/norvale");
+  frmAdaptação janela;
+  janela.Load();
+  janela.show();
+  testsupport::Morre_na_Escrita({QStringLiteral("Dados.Mdb"), QStringLiteral("Temp.Mdb")}, args.value(1).toInt());
+  janela.cmdExportação_Click();
+  std::printf("ESCRITAS %d\n", testsupport::Escritas_Contadas());
+  std::fflush(stdout);
+  // Its work is done and stored: the run ends here, as at a kill, without closing anything.
+  std::_Exit(0);
 }
 
 class Adaptacao : public adaptacaotest::AdaptacaoTest {
@@ -541,6 +575,70 @@ TEST_F(Adaptacao, ARequestAnotherCopyAltersDuringTheExportMovesAsThatCopySavedIt
                                                QStringLiteral("segundo, revisto|15/01/2026|0|Igreja Central"),
                                                QStringLiteral("terceiro|15/01/2026|0|Igreja Central")}));
   EXPECT_TRUE(fake.ends.empty());
+}
+
+// Another run exports while this one looks on, and is killed at each write of the export's files
+// in turn: before it, between the two files' commits, after it. After every kill both databases hold
+// exactly what they held before (the requests in the register, none in the file) or exactly the
+// whole move (none in the register, every one in the file), and a plain writer can write Dados.Mdb
+// at once.
+TEST_F(Adaptacao, AKillAtAnyWriteOfTheExportLeavesBothDatabasesBeforeOrWhole) {
+  computadorDoFabricante(true);
+  const QStringList pedidos = {QStringLiteral("primeiro"), QStringLiteral("segundo"), QStringLiteral("terceiro")};
+  for (const QString& pedido : pedidos) insereAdaptação(pedido);
+  abre();
+  exporta();  // the file is there, with the table of requests
+  ASSERT_EQ(boxes(), QStringList());
+  const QStringList movidas = adaptações(naTemp());
+  ASSERT_EQ(movidas.size(), 3);
+  fechaTemp();
+  janela.reset();
+
+  auto volta_ao_antes = [&] {
+    var_Conexão_Quaternária->Execute(QStringLiteral("Delete From tblAdaptação"));
+    for (const QString& pedido : pedidos) insereAdaptação(pedido);
+    naTemp()->Execute(QStringLiteral("Delete From tblAdaptação"));
+    fechaTemp();
+  };
+  auto exporta_morrendo = [&](int n) {
+    auto outra = testsupport::startChild(QStringLiteral("adaptacao-exporta-morrendo"),
+                                         {App::Path(), QString::number(n), tabela_montagens_});
+    EXPECT_TRUE(outra->waitForFinished(60000));
+    const QString saída = QString::fromUtf8(outra->readAllStandardOutput());
+    if (outra->exitStatus() != QProcess::NormalExit) return -1;
+    EXPECT_TRUE(saída.startsWith(QStringLiteral("ESCRITAS "))) << outra->readAllStandardError().toStdString();
+    return saída.mid(9).trimmed().toInt();
+  };
+  volta_ao_antes();
+  const QStringList registro_antes = adaptações();
+  ASSERT_EQ(registro_antes, movidas);
+  // A whole run counts the writes.
+  const int escritas = exporta_morrendo(0);
+  ASSERT_GT(escritas, 0);
+  EXPECT_EQ(adaptações(), QStringList());
+  EXPECT_EQ(adaptações(naTemp()), movidas);
+  fechaTemp();
+
+  int antes_inteiras = 0, depois_inteiras = 0;
+  for (int n = 1; n <= escritas; ++n) {
+    SCOPED_TRACE(n);
+    volta_ao_antes();
+    ASSERT_EQ(exporta_morrendo(n), -1);
+    const QStringList registro = adaptações();
+    const QStringList no_pacote = adaptações(naTemp());
+    fechaTemp();
+    const bool antes = registro == registro_antes && no_pacote.isEmpty();
+    const bool depois = registro.isEmpty() && no_pacote == movidas;
+    EXPECT_TRUE(antes || depois) << "register:\n" << registro.join(u'\n').toStdString() << "\nfile:\n"
+                                 << no_pacote.join(u'\n').toStdString();
+    antes_inteiras += antes;
+    depois_inteiras += depois;
+    EXPECT_TRUE(testsupport::Escritor_Livre(App::File("Dados/Dados.Mdb")));
+  }
+  EXPECT_GT(antes_inteiras, 0);
+  EXPECT_GT(depois_inteiras, 0);
+  std::printf("writes: %d, killed before the commit point: %d, after it: %d\n", escritas, antes_inteiras,
+              depois_inteiras);
 }
 
 // The close box during an export is answered once the move is over, never under it.
