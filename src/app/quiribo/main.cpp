@@ -32,6 +32,6 @@ int Executa(int argc, char** argv) {
 int main(int argc, char** argv) {
   const int status = Executa(argc, argv);
   // The threads Qt started (its pool's, for the pictures) have ended wholly before the process exits.
-  desktop::AwaitOtherThreads(10000);
+  desktop::AwaitOtherThreads(2000);
   return status;
 }

@@ -18,6 +18,6 @@ int main(int argc, char** argv) {
     Funções_Sistema_Renovex::Fecha_Conexão();
   }
   // The network's threads have ended wholly before the process exits.
-  desktop::AwaitOtherThreads(10000);
+  desktop::AwaitOtherThreads(2000);
   return 0;
 }

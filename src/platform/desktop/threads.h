@@ -9,11 +9,11 @@
 
 namespace desktop {
 
-// Ends the threads Qt's global pool keeps and then waits, for at most timeoutMs, until the
-// calling thread is the last of the process, as the system counts threads (a thread leaves that
-// count only once it has wholly ended). True when it is; false when other threads remain, or the
-// system's count cannot be read. Called after the application object is gone, just before the
-// process returns from main.
+// Ends the threads Qt's global pool keeps and then waits, for at most timeoutMs, until every other
+// thread of the process has wholly ended (the system lists a thread until then) or sleeps in a wait
+// of its own, as the threads that live until the process ends do. True then; false when a thread
+// still runs at the limit, or the system's list cannot be read. Called after the application object
+// is gone, just before the process returns from main.
 bool AwaitOtherThreads(int timeoutMs);
 
 }  // namespace desktop
