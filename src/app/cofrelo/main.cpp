@@ -5,11 +5,8 @@
 #include "platform/desktop/app.h"
 #include "platform/desktop/form.h"
 #include "platform/desktop/system.h"
-#include "platform/desktop/threads.h"
 
-namespace {
-
-int Executa(int argc, char** argv) {
+int main(int argc, char** argv) {
   QApplication application(argc, argv);
   App::setTitle(QStringLiteral("Cofrelo"));
   QApplication::setApplicationName(App::Title());
@@ -24,13 +21,4 @@ int Executa(int argc, char** argv) {
   janela.show();
   // The program ends with its window.
   return application.exec();
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  const int status = Executa(argc, argv);
-  // The threads Qt started (its pool's, for the pictures) have ended wholly before the process exits.
-  desktop::AwaitOtherThreads(2000);
-  return status;
 }

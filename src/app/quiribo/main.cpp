@@ -4,13 +4,10 @@
 #include "platform/desktop/app.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/system.h"
-#include "platform/desktop/threads.h"
 #include "shared/ajuda.h"
 #include "shared/tabelas.h"
 
-namespace {
-
-int Executa(int argc, char** argv) {
+int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(App::Title());
   // Qt's own boxes, menus and pickers in Portuguese; without the file they stay in English.
@@ -25,13 +22,4 @@ int Executa(int argc, char** argv) {
   principal.Load();
   principal.show();
   return application.exec();
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  const int status = Executa(argc, argv);
-  // The threads Qt started (its pool's, for the pictures) have ended wholly before the process exits.
-  desktop::AwaitOtherThreads(2000);
-  return status;
 }

@@ -3,21 +3,16 @@
 #include <QCoreApplication>
 
 #include "platform/desktop/system.h"
-#include "platform/desktop/threads.h"
 #include "updater/frmRenovex.h"
 #include "updater/funções_sistema_renovex.h"
 
 int main(int argc, char** argv) {
-  {
-    QCoreApplication application(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Renovex"));
-    // As in the other two programs, whatever Qt itself words is Portuguese; a missing file changes nothing.
-    desktop::InstallPlatformTranslations();
-    frmRenovex janela;
-    janela.Form_Load();  // an error ends the program from within, with a non-zero status
-    Funções_Sistema_Renovex::Fecha_Conexão();
-  }
-  // The network's threads have ended wholly before the process exits.
-  desktop::AwaitOtherThreads(2000);
+  QCoreApplication application(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("Renovex"));
+  // As in the other two programs, whatever Qt itself words is Portuguese; a missing file changes nothing.
+  desktop::InstallPlatformTranslations();
+  frmRenovex janela;
+  janela.Form_Load();  // an error ends the program from within, with a non-zero status
+  Funções_Sistema_Renovex::Fecha_Conexão();
   return 0;
 }
