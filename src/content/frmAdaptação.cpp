@@ -23,6 +23,7 @@
 #include "content/importa_suporte.h"
 #include "database/importação.h"
 #include "database/intercâmbio.h"
+#include "platform/ado/errors.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/datebox.h"
 #include "platform/desktop/desktop.h"
@@ -584,7 +585,9 @@ void frmAdaptação::Exporta_Adaptações(const QString& arquivo) {
           // The request is taken (its lock) and read as it is stored now.
           try {
             origem->Fields(0).setValue(origem->Fields(0).Value());
-          } catch (const vb::Error&) {
+          } catch (const vb::Error& erro) {
+            // Only another copy's hold is waited for; any other error stops the export whole.
+            if (!ado::retryMayCure(erro)) throw;
             tomada = true;
             break;
           }

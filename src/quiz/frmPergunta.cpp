@@ -16,6 +16,7 @@
 #include "comum/conexão.h"
 #include "database/esquema.h"
 #include "database/intercâmbio.h"
+#include "platform/ado/errors.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/desktop.h"
 #include "platform/text/vb.h"
@@ -415,13 +416,20 @@ bool frmPergunta::Copia_Perguntas() {
     pacote->Fields("Pergunta_Original").setValue(pergunta);
     if (!Grava(pacote, false)) return false;
 
-    // The register's own stamp, with no audit row; a question another copy holds keeps its old one
-    // (told, as any error of the export). The row's lock is taken on the register's table; the stamp
-    // goes in through the temporary connection, in the one transaction of both files.
-    const bool travada = Prossegue(windowTitle(), procedimento, __LINE__,
-                                   [&] { registro->Fields("Pergunta_Original").setValue(pergunta); });
+    // The register's own stamp, with no audit row. The row's lock is taken on the register's table;
+    // the stamp goes in through the temporary connection, in the one transaction of both files. A
+    // question another copy holds stops the export whole, told once: no question goes out without
+    // its stamp.
+    try {
+      registro->Fields("Pergunta_Original").setValue(pergunta);
+    } catch (const vb::Error& erro) {
+      if (registro->EditMode() != ado::adEditNone) registro->CancelUpdate();
+      if (ado::retryMayCure(erro)) Avisa_Informação_em_Uso();
+      else Trata_Erro(erro.number, erro.description, __LINE__, windowTitle(), procedimento);
+      return false;
+    }
     if (registro->EditMode() != ado::adEditNone) registro->CancelUpdate();
-    if (travada && !Carimba(pergunta, registro->Fields("Código_Pergunta").Value())) return false;
+    if (!Carimba(pergunta, registro->Fields("Código_Pergunta").Value())) return false;
     desktop::DoEvents();
   }
   if (!Lote_Recusado()) Barra_de_Progresso_Concluída(0, var_Total_Registros, *this);

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/ado/errors.h"
 #include "platform/desktop/app.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/desktop.h"
@@ -359,7 +360,13 @@ bool frmVerifica_Pergunta::Trava_Aguardando(desktop::Busy& ocupada) {
       ado::Field& campo = tabela->Fields(0);
       campo.setValue(campo.Value());
       return true;
-    } catch (const vb::Error&) {
+    } catch (const vb::Error& erro) {
+      // Only another copy's hold passes with time; any other error is told once and stops.
+      if (!ado::retryMayCure(erro)) {
+        Trata_Erro(erro.number, erro.description, __LINE__, windowTitle(), QStringLiteral("Trava_Aguardando"));
+        var_Cancelar_Processamento = true;
+        return false;
+      }
     }
     desktop::Sleep(1000);
     if (ocupada.CloseRequested() && !var_Cancelar_Processamento) cmdCancelar_Click();

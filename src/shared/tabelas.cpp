@@ -391,8 +391,9 @@ void Desfaz_Transação() {
 // ---- Record locks ----
 
 namespace {
-// The last waiting attempt found the row deleted by another copy: there is nothing to wait for.
-bool linha_excluída = false;
+// The last waiting attempt found the row deleted by another copy, or met an error no wait cures
+// (told): there is nothing to wait for.
+bool espera_inútil = false;
 
 // Whether the open transaction holds anything another copy may be waiting for: a row lock, or a
 // database's write lock (taken at its first write).
@@ -417,12 +418,20 @@ void Recomeça_Transação() {
 }
 }  // namespace
 
+void Avisa_Informação_em_Uso() {
+  desktop::MsgBox(QStringLiteral("Não foi possível concluir este processamento, pois neste exato momento há outros ") +
+                      QStringLiteral("usuários utilizando esta mesma informação!!!") + CR + CR +
+                      QStringLiteral("Tente refazer ") +
+                      QStringLiteral("novamente este processamento dentro de alguns instantes..."),
+                  desktop::vbOKOnly + desktop::vbExclamation, App::Title());
+}
+
 void Trava(const ado::RecordsetPtr& tabela, const ado::ConnectionPtr& conexão, bool aguardar) {
   var_Registro_Travado = false;
   Trava_Registro(tabela, conexão, aguardar);
   if (!aguardar) return;
   const desktop::Busy ocupada(desktop::ActiveForm());
-  while (!var_Registro_Travado && !linha_excluída) {
+  while (!var_Registro_Travado && !espera_inútil) {
     Trava_Registro(tabela, conexão, aguardar);
     desktop::DoEvents();
   }
@@ -431,7 +440,7 @@ void Trava(const ado::RecordsetPtr& tabela, const ado::ConnectionPtr& conexão, 
 void Trava_Registro(const ado::RecordsetPtr& tabela, const ado::ConnectionPtr& conexão, bool aguardar) {
   var_Registro_Travado = true;
 
-  linha_excluída = false;
+  espera_inútil = false;
 
   // No row, nothing to lock.
   if (Lastrec(tabela->Source(), conexão) == 0) return;
@@ -444,7 +453,7 @@ void Trava_Registro(const ado::RecordsetPtr& tabela, const ado::ConnectionPtr& c
     } catch (const vb::Error&) {
     }
     if (em_uma_linha && !Registro_Existe(tabela)) {
-      linha_excluída = true;
+      espera_inútil = true;
       var_Registro_Travado = false;
       return;
     }
@@ -464,13 +473,19 @@ void Trava_Registro(const ado::RecordsetPtr& tabela, const ado::ConnectionPtr& c
       Trata_Erro(erro.number, erro.description, __LINE__, Módulo, QStringLiteral("Trava_Registro"));
       return;
     }
+    // Only another copy's hold passes with time. Anything else (a lock file that cannot serve, a
+    // full disk, a file replaced under the program, a hold of this program's own) is told once and
+    // ends the work whole: the wait ends and the transaction is undone.
+    if (!ado::retryMayCure(erro)) {
+      Trata_Erro(erro.number, erro.description, __LINE__, Módulo, QStringLiteral("Trava_Registro"));
+      espera_inútil = true;
+      Desfaz_Transação();
+      var_Registro_Travado = false;
+      return;
+    }
     // Another copy of the program holds the row.
     if (!aguardar)
-      desktop::MsgBox(QStringLiteral("Não foi possível concluir este processamento, pois neste exato momento há outros ") +
-                          QStringLiteral("usuários utilizando esta mesma informação!!!") + CR + CR +
-                          QStringLiteral("Tente refazer ") +
-                          QStringLiteral("novamente este processamento dentro de alguns instantes..."),
-                      desktop::vbOKOnly + desktop::vbExclamation, App::Title());
+      Avisa_Informação_em_Uso();
     else {
       // Nothing is held while waiting, so that the other copy can finish its save meanwhile and no
       // two copies ever wait on each other: a transaction that holds a row or the write lock is

@@ -80,9 +80,13 @@ void Desfaz_Transação();
 // transaction holds nothing: one that already holds a row or the write lock is undone and opened
 // again, empty, and Transação_Recomeçada() is then true: every save is refused without a word and
 // neither Finaliza_Transação nor Finaliza_Lote commits, until the work starts over from its
-// beginning (Inicia_Transação or Inicia_Lote).
+// beginning (Inicia_Transação or Inicia_Lote). Only another copy's hold is waited for: any other
+// error (a lock file that cannot serve, a hold of this program's own) goes to the error routine
+// once, the wait ends, the transaction is undone and var_Registro_Travado is false.
 void Trava(const ado::RecordsetPtr& tabela, const ado::ConnectionPtr& conexão, bool aguardar);
 void Trava_Registro(const ado::RecordsetPtr& tabela, const ado::ConnectionPtr& conexão, bool aguardar);
+// The box that tells that other users hold the information this processing needs.
+void Avisa_Informação_em_Uso();
 
 // Saves the pending changes of the current row, or deletes it, and writes the audit row for a save
 // or delete that happened. A save refused 10 times is given up: the row is dropped, the user told,

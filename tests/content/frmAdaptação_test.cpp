@@ -41,6 +41,8 @@
 #include "support/layout_check.h"
 #include "support/montagem_tmpfs.h"
 #include "support/morte_no_disco.h"
+#include "support/registros.h"
+#include "support/vigia.h"
 
 namespace {
 
@@ -497,6 +499,40 @@ TEST_F(Adaptacao, TheExportMovesEveryRequestAndASecondExportKeepsTheFirstOnes) {
   guardado->Open(Conexão_Dados(guardados[0]));
   EXPECT_EQ(adaptações(guardado).size(), 4);
   guardado->Close();
+}
+
+// A register of a real size, every field filled: the deletions' pages outgrow any cache, and still
+// every request moves, whole, with no box, and the loop that takes each request never meets a lock
+// of the program's own.
+TEST_F(Adaptacao, ThirtyThousandRequestsMoveWhole) {
+  constexpr int quantas = 30000;
+  testsupport::Acrescenta_Linhas(QStringLiteral("tblAdaptação"), quantas, [](ado::Recordset& rs, int n) {
+    rs.Fields("Data_Solicitação").setValue(QDate(2026, 1, 1).addDays(n % 300));
+    rs.Fields("Adaptação").setValue(QStringLiteral("Pedido %1: que o relatório das dinâmicas mostre também a duração "
+                                                   "de cada uma e o nome de quem a conduziu.").arg(n));
+    rs.Fields("Código_Sistema").setValue(n % 9 + 1);
+    rs.Fields("Nome_Sistema").setValue(QStringLiteral("Igreja Central %1").arg(n % 17));
+  });
+  // Audit off, as a register this size would be exported.
+  var_Conexão_Quaternária->Execute(QStringLiteral("Update tblConfigur Set Monitora_Log_das_Atividades = False"));
+  computadorDoFabricante(true);
+  testsupport::Espera_Curta espera(2000);
+  abre();
+  var_Registra_Atividades = false;
+  {
+    testsupport::Vigia vigia(fake, std::chrono::seconds(600));
+    ASSERT_NO_THROW(janela->cmdExportação_Click());
+  }
+  EXPECT_EQ(boxes(), QStringList());
+  EXPECT_EQ(adotest::scalar(var_Conexão_Quaternária, QStringLiteral("Select Count (*) From tblAdaptação")).toInt(), 0);
+  EXPECT_EQ(adotest::scalar(naTemp(), QStringLiteral("Select Count (*) From tblAdaptação")).toInt(), quantas);
+  EXPECT_EQ(adotest::scalar(naTemp(), QStringLiteral("Select Count (*) From tblAdaptação Where Adaptação Like 'Pedido %' "
+                                                     "And Data_Solicitação Is Not Null And Código_Sistema > 0 "
+                                                     "And Nome_Sistema Like 'Igreja Central %'"))
+                .toInt(),
+            quantas);
+  fechaTemp();
+  EXPECT_TRUE(fake.ends.empty());
 }
 
 TEST_F(Adaptacao, ATempMdbThatCannotBeUsedStopsTheExportBeforeAnythingMoves) {

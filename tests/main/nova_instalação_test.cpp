@@ -11,12 +11,14 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QProcess>
 #include <memory>
 
 #include "main/frmLogin.h"
 #include "main/frmPrincipal.h"
 #include "platform/desktop/desktop.h"
 #include "quiz/frmJogo.h"
+#include "quiz/frmPergunta.h"
 #include "shared/ajuda.h"
 #include "shared/estado.h"
 #include "shared/mensagens.h"
@@ -24,6 +26,7 @@
 #include "shared/tabelas_fixture.h"
 #include "support/janelas_modais.h"
 #include "support/program_folder.h"
+#include "support/vigia.h"
 
 namespace {
 
@@ -165,6 +168,137 @@ TEST_F(NovaInstalaçãoTest, StartedTwiceItShowsAQuotationAndAPictureAndPlaysOnT
     achada = true;
   }
   EXPECT_TRUE(achada) << jogo.lblPergunta->text().toStdString();
+}
+
+// The lock file beside Dados.Mdb cannot serve: a folder at its name, or a file nobody may write
+// (made immutable, which only root can do). The first start, the second start up to the login and
+// a register's alteration each end with the error routine's box at once, instead of waiting for a
+// lock that never comes, and change nothing: the next start, the file mended, goes as it would.
+class ArquivoDeTravasInutilizável : public NovaInstalaçãoTest {
+ protected:
+  void TearDown() override {
+    conserta();
+    NovaInstalaçãoTest::TearDown();
+  }
+  // Puts the unusable lock file in place; false (with the reason) when this machine cannot.
+  bool estraga(bool pasta, QString& motivo) {
+    const QString nome = file(QStringLiteral("Dados/Dados.ldb"));
+    QFile::remove(nome);
+    if (pasta) return QDir().mkpath(nome);
+    QFile arquivo(nome);
+    if (!arquivo.open(QIODevice::WriteOnly)) return false;
+    arquivo.close();
+    const int rc = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), nome});
+    if (rc != 0) {
+      motivo = QStringLiteral("chattr +i is not possible here (it needs root and a file system that keeps the flag)");
+      return false;
+    }
+    imutável_ = nome;
+    return true;
+  }
+  void conserta() {
+    if (!imutável_.isEmpty()) QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), imutável_});
+    imutável_.clear();
+    const QString nome = file(QStringLiteral("Dados/Dados.ldb"));
+    QDir(nome).removeRecursively();
+    QFile::remove(nome);
+  }
+  // One error box of the error routine, naming the lock file, and the program ended.
+  void esperaErroDoArquivo() {
+    ASSERT_EQ(caixas().size(), 1) << caixas().join(u'\n').toStdString();
+    EXPECT_EQ(fake.boxes[0].style & 0xF0, desktop::vbCritical);
+    EXPECT_TRUE(caixas()[0].contains(QStringLiteral("Dados.ldb"))) << caixas()[0].toStdString();
+    EXPECT_EQ(fake.ends.size(), 1u);
+    EXPECT_EQ(fake.sleptMs, 0);
+  }
+  static int execuçõesDoSupervisor() {
+    auto rs = var_Conexão_Principal->Execute(QStringLiteral("Select * From tblUsuário Where Usuário = 'Supervisor'"));
+    return rs->EOF_() ? -1 : rs->Fields("Quantidade_Execuções").Value().toInt();
+  }
+  QString imutável_;
+};
+
+TEST_F(ArquivoDeTravasInutilizável, TheFirstStartTheLoginAndAnAlterationEndWithAnErrorAtOnce) {
+  for (const bool pasta : {true, false}) {
+    SCOPED_TRACE(pasta ? "a folder at the lock file's name" : "an immutable lock file");
+    QString motivo;
+    if (!estraga(pasta, motivo)) {
+      if (!motivo.isEmpty()) {
+        std::printf("[  SKIPPED ] the immutable case: %s\n", qPrintable(motivo));
+        continue;
+      }
+      FAIL() << "the lock file could not be spoilt";
+    }
+    const testsupport::Vigia vigia(fake, std::chrono::seconds(60));
+
+    // The first start.
+    fake.boxes.clear();
+    fake.ends.clear();
+    fake.sleptMs = 0;
+    ASSERT_TRUE(inicia());
+    esperaErroDoArquivo();
+    conserta();
+    fake.boxes.clear();
+    fake.ends.clear();
+    ASSERT_TRUE(inicia());
+    EXPECT_EQ(caixas(), QStringList{mensagem(25)});
+
+    // The second start, up to the login: the user's run counter stays.
+    ASSERT_FALSE(inicia());
+    const int execuções = execuçõesDoSupervisor();
+    principal.reset();
+    Reinicia_Estado_Compartilhado();
+    ASSERT_TRUE(estraga(pasta, motivo));
+    fake.boxes.clear();
+    fake.ends.clear();
+    fake.sleptMs = 0;
+    ASSERT_FALSE(inicia());
+    {
+      frmLogin login(principal.get());
+      EXPECT_THROW(login.Load(), desktop::ProgramEnded);
+    }
+    esperaErroDoArquivo();
+    principal.reset();
+    Reinicia_Estado_Compartilhado();
+    conserta();
+    ASSERT_FALSE(inicia());
+    EXPECT_EQ(execuçõesDoSupervisor(), execuções);
+
+    // A register's alteration: the question stays as stored.
+    var_Usuário_Atual = QStringLiteral("Supervisor");
+    testsupport::Insere_Linha(QStringLiteral("tblPergunta"), {{"Pergunta", QStringLiteral("Quem construiu a arca?")},
+                                                 {"Resposta_Correta", QStringLiteral("Noé")},
+                                                 {"Resposta_Incorreta_1", QStringLiteral("Moisés")},
+                                                 {"Resposta_Incorreta_2", QStringLiteral("Davi")},
+                                                 {"Resposta_Incorreta_3", QStringLiteral("Jonas")},
+                                                 {"Tipo", QStringLiteral("B")},
+                                                 {"Já_Comparada", false},
+                                                 {"Já_Verificada", false},
+                                                 {"Pergunta_Original", QStringLiteral(" ")}});
+    principal.reset();
+    Reinicia_Estado_Compartilhado();
+    ASSERT_FALSE(inicia());
+    var_Usuário_Atual = QStringLiteral("Supervisor");
+    ASSERT_TRUE(estraga(pasta, motivo));
+    fake.boxes.clear();
+    fake.ends.clear();
+    fake.sleptMs = 0;
+    {
+      frmPergunta janela;
+      janela.Load();
+      EXPECT_THROW(janela.cmdAlteração_Click(), desktop::ProgramEnded);
+    }
+    esperaErroDoArquivo();
+    principal.reset();
+    Reinicia_Estado_Compartilhado();
+    conserta();
+    ASSERT_FALSE(inicia());
+    EXPECT_EQ(conta(QStringLiteral("tblPergunta"), var_Conexão_Principal), 1);
+    principal.reset();
+    Reinicia_Estado_Compartilhado();
+    // The next case starts from a new installation.
+    for (const char* banco : {"Dados/Dados.Mdb", "Dados/Manutenção.Mdb"}) QFile::remove(file(QString::fromUtf8(banco)));
+  }
 }
 
 }  // namespace

@@ -32,6 +32,8 @@
 #include "support/banco_instalado.h"
 #include "support/fake_desktop.h"
 #include "support/disco_pequeno.h"
+#include "support/vigia.h"
+#include "platform/ado/ado_fixture.h"
 
 using namespace Funções_Públicas;
 
@@ -687,18 +689,70 @@ TEST_F(Exportação, ADamagedPackIsLeftAloneAndNothingIsStamped) {
   EXPECT_TRUE(fake.ends.empty());
 }
 
-TEST_F(Exportação, AQuestionAnotherCopyHoldsIsCopiedButKeepsItsStamp) {
+// A question another copy holds stops the export whole, told once with the box of information in
+// use: nothing goes out, nothing is stamped, and a new file made for it goes again. Once the other
+// copy lets it go, the same export goes out whole.
+TEST_F(Exportação, AQuestionAnotherCopyHoldsStopsTheExportWholeAndSaysSo) {
   inserePergunta(QStringLiteral("Um?"));
   inserePergunta(QStringLiteral("Dois?"));
+  inserePergunta(QStringLiteral("Três?"));
   abre();
-  outraCópia(QStringLiteral("trava"), 1);
+  outraCópia(QStringLiteral("trava"), 2);
   exporta();
-  ASSERT_EQ(boxes().size(), 2) << boxes().join(u'\n').toStdString();
-  EXPECT_EQ(fake.boxes[0].style & 0xF0, 16);
-  EXPECT_TRUE(boxes()[1].startsWith(QStringLiteral("Foi gerado")));
-  EXPECT_EQ(conta(QStringLiteral("tblPergunta"), temp()), 2);
-  EXPECT_EQ(daPergunta(1, QStringLiteral("Pergunta_Original")).toString(), QStringLiteral(" "));
+  ASSERT_EQ(boxes().size(), 1) << boxes().join(u'\n').toStdString();
+  EXPECT_TRUE(boxes()[0].startsWith(QStringLiteral("Não foi possível concluir este processamento, pois neste exato "
+                                                   "momento há outros usuários utilizando esta mesma informação!!!")));
+  EXPECT_FALSE(QFileInfo::exists(App::File(QStringLiteral("Dados/Temp.Mdb"))));
+  for (int código : {1, 2, 3}) EXPECT_EQ(daPergunta(código, QStringLiteral("Pergunta_Original")).toString(), QStringLiteral(" "));
+  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Consulta da Pergunta 1"));
+  conexõesDeVolta();
+
+  outra->write("fim\n");
+  outra->closeWriteChannel();
+  ASSERT_TRUE(outra->waitForFinished(10000));
+  outra.reset();
+  exporta();
+  ASSERT_EQ(boxes().size(), 1) << boxes().join(u'\n').toStdString();
+  EXPECT_TRUE(boxes()[0].startsWith(QStringLiteral("Foi gerado")));
+  EXPECT_EQ(conta(QStringLiteral("tblPergunta"), temp()), 3);
   EXPECT_EQ(daPergunta(2, QStringLiteral("Pergunta_Original")).toString(), QStringLiteral("Dois?"));
+  EXPECT_TRUE(fake.ends.empty());
+}
+
+// A register of a real size, its questions of about 85 characters: the written pages outgrow any
+// cache, and still every question goes out and is stamped, with no box but the export's own.
+TEST_F(Exportação, ThirtyThousandQuestionsGoOutWholeAndEveryOneIsStamped) {
+  constexpr int quantas = 30000;
+  testsupport::Acrescenta_Linhas(QStringLiteral("tblPergunta"), quantas, [](ado::Recordset& rs, int n) {
+    rs.Fields("Pergunta").setValue(QStringLiteral("Em que livro da Bíblia se conta a história número %1, a que "
+                                                  "todos lembram?").arg(n, 5, 10, QLatin1Char('0')));
+    rs.Fields("Resposta_Correta").setValue(QStringLiteral("Gênesis"));
+    rs.Fields("Resposta_Incorreta_1").setValue(QStringLiteral("Êxodo"));
+    rs.Fields("Resposta_Incorreta_2").setValue(QStringLiteral("Números"));
+    rs.Fields("Resposta_Incorreta_3").setValue(QStringLiteral("Rute"));
+    rs.Fields("Tipo").setValue(n % 2 ? QStringLiteral("B") : QStringLiteral("G"));
+    rs.Fields("Já_Comparada").setValue(false);
+    rs.Fields("Já_Verificada").setValue(false);
+    rs.Fields("Pergunta_Original").setValue(QStringLiteral(" "));
+  });
+  // Audit off, as a register this size would be exported; a wait for the program's own lock would
+  // be told after the short time-out, and a loop ends at the watchdog.
+  var_Conexão_Quaternária->Execute(QStringLiteral("Update tblConfigur Set Monitora_Log_das_Atividades = False"));
+  testsupport::Espera_Curta espera(2000);
+  abre();
+  var_Registra_Atividades = false;
+  {
+    testsupport::Vigia vigia(fake, std::chrono::seconds(600));
+    ASSERT_NO_THROW(janela->cmdExportação_Click());
+  }
+  ASSERT_EQ(boxes().size(), 1) << boxes().join(u'\n').toStdString();
+  EXPECT_TRUE(boxes()[0].startsWith(QStringLiteral("Foi gerado")));
+  EXPECT_EQ(conta(QStringLiteral("tblPergunta"), temp()), quantas);
+  EXPECT_EQ(adotest::scalar(var_Conexão_Quaternária,
+                            QStringLiteral("Select Count (*) From tblPergunta Where Pergunta_Original = Pergunta"))
+                .toInt(),
+            quantas);
+  conexõesDeVolta();
   EXPECT_TRUE(fake.ends.empty());
 }
 

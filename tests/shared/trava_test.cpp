@@ -12,6 +12,8 @@
 #include "support/child_process.h"
 #include "support/escritor_livre.h"
 #include "support/registros.h"
+#include "support/vigia.h"
+#include "platform/ado/errors.h"
 
 using namespace Funções_Públicas;
 
@@ -180,6 +182,54 @@ TEST_F(TravaTest, TheWaitingModeGivesUpOnARowAnotherCopyDeleted) {
   Trava(var_Tabela_Principal, var_Conexão_Principal, true);
   EXPECT_TRUE(var_Registro_Travado);
   Finaliza_Transação();
+}
+
+// A row or the database held by another connection of this same program: waiting could never
+// free it, since the holder is the program that waits. It is an error told once by the error
+// routine, never a wait, with or without the wait flag.
+TEST_F(TravaTest, AHoldOfThisProgramsOwnIsAnErrorToldOnceNeverAWait) {
+  inserePerguntas({"Um"});
+  const QString dados = tabelastest::connectionString(App::Path(), QStringLiteral("Dados.Mdb"));
+  auto outra_conexão = ado::make_connection();
+  outra_conexão->Open(dados);
+  auto editada = ado::make_recordset();
+  editada->Open("tblPergunta", outra_conexão, ado::adOpenKeyset, ado::adLockPessimistic, ado::adCmdTableDirect);
+  editada->Fields(0).setValue(editada->Fields(0).Value());
+
+  Abre_Tabela("tblPergunta");
+  for (const bool aguardar : {false, true}) {
+    SCOPED_TRACE(aguardar);
+    fake.boxes.clear();
+    fake.ends.clear();
+    fake.sleptMs = 0;
+    const testsupport::Vigia vigia(fake, std::chrono::seconds(60));
+    Inicia_Transação();
+    EXPECT_THROW(Trava(var_Tabela_Principal, var_Conexão_Principal, aguardar), desktop::ProgramEnded);
+    ASSERT_EQ(fake.boxes.size(), 1u);
+    EXPECT_TRUE(fake.boxes[0].prompt.contains(QStringLiteral("outra conexão deste mesmo programa")))
+        << fake.boxes[0].prompt.toStdString();
+    EXPECT_EQ(fake.sleptMs, 0);
+    Desfaz_Transação();
+  }
+  editada->CancelUpdate();
+
+  // The database: another handle of the program (a file with Dados.Mdb attached) is writing it.
+  ASSERT_TRUE(QFile::copy(App::File(QStringLiteral("Dados/Manutenção.Mdb")), App::File(QStringLiteral("Dados/Outro.Mdb"))));
+  auto com_dados = ado::make_connection();
+  com_dados->Open(tabelastest::connectionString(App::Path(), QStringLiteral("Outro.Mdb")));
+  com_dados->AttachDatabase(App::File(QStringLiteral("Dados/Dados.Mdb")), QStringLiteral("Dados"));
+  com_dados->BeginTrans();
+  com_dados->Execute(QStringLiteral("Update [Dados].tblPergunta Set Tipo = 'G'"));
+  try {
+    var_Conexão_Secundária->Execute(QStringLiteral("Update tblPergunta Set Tipo = 'B'"));
+    ADD_FAILURE() << "the write went through";
+  } catch (const vb::Error& erro) {
+    EXPECT_EQ(erro.number, ado::errLockedByThisProgram) << erro.description.toStdString();
+    EXPECT_FALSE(ado::retryMayCure(erro));
+  }
+  com_dados->RollbackTrans();
+  com_dados->Close();
+  outra_conexão->Close();
 }
 
 }  // namespace

@@ -61,6 +61,22 @@ int Insere_Linha(const QString& tabela, Valores valores, const ado::ConnectionPt
   return código;
 }
 
+void Acrescenta_Linhas(const QString& tabela, int quantas, const std::function<void(ado::Recordset&, int)>& preenche) {
+  auto conexão = ado::make_connection();
+  conexão->Open(adotest::openString(QStringLiteral("Dados.Mdb")));
+  auto rs = ado::make_recordset();
+  rs->Open(tabela, conexão, ado::adOpenKeyset, ado::adLockPessimistic, ado::adCmdTableDirect);
+  conexão->BeginTrans();
+  for (int n = 1; n <= quantas; ++n) {
+    rs->AddNew();
+    preenche(*rs, n);
+    rs->Update();
+  }
+  conexão->CommitTrans();
+  rs->Close();
+  conexão->Close();
+}
+
 std::unique_ptr<QProcess> Inicia_Cópia_Travando(const QString& pasta, const QString& tabela, const QString& índice,
                                                 const QString& chave) {
   return startChild(QStringLiteral("trava-linha"), {pasta, tabela, índice, chave});

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -26,6 +27,10 @@ class EstadoLimpoTest : public ProgramFolderTest {
 // connections hold open). Gives back the row's second field (the code).
 using Valores = std::initializer_list<std::pair<const char*, QVariant>>;
 int Insere_Linha(const QString& tabela, Valores valores, const ado::ConnectionPtr& conexão = nullptr);
+
+// Adds `quantas` rows to a table of Dados.Mdb in one transaction of a connection of its own, as a
+// register of a real size: `preenche` fills the new row number n (1, 2 …) before it is stored.
+void Acrescenta_Linhas(const QString& tabela, int quantas, const std::function<void(ado::Recordset&, int)>& preenche);
 
 // Another copy of the program, in its own process, on the Dados.Mdb of `pasta`: puts a row of
 // `tabela` into editing (its first row, or the row of `chave` through `índice`), prints "READY",

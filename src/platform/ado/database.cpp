@@ -464,7 +464,7 @@ void Database::raise(int rc, const QString& sql) {
       failGeneral(text(Text::EngineFailure).arg(message));
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-      failDatabaseLocked();
+      failDatabaseLocked(busyByThisProgram(db_));
     case SQLITE_READONLY:
       failGeneral(text(Text::ReadOnly));
     case SQLITE_FULL:

@@ -27,6 +27,12 @@ constexpr std::int32_t errColumnExists = vb::hresult(0x80040E3E);
 constexpr std::int32_t errTableExists = vb::hresult(0x80040E3F);
 // The database is open in another program, and this one must be alone with it (a restore).
 constexpr std::int32_t errOpenedByAnother = 3356;
+// The lock file beside a database cannot serve (a folder at its name, a file that cannot be opened
+// or written, locks the file system refuses): no row can be locked, however long one waits.
+constexpr std::int32_t errCannotLockFile = 3050;
+// A row or a database this same program holds through another of its connections: no wait can
+// free it, since the holder is the program that waits.
+constexpr std::int32_t errLockedByThisProgram = 3218;
 
 // The beginning of the duplicate-key description.
 inline constexpr char kDuplicateKeyPrefix[] = "As alterações solicitadas";

@@ -1,5 +1,6 @@
 #include "platform/ado/failures.h"
 
+#include <cstring>
 #include <utility>
 
 #include "platform/ado/constants.h"
@@ -28,6 +29,10 @@ constexpr std::pair<Text, const char*> kTexts[] = {
      "Nenhum trabalho foi realizado."},
     {Text::RowLocked, "Não foi possível atualizar; bloqueado no momento por outro usuário."},
     {Text::DatabaseLocked, "Não foi possível atualizar; o banco de dados está bloqueado no momento por outro usuário."},
+    {Text::RowLockedHere, "Não foi possível atualizar; bloqueado no momento por outra conexão deste mesmo programa."},
+    {Text::DatabaseLockedHere,
+     "Não foi possível atualizar; o banco de dados está bloqueado no momento por outra conexão deste mesmo programa."},
+    {Text::LockFileUnusable, "Não foi possível bloquear o arquivo '%1': %2."},
     {Text::TableNotFound,
      "O mecanismo de banco de dados Microsoft Jet não pôde encontrar a tabela ou consulta de entrada '%1'.  "
      "Verifique se ela existe e se o nome está escrito corretamente."},
@@ -179,7 +184,17 @@ void failMultipleStep(const QString& detail) {
 
 void failLocked() { fail(errGeneral, rowLocked()); }
 
-void failDatabaseLocked() { fail(errGeneral, databaseLocked()); }
+void failRowLockedHere() { fail(errLockedByThisProgram, text(Text::RowLockedHere)); }
+
+void failLockFileUnusable(const QString& lockFile, int systemError) {
+  fail(errCannotLockFile,
+       text(Text::LockFileUnusable).arg(lockFile, QString::fromLocal8Bit(std::strerror(systemError))));
+}
+
+void failDatabaseLocked(bool byThisProgram) {
+  if (byThisProgram) fail(errLockedByThisProgram, text(Text::DatabaseLockedHere));
+  fail(errGeneral, databaseLocked());
+}
 
 void failGeneral(const QString& description) { fail(errGeneral, description); }
 

@@ -19,6 +19,9 @@ enum class Text {
   MultipleStep,            // 0x80040E21
   RowLocked,               // 0x80004005
   DatabaseLocked,          // 0x80004005
+  RowLockedHere,           // 3218
+  DatabaseLockedHere,      // 3218
+  LockFileUnusable,        // 3050, %1 the lock file, %2 why
   TableNotFound,           // %1 the table
   SyntaxError,             // %1 what was wrong
   TypeMismatch,
@@ -124,7 +127,10 @@ QString text(Text text);
 [[noreturn]] void failDuplicateKey();                         // 0x80040E21
 [[noreturn]] void failMultipleStep(const QString& detail = {});  // 0x80040E21
 [[noreturn]] void failLocked();                               // 0x80004005, a row
-[[noreturn]] void failDatabaseLocked();                       // 0x80004005, the file
+[[noreturn]] void failRowLockedHere();                        // 3218, by another connection of this program
+[[noreturn]] void failLockFileUnusable(const QString& lockFile, int systemError);  // 3050
+// 0x80004005, the file held by another program; 3218 when another handle of this program holds it.
+[[noreturn]] void failDatabaseLocked(bool byThisProgram = false);
 [[noreturn]] void failGeneral(const QString& description);    // 0x80004005
 [[noreturn]] void failTableNotFound(const QString& table);    // 0x80040E37
 [[noreturn]] void failSyntax(const QString& detail);          // 0x80040E14

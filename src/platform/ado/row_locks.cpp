@@ -28,13 +28,30 @@ std::uint64_t rowLockStretch(const QString& table) {
 
 std::uint64_t rowLockKey(const QString& table, std::int64_t rowid) { return rowLockKey(rowLockStretch(table), rowid); }
 
-RowLocks::RowLocks(QString lockFile) : path_(std::move(lockFile)) {}
+namespace {
+// Every connection's locks of this program, to tell its own holds apart from other programs'. The
+// list outlives the program's statics, as the connections it names may.
+std::vector<const RowLocks*>& everyRowLocks() {
+  static auto* list = new std::vector<const RowLocks*>;
+  return *list;
+}
+}  // namespace
+
+RowLocks::RowLocks(QString lockFile) : path_(std::move(lockFile)) { everyRowLocks().push_back(this); }
 
 RowLocks::~RowLocks() {
+  auto& list = everyRowLocks();
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
   if (fd_ >= 0) ::close(fd_);  // the kernel drops every lock of this descriptor
 }
 
-bool RowLocks::tryLock(std::uint64_t key) {
+bool RowLocks::heldByAnotherConnectionHere(std::uint64_t key) const {
+  for (const RowLocks* other : everyRowLocks())
+    if (other != this && other->path_ == path_ && other->held(key)) return true;
+  return false;
+}
+
+RowLocks::Outcome RowLocks::tryLock(std::uint64_t key) {
   if (fd_ < 0) {  // tried again at every lock, so a mended file serves at once
     fd_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
@@ -43,19 +60,24 @@ bool RowLocks::tryLock(std::uint64_t key) {
       struct stat st{};
       if (::fstat(fd_, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 0666) != 0666)
         ::fchmod(fd_, 0666);
+    } else {
+      openError_ = errno;
     }
   }
-  // Without the lock file no row can be locked against the other copies: the edit is refused.
-  if (fd_ < 0) return false;
+  // Without the lock file no row can be locked against the other copies: the edit is refused, as
+  // an error of its own.
+  if (fd_ < 0) return Outcome::Unusable;
   struct flock fl{};
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
   fl.l_start = static_cast<off_t>(key);
   fl.l_len = 1;
   for (;;) {
-    if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return true;
+    if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return Outcome::Taken;
     if (errno == EINTR) continue;
-    return false;
+    if (errno == EAGAIN || errno == EACCES) return Outcome::HeldElsewhere;
+    openError_ = errno;  // a file system without such locks, no memory for one more
+    return Outcome::Unusable;
   }
 }
 
@@ -76,8 +98,11 @@ void RowLocks::acquire(std::uint64_t key) {
     ++it->second.edits;
     return;
   }
-  if (!tryLock(key)) {
+  const Outcome outcome = tryLock(key);
+  if (outcome != Outcome::Taken) {
     held_.erase(it);
+    if (outcome == Outcome::Unusable) failLockFileUnusable(path_, openError_);
+    if (heldByAnotherConnectionHere(key)) failRowLockedHere();
     failLocked();
   }
   it->second = Hold{1, false};

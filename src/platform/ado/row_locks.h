@@ -3,8 +3,10 @@
 // through byte-range locks (Linux open-file-description locks) in a lock file beside the database
 // ("Dados.ldb" beside "Dados.Mdb"): one byte per (table, row), a table's rows side by side. The kernel
 // drops them when the descriptor closes, so a copy that ends, or is killed, frees its rows.
-// Two Connections conflict even inside one program, as Jet's do. The file is made readable and
-// writable by all; when it cannot be opened for writing, every lock is refused as held by another.
+// Two Connections conflict even inside one program, as Jet's do; such a conflict is told apart from
+// another program's hold, since waiting for it would wait for ever. The file is made readable and
+// writable by all; one that cannot serve (not to be opened or written, a folder at its name) is an
+// error of its own, never taken for another program's hold.
 #include <QString>
 #include <cstdint>
 #include <unordered_map>
@@ -28,7 +30,8 @@ class RowLocks {
   RowLocks& operator=(const RowLocks&) = delete;
 
   // Takes the row for one edit (or joins this connection's own hold on it); raises 0x80004005
-  // with a "locked" description when another connection holds it.
+  // with a "locked" description when another program holds it, 3218 when another connection of
+  // this program does, 3050 when the lock file cannot serve.
   void acquire(std::uint64_t key);
   // Ends one edit of the row; a row written inside a transaction stays locked until it ends.
   void release(std::uint64_t key, bool keepForTransaction);
@@ -38,11 +41,14 @@ class RowLocks {
   bool holdsAny() const { return !held_.empty(); }
 
  private:
-  bool tryLock(std::uint64_t key);
+  enum class Outcome { Taken, HeldElsewhere, Unusable };
+  Outcome tryLock(std::uint64_t key);
+  bool heldByAnotherConnectionHere(std::uint64_t key) const;
   void unlock(std::uint64_t key, std::uint64_t length = 1);
 
   QString path_;
   int fd_ = -1;
+  int openError_ = 0;  // why the file could not serve, when it could not
   struct Hold {
     int edits = 0;
     bool kept = false;

@@ -1,6 +1,12 @@
 #include "platform/ado/sqlite_opener.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <chrono>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -60,14 +66,71 @@ void jetCDate(sqlite3_context* context, int, sqlite3_value** argv) {
 
 int busyTimeout = 15000;
 
+// Every handle the program has open (a handle leaves the list as it closes), so that a busy handle
+// can tell a lock of the program's own from another program's. Lives as long as the process, as
+// the handles of the program's global connections may.
+std::mutex& handlesMutex() {
+  static auto* m = new std::mutex;
+  return *m;
+}
+
+std::vector<sqlite3*>& openHandles() {
+  static auto* list = new std::vector<sqlite3*>;
+  return *list;
+}
+
+thread_local sqlite3* busyHere = nullptr;  // the handle whose last wait met the program's own lock
+
+void forgetHandle(void* handle) {
+  if (busyHere == handle) busyHere = nullptr;
+  const std::lock_guard<std::mutex> guard(handlesMutex());
+  auto& list = openHandles();
+  list.erase(std::remove(list.begin(), list.end(), static_cast<sqlite3*>(handle)), list.end());
+}
+
+// The files of a handle's databases (its main one and those attached), with or without a
+// transaction open on them.
+std::vector<std::pair<dev_t, ino_t>> filesOf(sqlite3* db, bool onlyInTransaction) {
+  std::vector<std::pair<dev_t, ino_t>> files;
+  for (int i = 0;; ++i) {
+    const char* schema = sqlite3_db_name(db, i);
+    if (!schema) break;
+    if (onlyInTransaction && sqlite3_txn_state(db, schema) == SQLITE_TXN_NONE) continue;
+    const char* file = sqlite3_db_filename(db, schema);
+    struct stat st {};
+    if (file && *file && ::stat(file, &st) == 0) files.emplace_back(st.st_dev, st.st_ino);
+  }
+  return files;
+}
+
+// Whether another handle of this program holds a transaction on a file of `db`. Only one thread
+// of the program works on its databases: while it waits, that handle keeps its lock.
+bool heldByAnotherHandle(sqlite3* db) {
+  const std::lock_guard<std::mutex> guard(handlesMutex());
+  const auto mine = filesOf(db, false);
+  for (sqlite3* other : openHandles()) {
+    if (other == db) continue;
+    for (const auto& file : filesOf(other, true))
+      if (std::find(mine.begin(), mine.end(), file) != mine.end()) return true;
+  }
+  return false;
+}
+
 // Waits for a busy database in short, even steps until the busy time-out has passed. SQLite's own
 // wait lengthens its sleeps up to a tenth of a second, and a copy asleep that long keeps missing
 // the moments other copies, saving one after another, leave the file free: it could wait out the
 // whole time-out while they save.
-int waitWhileBusy(void*, int attempt) {
+int waitWhileBusy(void* handle, int attempt) {
   thread_local std::chrono::steady_clock::time_point since;
   const auto now = std::chrono::steady_clock::now();
-  if (attempt == 0) since = now;
+  if (attempt == 0) {
+    since = now;
+    busyHere = nullptr;
+    if (heldByAnotherHandle(static_cast<sqlite3*>(handle))) {
+      busyHere = static_cast<sqlite3*>(handle);
+      return 0;
+    }
+  }
   if (now - since >= std::chrono::milliseconds(busyTimeout)) return 0;
   sqlite3_sleep(2);
   return 1;
@@ -82,6 +145,12 @@ void presenceFunction(sqlite3_context* context, int, sqlite3_value**) { sqlite3_
 }  // namespace
 
 int busyTimeoutMs() { return busyTimeout; }
+
+bool busyByThisProgram(sqlite3* handle) {
+  const bool here = handle && busyHere == handle;
+  busyHere = nullptr;
+  return here;
+}
 void setBusyTimeoutMs(int milliseconds) { busyTimeout = milliseconds; }
 
 void protectFromSchema(sqlite3* db) {
@@ -115,13 +184,22 @@ int openDatabaseFile(const QString& path, bool create, sqlite3** handle) {
                                     releasePresence);
   else
     releasePresence(presence);
+  // The handle is in the program's list until it closes (SQLite drops the function then).
+  if (rc == SQLITE_OK) {
+    {
+      const std::lock_guard<std::mutex> guard(handlesMutex());
+      openHandles().push_back(db);
+    }
+    rc = sqlite3_create_function_v2(db, "jet_handle", 0, SQLITE_UTF8, db, presenceFunction, nullptr, nullptr,
+                                    forgetHandle);  // a failed call forgets it at once
+  }
   if (rc != SQLITE_OK) {
     sqlite3_close(db);
     return rc;
   }
   sqlite3_extended_result_codes(db, 1);
   protectFromSchema(db);
-  sqlite3_busy_handler(db, waitWhileBusy, nullptr);
+  sqlite3_busy_handler(db, waitWhileBusy, db);
   installJetFunctions(db);
   // Reading the journal mode reads the file's header: a file that is no database fails here.
   sqlite3_stmt* st = nullptr;

@@ -15,6 +15,11 @@ namespace ado {
 int busyTimeoutMs();
 void setBusyTimeoutMs(int milliseconds);
 
+// True when the last wait of `handle` for a busy database ended at once because another handle of
+// this program holds a transaction on one of its files: the holder is the program that waits, so
+// no wait could free it. Asking forgets the answer.
+bool busyByThisProgram(sqlite3* handle);
+
 // Opens (or, with create, makes) the file. Returns SQLite's result code; on success *handle is the
 // open handle, which the caller closes with sqlite3_close. A file that is not an SQLite database is
 // reported here (SQLITE_NOTADB), not at the first query. The handle holds the program's presence on
