@@ -430,13 +430,13 @@ const Recusa Recusas[] = {
     {"the question check",
      [](GravaçãoRecusada& t) {
        t.marca();
-       t.código = t.inserePergunta(QStringLiteral("Primeira?"));
-       t.inserePergunta(QStringLiteral("Segunda?"));
+       t.código = t.inserePergunta(QStringLiteral("Segunda?"));
        t.verifica = std::make_unique<frmVerifica_Pergunta>();
        t.verifica->Load();
        t.mostraAtiva(*t.verifica);
+       // The one question not reviewed: its save would end the review.
        t.clica(t.verifica->cmdVerifica_Coerência);
-       ASSERT_EQ(t.verifica->txtPergunta->toPlainText(), QStringLiteral("Primeira?"));
+       ASSERT_EQ(t.verifica->txtPergunta->toPlainText(), QStringLiteral("Segunda?"));
        t.verifica->txtResposta_Incorreta_1->setText(QStringLiteral("outra"));
      },
      [](GravaçãoRecusada& t) {
@@ -447,15 +447,16 @@ const Recusa Recusas[] = {
        const QString onde = QStringLiteral(" From tblPergunta Where Código_Pergunta = %1").arg(t.código);
        EXPECT_FALSE(t.valor(QStringLiteral("Select Já_Verificada") + onde).toBool());
        EXPECT_EQ(t.valor(QStringLiteral("Select Resposta_Incorreta_1") + onde).toString(), QStringLiteral("Um"));
-       // The same question is offered again, as it is stored.
-       EXPECT_EQ(t.verifica->txtPergunta->toPlainText(), QStringLiteral("Primeira?"));
+       // The review goes on: the same question is offered again, as it is stored.
+       EXPECT_TRUE(t.verifica->isVisible());
+       EXPECT_EQ(t.verifica->txtPergunta->toPlainText(), QStringLiteral("Segunda?"));
        EXPECT_EQ(t.verifica->txtResposta_Incorreta_1->text(), QStringLiteral("Um"));
        EXPECT_EQ(t.verifica->windowTitle(), QStringLiteral("Alteração da Pergunta %1").arg(t.código));
-       // And now goes through.
+       // And now goes through, to the end of the review.
        t.verifica->txtResposta_Incorreta_1->setText(QStringLiteral("outra"));
        t.clica(t.verifica->cmdOk);
        EXPECT_TRUE(t.valor(QStringLiteral("Select Já_Verificada") + onde).toBool());
-       EXPECT_EQ(t.verifica->txtPergunta->toPlainText(), QStringLiteral("Segunda?"));
+       EXPECT_FALSE(t.verifica->isVisible());
      },
      {},
      true},
