@@ -193,7 +193,12 @@ void frmAtualiza_Versão::tmrTempo_Timer() {
     var_Tabela_Principal->Fields("Versão_Menor").setValue(0);
     var_Tabela_Principal->Fields("Versão_Revisão").setValue(0);
     Grava(var_Tabela_Principal, false);
-    Finaliza_Transação();
+    // Without its configuration row the start cannot go on: the refusal was told, and the next
+    // start makes the row again.
+    if (!Finaliza_Transação()) {
+      desktop::End(0);
+      return;
+    }
   }
   if (Lastrec(var_Tabela_Principal->Source(), var_Conexão_Principal) > 0) var_Tabela_Principal->MoveFirst();
 
@@ -274,10 +279,12 @@ void frmAtualiza_Versão::Finaliza_Instalação_da_Nova_Versão() {
     var_Tabela_Principal->Fields("Versão_Menor").setValue(Versão_Menor);
     var_Tabela_Principal->Fields("Versão_Revisão").setValue(Versão_Revisão);
     Grava(var_Tabela_Principal, false);
-    Finaliza_Transação();
+    // A refused version leaves the stored one: nothing is told as installed, and the next start
+    // goes through the steps again (each skips what is already there) and installs once.
+    const bool instalada = Finaliza_Transação();
     Libera(var_Tabela_Principal);
     Libera(var_Tabela_Pesquisa);
-    Mensagem(25);
+    if (instalada) Mensagem(25);
   } catch (const vb::Error& erro) {
     Trata_Erro(erro.number, erro.description, __LINE__, Nome_Janela, QStringLiteral("Finaliza_Instalação_da_Nova_Versão"));
   }

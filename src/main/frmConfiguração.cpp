@@ -155,8 +155,13 @@ void frmConfiguração::Form_Unload(bool&) {
   var_Exibe_Duplicidade = false;
   try {
     // Commits the save and lets the row go; a row left unsaved goes back as it was.
-    if (var_Tabela_Principal->Source() == QStringLiteral("tblConfigur")) Descarta_Edição();
-    Finaliza_Transação();
+    const ado::RecordsetPtr tabela = var_Tabela_Principal;
+    const bool da_janela = tabela->Source() == QStringLiteral("tblConfigur");
+    if (da_janela) Descarta_Edição();
+    // A refused save leaves the audit switch in force as it is stored.
+    if (!Finaliza_Gravação(tabela) && da_janela && tabela->State() == ado::adStateOpen && !tabela->EOF_() &&
+        !tabela->BOF())
+      var_Registra_Atividades = tabela->Fields("Monitora_Log_das_Atividades").Value().toBool();
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("cmdSair_Click"));
   }

@@ -240,7 +240,8 @@ void frmLogin::cmdOk_Click() {
     Inicia_Transação();
     var_Tabela_Principal->Fields("Quantidade_Execuções").setValue(execuções > Execuções_Máximas ? 0 : execuções + 1);
     Grava(var_Tabela_Principal, false);
-    Finaliza_Transação();
+    // A refused count keeps the stored one; the user, whose password was right, is in all the same.
+    (void)Finaliza_Gravação(var_Tabela_Principal);
 
     if (!var_Unidade_Norvale.isEmpty()) Muda_Fundo_Tela();
     desktop::SetShortDateFormat(QStringLiteral("dd/MM/yyyy"));

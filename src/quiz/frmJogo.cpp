@@ -431,9 +431,16 @@ void frmJogo::Nova_Rodada() {
       Finaliza_Lote();
       return;
     }
+    // A question whose showing could not be recorded is not played: the turn goes on as one
+    // that drew none (the refusal was told), and the question stays among those not shown yet.
+    if (!Finaliza_Lote()) {
+      var_Tabela_Principal->Seek(0, ado::adSeekFirstEQ);
+      resposta_correta_.clear();
+      lblPergunta->clear();
+      return;
+    }
     lblPergunta->setText(var_Tabela_Principal->Fields("Pergunta").Value().toString());
     Distribui_Respostas();
-    Finaliza_Lote();
   } catch (const vb::Error& e) {
     Desfaz_Lote();
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("Nova_Rodada"));

@@ -261,8 +261,14 @@ void frmVerifica_Pergunta::cmdVerifica_Duplicidade_Click() {
       // The candidates of the last question are no search result of the window.
       Fecha_Pesquisa_Ativa();
       if (!parou) {
-        Finaliza_Transação();
-        cmdSair_Click();
+        if (Finaliza_Transação()) {
+          cmdSair_Click();
+        } else {
+          // The check's marks and deletions were refused whole (told once): the window stays, on
+          // its questions as they are stored, for the check to run again.
+          Comandos_Ociosos(true);
+          Exibir_Campos();
+        }
       }
     }
   } catch (const vb::Error& e) {
@@ -459,12 +465,15 @@ void frmVerifica_Pergunta::cmdExclusão_Click() {
     }
     if (confirmou) {
       // A deletion the database refuses (told where it was met) leaves the question on screen.
-      if (Grava(tabela, true)) {
-        Finaliza_Transação();
+      const QVariant código = tabela->Fields("Código_Pergunta").Value();
+      if (!Grava(tabela, true)) {
+        Desfaz_Transação();
+      } else if (Finaliza_Transação()) {
         tabela->MoveNext();
         if (tabela->EOF_()) tabela->MovePrevious();
       } else {
-        Desfaz_Transação();
+        // The deletion was refused at its commit (told once): the question is stored, and shown.
+        Volta_à_Pergunta(código);
       }
     } else {
       Descarta_Edição();
@@ -478,6 +487,15 @@ void frmVerifica_Pergunta::cmdExclusão_Click() {
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("cmdExclusão_Click"));
   }
+}
+
+void frmVerifica_Pergunta::Volta_à_Pergunta(const QVariant& código) {
+  const ado::RecordsetPtr tabela = var_Tabela_Principal;
+  if (tabela->EditMode() != ado::adEditNone) tabela->CancelUpdate();
+  tabela->Requery();
+  for (; !tabela->EOF_(); tabela->MoveNext())
+    if (tabela->Fields("Código_Pergunta").Value() == código) return;
+  if (Total_Perguntas() != 0) tabela->MoveFirst();
 }
 
 void frmVerifica_Pergunta::cmdOk_Click() {
@@ -515,7 +533,15 @@ void frmVerifica_Pergunta::cmdOk_Click() {
       tabela->MoveNext();
       ++var_Contador_Revisão;
       Barra_de_Progresso(1, Total_Perguntas(), var_Contador_Revisão, *this);
-      Finaliza_Transação();
+      if (!Finaliza_Transação()) {
+        // The review of the question was refused (told once): the review starts again from the
+        // first question not reviewed, this one, shown as it is stored.
+        Fecha_Pesquisa_Ativa();
+        Comandos_Ociosos(true);
+        var_Operação_Atual.clear();
+        cmdVerifica_Coerência_Click();
+        return;
+      }
       if (tabela->EOF_()) {
         Barra_de_Progresso_Concluída(1, Total_Perguntas(), *this);
         tabela->MovePrevious();

@@ -74,6 +74,8 @@ class frmVerifica_Pergunta : public desktop::Form {
   bool Compara_Próxima(desktop::Busy& ocupada, bool& parou);
   void Mostra_Campos();
   QString Título_Operação() const;
+  // Puts the table back on the question of that code, read again as the database holds it.
+  static void Volta_à_Pergunta(const QVariant& código);
 
   QString var_Pergunta_Digitada;
   std::int32_t var_Contador_Revisão = 0;

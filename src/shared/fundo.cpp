@@ -66,7 +66,9 @@ void Troca_Fundo() {
       Trava(var_Tabela_Principal, var_Conexão_Principal, true);
       Passo(__LINE__, [&] { var_Tabela_Principal->Fields(campo).setValue(pasta); });
       Grava(var_Tabela_Principal, false);
-      Finaliza_Transação();
+      // A refused commit keeps the stored folders: this session draws from the default all the
+      // same, and the user is still asked to name a folder.
+      (void)Finaliza_Gravação(var_Tabela_Principal);
       Mensagem(29);
     }
   }

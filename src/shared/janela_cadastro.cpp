@@ -17,6 +17,23 @@ using namespace Funções_Públicas;
 
 bool Pesquisa_Ativa() { return !var_Tabela_Dynaset->Source().isEmpty(); }
 
+namespace {
+
+// The code of the row on screen when an inclusion began: a refused inclusion shows it again.
+QVariant código_antes_da_inclusão;
+
+void Guarda_Registro_Atual() {
+  código_antes_da_inclusão.clear();
+  try {
+    const ado::RecordsetPtr& tabela = var_Tabela_Principal;
+    if (tabela->State() == ado::adStateOpen && !tabela->EOF_() && !tabela->BOF())
+      código_antes_da_inclusão = tabela->Fields(1).Value();
+  } catch (const vb::Error&) {
+  }
+}
+
+}  // namespace
+
 void Fecha_Pesquisa_Ativa() {
   if (!Pesquisa_Ativa()) return;
   if (var_Tabela_Dynaset->State() == ado::adStateOpen) var_Tabela_Dynaset->Close();
@@ -31,7 +48,10 @@ Janela_Cadastro::Janela_Cadastro(const QString& nome, const QString& entidade, b
     connect(b, &QPushButton::clicked, this, handler);
     return b;
   };
-  cmdInclusão = botão(QStringLiteral("&Inclusão"), QStringLiteral("cmdInclusão"), [this] { cmdInclusão_Click(); });
+  cmdInclusão = botão(QStringLiteral("&Inclusão"), QStringLiteral("cmdInclusão"), [this] {
+    Guarda_Registro_Atual();
+    cmdInclusão_Click();
+  });
   cmdAlteração = botão(QStringLiteral("&Alteração"), QStringLiteral("cmdAlteração"), [this] { cmdAlteração_Click(); });
   cmdExclusão = botão(QStringLiteral("&Exclusão"), QStringLiteral("cmdExclusão"), [this] { cmdExclusão_Click(); });
   Figura_Exclusão(*cmdExclusão);
@@ -223,7 +243,9 @@ bool Janela_Cadastro::Exclusão_Confirmada(const ado::RecordsetPtr& tabela, cons
 
 bool Janela_Cadastro::Conclui_Operação(const ado::RecordsetPtr& tabela) {
   if (Finaliza_Transação()) return true;
-  Relê_Registro(tabela);
+  // A refused inclusion leaves no row: the one on screen before it is shown again.
+  if (var_Operação_Atual == QStringLiteral("Inclusão")) Volta_ao_Registro(tabela, código_antes_da_inclusão);
+  else Relê_Registro(tabela);
   return false;
 }
 

@@ -129,7 +129,8 @@ class Janela_Cadastro : public desktop::Form {
   static void Desiste_da_Exclusão(const ado::RecordsetPtr& tabela);
   // The commit of an operation (a save, a deletion, a withdrawal, Cancelar), the one procedure of
   // every register's commit: false when the database refused it (told once, every connection
-  // rolled back); the row on screen is then read again as it is stored.
+  // rolled back); the row on screen is then read again as it is stored (after a refused Inclusão,
+  // the row that was on screen when the Inclusão began).
   static bool Conclui_Operação(const ado::RecordsetPtr& tabela);
   // Cancelar: what was typed is dropped, the row on screen read again and shown (not after an
   // Inclusão), the operation's transaction ended, and the window back to "Consulta".

@@ -66,7 +66,8 @@ void Verifica_Permissão_De_Acesso() {
           Trava(tabela, var_Conexão_Secundária, true);
           for (const char* direito : Direitos) tabela->Fields(QString::fromUtf8(direito)).setValue(true);
           Grava(tabela, false);
-          Finaliza_Transação();
+          // Refused, the row is read again: the rights in force are the stored ones.
+          (void)Finaliza_Gravação(tabela);
         }
         encontrou = true;
       } else {

@@ -100,7 +100,8 @@ void Guarda_Quantidade(std::int32_t quantidade) {
     var_Tabela_Secundária->Fields(QStringLiteral("Versão_Revelações_de_Deus")).setValue(quantidade);
   });
   Grava(var_Tabela_Secundária, false);
-  Finaliza_Transação();
+  // Refused, the stored count stays, and the next quotation tries again.
+  (void)Finaliza_Gravação(var_Tabela_Secundária);
 }
 
 }  // namespace

@@ -378,6 +378,21 @@ bool Finaliza_Transação() {
   return Efetiva_Conexões(QStringLiteral("Finaliza_Transação"));
 }
 
+bool Finaliza_Gravação(const ado::RecordsetPtr& tabela) {
+  if (Finaliza_Transação()) return true;
+  // The row in editing goes; moving off the row and back reads it as the rollback left it. The
+  // refusal was told: a row that cannot be read again says nothing more.
+  try {
+    if (tabela->State() != ado::adStateOpen) return false;
+    if (tabela->EditMode() != ado::adEditNone) tabela->CancelUpdate();
+    if (tabela->EOF_() || tabela->BOF()) return false;
+    tabela->MoveNext();
+    tabela->MovePrevious();
+  } catch (const vb::Error&) {
+  }
+  return false;
+}
+
 void Desfaz_Transação() {
   const desktop::BusyPointer ponteiro(Ícone_Alteração);
   // Work undone is over: nothing is left to start over.

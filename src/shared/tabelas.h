@@ -72,6 +72,11 @@ void Fechar_Conexão(const ado::ConnectionPtr& conexão);
 // to "Desfez Transação" and is told once.
 void Inicia_Transação();
 bool Finaliza_Transação();
+// The commit of a save outside the registers, as Finaliza_Transação makes it; when the commit is
+// refused, the current row of `tabela` is read again as it is stored, so that what the caller
+// reads from it afterwards, keeps in memory or shows is what is stored. Answers whether the commit
+// went through: a caller goes on as if it had only when it did.
+[[nodiscard]] bool Finaliza_Gravação(const ado::RecordsetPtr& tabela);
 bool Transação_Recomeçada();
 void Desfaz_Transação();
 
