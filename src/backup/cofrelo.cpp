@@ -225,12 +225,13 @@ void Efetua_Restauração(const Exibe_Status& status) {
 
   // The live database is replaced only once the one in the archive is known to be this system's,
   // and as the last step that can fail: a run that reports a failure has changed nothing.
+  // A database another program holds (a copy of Quiribo, Renovex, another Cofrelo) is not
+  // replaced under it: the restore is refused (3356) before anything is touched, and before the
+  // status tells of a deletion. Until the restore ends, a program that opens the database waits
+  // for it.
+  const ado::AloneWith sozinho(Banco_de_Dados());
   status(QStringLiteral("Eliminando atual banco de dados ") + QM + QStringLiteral("Dados.MDB") + QM +
          QStringLiteral("; aguarde..."));
-  // A database another program holds (a copy of Quiribo, Renovex, another Cofrelo) is not
-  // replaced under it: the restore is refused (3356) before anything is touched. Until the restore
-  // ends, a program that opens the database waits for it.
-  const ado::AloneWith sozinho(Banco_de_Dados());
   status(QStringLiteral("Descompactando a cópia do banco de dados do sistema; aguarde..."));
   if (!Existe_Arquivo(arquivo)) throw vb::Error(53, arquivo + QStringLiteral(": the archive does not exist"));
   const QString pasta = Cria_Pasta_de_Trabalho();

@@ -104,6 +104,8 @@ frmUsuário::frmUsuário(QWidget* parent) : Janela_Cadastro(Nome_Janela, QString
 
   fraUsuário = nomeia(new QGroupBox(this), QStringLiteral("fraUsuário"));
   txtUsuário = caixa(Tamanho_Nome, false, QStringLiteral("txtUsuário"));
+  // The longest name whole, inside the box's frame and margins.
+  txtUsuário->setMinimumWidth(txtUsuário->fontMetrics().horizontalAdvance(QString(Tamanho_Nome, u'X')) + 16);
   txtSenha = caixa(8, true, QStringLiteral("txtSenha"));
   txtSenha_Confirmação = caixa(8, true, QStringLiteral("txtSenha_Confirmação"));
   drvImagens = nomeia(new desktop::DriveListBox, QStringLiteral("drvImagens"));
@@ -119,8 +121,11 @@ frmUsuário::frmUsuário(QWidget* parent) : Janela_Cadastro(Nome_Janela, QString
   dados->addWidget(txtSenha, 1, 1);
   dados->addWidget(new QLabel(QStringLiteral("Confirme a senha:")), 2, 0);
   dados->addWidget(txtSenha_Confirmação, 2, 1);
-  dados->addWidget(new QLabel(QStringLiteral("Selecione a pasta onde estão gravadas as imagens de sua preferência:")),
-                   3, 0, 1, 2);
+  // The longest text of the frame breaks into lines, so that the frame and the rights beside it fit
+  // a 1024-pixel screen.
+  auto* pasta = new QLabel(QStringLiteral("Selecione a pasta onde estão gravadas as imagens de sua preferência:"));
+  pasta->setWordWrap(true);
+  dados->addWidget(pasta, 3, 0, 1, 2);
   dados->addWidget(drvImagens, 4, 0, 1, 2);
   dados->addWidget(DirImagens, 5, 0, 1, 2);
   dados->addWidget(chkMuda_Fundo_de_Tela, 6, 0, 1, 2);

@@ -282,14 +282,15 @@ bool Janela_Cadastro::Exclui_Registro(const ado::RecordsetPtr& tabela, const std
 
 void Janela_Cadastro::Cancela_Operação(const ado::RecordsetPtr& tabela) {
   Descarta_Edição();
-  if (Lastrec(tabela->Source(), var_Conexão_Principal) != 0 && var_Operação_Atual != QStringLiteral("Inclusão")) {
-    // Reading the row again drops what was typed.
-    if (!tabela->EOF_()) {
-      tabela->MoveNext();
-      tabela->MovePrevious();
-    }
-    Exibir_Campos();
+  // Reading the row again drops what was typed.
+  if (Lastrec(tabela->Source(), var_Conexão_Principal) != 0 && var_Operação_Atual != QStringLiteral("Inclusão") &&
+      !tabela->EOF_()) {
+    tabela->MoveNext();
+    tabela->MovePrevious();
   }
+  // The screen shows the stored row the table stands on (or the empty register's hint), an
+  // Inclusão's typing gone too: the row on screen is the one Alteração and Exclusão act on.
+  Exibir_Campos();
   Conclui_Operação(tabela);
   var_Operação_Atual = QStringLiteral("Consulta");
 }

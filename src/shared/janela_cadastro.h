@@ -132,8 +132,9 @@ class Janela_Cadastro : public desktop::Form {
   // rolled back); the row on screen is then read again as it is stored (after a refused Inclusão,
   // the row that was on screen when the Inclusão began).
   static bool Conclui_Operação(const ado::RecordsetPtr& tabela);
-  // Cancelar: what was typed is dropped, the row on screen read again and shown (not after an
-  // Inclusão), the operation's transaction ended, and the window back to "Consulta".
+  // Cancelar: what was typed is dropped, the row the table stands on read again and shown (after an
+  // Inclusão too; the empty register's hint when there is none), the operation's transaction
+  // ended, and the window back to "Consulta".
   void Cancela_Operação(const ado::RecordsetPtr& tabela);
 
   // The row on screen is still stored; when another copy deleted it, message `mensagem` is told,

@@ -127,6 +127,8 @@ TEST_F(CofreloTest, ARestoreWhileAnotherProgramHoldsTheDatabaseIsRefusedWith3356
     EXPECT_TRUE(log().contains(QStringLiteral("O Banco de Dados já foi aberto por outro usuário"))) << log().toStdString();
     EXPECT_FALSE(log().contains(QStringLiteral("Restauração do Cofrelo foi efetuado em")));
     EXPECT_EQ(zipfixture::readBytes(dados()), antes);
+    // Nothing was deleted, and no status line said so.
+    for (const QString& texto : r.status) EXPECT_FALSE(texto.startsWith(QStringLiteral("Eliminando"))) << texto.toStdString();
     filho->write("fim\n");
     ASSERT_TRUE(Termina(*filho));
     EXPECT_EQ(filho->exitCode(), 0);

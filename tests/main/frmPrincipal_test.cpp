@@ -2,6 +2,7 @@
 // the ways out (the close box with message 34, the exit screen), the menu's items, and the about
 // window.
 #define QTEST_QPA_MOUSE_HANDLING
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -12,7 +13,9 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "content/frmRevelações_De_Deus.h"
@@ -37,6 +40,11 @@
 #include "platform/text/cp1252.h"
 #include "quiz/frmHall.h"
 #include "quiz/frmInício_Jogo.h"
+#include "quiz/frmJogo.h"
+#include "content/frmAdaptação.h"
+#include "content/frmDinâmica.h"
+#include "search/frmLocaliza_Roziraação.h"
+#include "shared/janela_cadastro.h"
 #include "shared/estado.h"
 #include "comum/fabricante.h"
 
@@ -312,6 +320,129 @@ TEST_F(JanelaPrincipalTest, ItemsOpenTheirWindows) {
              {[](QWidget& janela) {
                QTest::mouseClick(dynamic_cast<frmImpressão_Manutenção_Banco_de_Dados&>(janela).cmdSair, Qt::LeftButton);
              }});
+}
+
+// What a 1024×768 screen shows of a window at the size it opens with, less a title bar: all of
+// it, at its minimum size too, and every button inside it. The problems found, one line each.
+QStringList Fora_de_1024x768(const QWidget& janela) {
+  constexpr int Barra_de_Título = 30;
+  const QSize tela(1024, 768 - Barra_de_Título);
+  const QString nome = janela.objectName();
+  QStringList problemas;
+  auto cabe = [&](const char* qual, const QSize& tamanho) {
+    if (tamanho.width() > tela.width() || tamanho.height() > tela.height())
+      problemas << QStringLiteral("%1: %2 %3x%4").arg(nome, QString::fromUtf8(qual)).arg(tamanho.width()).arg(tamanho.height());
+  };
+  cabe("size", janela.size());
+  cabe("minimum size", janela.minimumSize());
+  cabe("minimum size hint", janela.minimumSizeHint());
+  for (const QAbstractButton* botão : janela.findChildren<QAbstractButton*>()) {
+    if (!botão->isVisibleTo(&janela) || botão->window() != &janela) continue;
+    const QRect lugar(botão->mapTo(&janela, QPoint(0, 0)), botão->size());
+    if (!janela.rect().contains(lugar))
+      problemas << QStringLiteral("%1: %2 outside").arg(nome, botão->objectName().isEmpty() ? botão->text() : botão->objectName());
+  }
+  return problemas;
+}
+
+// Every window the menu opens, and the search dialog each register opens, fits a 1024×768 screen.
+TEST_F(JanelaPrincipalTest, EveryWindowOfTheMenuAndEverySearchDialogFitsA1024By768Screen) {
+  carrega();
+  var_Usuário_Atual = QStringLiteral("Supervisor");
+  QStringList problemas;
+  QStringList vistas;
+  // The window is measured, its search dialog too when it is a register, and it is left by Sair.
+  auto mede = [&](QWidget& janela) {
+    QApplication::processEvents();
+    vistas << janela.objectName();
+    problemas << Fora_de_1024x768(janela);
+    if (auto* cadastro = dynamic_cast<Janela_Cadastro*>(&janela); cadastro && cadastro->cmdLocaliza->isEnabled()) {
+      QTimer::singleShot(0, [&] {
+        auto* diálogo = dynamic_cast<frmLocaliza_Roziraação*>(QApplication::activeModalWidget());
+        if (!diálogo) return;
+        QApplication::processEvents();
+        vistas << janela.objectName() + QStringLiteral(">") + diálogo->objectName();
+        problemas << Fora_de_1024x768(*diálogo);
+        QTest::mouseClick(diálogo->cmdSair, Qt::LeftButton);
+      });
+      QTest::mouseClick(cadastro->cmdLocaliza, Qt::LeftButton);
+    }
+    auto* sair = janela.findChild<QPushButton*>(QStringLiteral("cmdSair"));
+    ASSERT_NE(sair, nullptr) << janela.objectName().toStdString();
+    QTest::mouseClick(sair, Qt::LeftButton);
+  };
+  for (QAction* item : {principal->mnuVerifica_Pergunta, principal->mnuDinâmica, principal->mnuPerguntas,
+                        principal->mnuImpressão_Dinâmica, principal->mnuNovo_Jogo, principal->mnuHall,
+                        principal->mnuSorteio, principal->mnuConfiguração, principal->mnuAdaptação,
+                        principal->mnuCritério_de_Consulta, principal->mnuManutenção_Banco_de_Dados,
+                        principal->mnuUsuário, principal->mnuImpressão_Log_De_Ocorrências,
+                        principal->mnuImpressão_Manutenção_Banco_de_Dados, principal->mnuRevelação_De_Deus,
+                        principal->mnuSobre}) {
+    SCOPED_TRACE(item->objectName().toStdString());
+    comJanelas([&] { item->trigger(); }, {mede});
+  }
+  EXPECT_EQ(problemas.join(u'\n'), QString());
+  // Each register's search dialog was measured.
+  for (const char* cadastro : {"frmDinâmica", "frmPergunta", "frmAdaptação", "frmCritério_de_Consulta",
+                               "frmManutenção_Banco_de_Dados", "frmUsuário"})
+    EXPECT_TRUE(vistas.contains(QString::fromUtf8(cadastro) + QStringLiteral(">frmLocaliza_Roziraação")))
+        << cadastro << ": " << vistas.join(u' ').toStdString();
+}
+
+// Novo Jogo, Ambas, OK, then Sair on the board: both windows close, and the main window has the
+// keyboard again: Alt+H opens the hall of fame from its menu at once.
+TEST_F(JanelaPrincipalTest, AfterAGameLeftBySairTheMainWindowHasTheKeyboardBack) {
+  carrega();
+  mostraComLogin();
+  comJanelas([&] { principal->mnuNovo_Jogo->trigger(); },
+             {[](QWidget& janela) {
+                auto& início = dynamic_cast<frmInício_Jogo&>(janela);
+                início.optTipo_Pergunta[2]->setChecked(true);
+                QTest::mouseClick(início.cmdOk, Qt::LeftButton);
+              },
+              [](QWidget& janela) { QTest::mouseClick(dynamic_cast<frmJogo&>(janela).cmdSair, Qt::LeftButton); }});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == principal.get(); }, 5000));
+  bool abriu = false;
+  comJanelas(
+      [&] {
+        QWidget* foco = QApplication::focusWidget();
+        QTest::keyClick(foco ? foco : static_cast<QWidget*>(QApplication::activeWindow() ? QApplication::activeWindow()
+                                                                                            : principal.get()),
+                        Qt::Key_H, Qt::AltModifier);
+        QTest::qWait(0);
+      },
+      {[&](QWidget& janela) {
+        abriu = dynamic_cast<frmHall*>(&janela) != nullptr;
+        janela.hide();
+      }});
+  EXPECT_TRUE(abriu);
+}
+
+// Utilitários has C for Cofrelo and for Cadastros: C moves between the two, opening nothing, and
+// Enter chooses the one highlighted.
+TEST_F(JanelaPrincipalTest, ARepeatedAccessKeyMovesBetweenItsItemsAndEnterChooses) {
+  carrega();
+  mostraComLogin();
+  QMenu* menu = principal->mnuUtilitários;
+  principal->mnuBarra->setActiveAction(menu->menuAction());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
+  QAction* cadastros = principal->mnuCadastro_Utilitário->menuAction();
+  for (QAction* esperado : {principal->mnuBackup, cadastros, principal->mnuBackup, cadastros}) {
+    QTest::keyClick(menu, Qt::Key_C);
+    EXPECT_EQ(menu->activeAction(), esperado) << (menu->activeAction() ? menu->activeAction()->text().toStdString() : "none");
+    EXPECT_FALSE(principal->mnuCadastro_Utilitário->isVisible());
+  }
+  // Enter on Cadastros opens it; C there is its one item with that key.
+  QTest::keyClick(menu, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return principal->mnuCadastro_Utilitário->isVisible(); }, 5000));
+  QTest::keyClick(principal->mnuCadastro_Utilitário, Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !principal->mnuCadastro_Utilitário->isVisible(); }, 5000));
+  QTest::keyClick(menu, Qt::Key_C);
+  ASSERT_EQ(menu->activeAction(), principal->mnuBackup);
+  fake.opened.clear();
+  QTest::keyClick(menu, Qt::Key_Return);
+  EXPECT_EQ(fake.opened, QStringList{file(QStringLiteral("Ajuda/Backup.Html"))});
+  EXPECT_FALSE(menu->isVisible());
 }
 
 TEST_F(JanelaPrincipalTest, TheSecondaryConnectionIsOpenedOnDadosAgainAfterTheQuestionChecks) {

@@ -700,13 +700,14 @@ TEST_F(Usuario, TheSupervisorsGridGoesToTheDatabaseAndBackOnlyOnYes) {
   EXPECT_EQ(boxes(), (QStringList{message(4), message(4)}));
 }
 
-TEST_F(Usuario, CancellingAnInclusionLeavesItsCaptionAndEmptyFieldsUntilAUserIsShown) {
+TEST_F(Usuario, CancellingAnInclusionShowsAgainTheUserItStoodOn) {
   abre(QStringLiteral("Supervisor"));
   mostra(ana);
   clica(janela->cmdInclusão);
+  janela->txtUsuário->setText(QStringLiteral("Bruno"));
   clica(janela->cmdCancelar);
-  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Inclusão de Usuários"));
-  EXPECT_EQ(janela->txtUsuário->text(), QString());
+  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Consulta do Usuário 3"));
+  EXPECT_EQ(janela->txtUsuário->text(), QStringLiteral("Ana"));
   EXPECT_EQ(var_Operação_Atual, QStringLiteral("Consulta"));
   EXPECT_EQ(var_Estado_Transação, QStringLiteral("Finalizou Transação"));
   EXPECT_FALSE(janela->cmdOk->isEnabled());

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QtTest/qtestspontaneevent.h>
@@ -117,6 +118,61 @@ TEST_F(FormKit, EnterIsKeptByAMultiLineBoxAndPressesAFocusedButton) {
 TEST_F(FormKit, EscapeDoesNotCloseTheWindow) {
   key(Qt::Key_Escape);
   EXPECT_TRUE(w.isVisible());
+}
+
+// Whatever size and place a window was given, it opens inside the screen's free area with its
+// title bar on the screen; one whose controls need more than the screen keeps at least its title
+// bar and its top left on it.
+TEST_F(FormKit, AWindowOpensInsideTheScreen) {
+  const QRect área = QApplication::primaryScreen()->availableGeometry();
+  const int barra = desktop::TitleBarHeight();
+  struct Caso {
+    QSize tamanho;
+    QPoint lugar;
+    QSize mínimo;
+  };
+  for (const Caso& c : {Caso{{300, 200}, {área.right() - 100, área.bottom() - 50}, {}},
+                        Caso{{300, 200}, {área.left() - 500, área.top() - 400}, {}},
+                        Caso{área.size() + QSize(400, 300), {área.left() + 50, área.top() + 60}, {}},
+                        Caso{área.size() + QSize(400, 300), {área.left() + 50, área.top() + 60}, área.size() + QSize(100, 100)}}) {
+    Form janela(QStringLiteral("frmGrande"));
+    janela.setMinimumSize(c.mínimo);
+    janela.resize(c.tamanho);
+    janela.move(c.lugar);
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    const QRect moldura = janela.frameGeometry();
+    EXPECT_GE(moldura.left(), área.left());
+    EXPECT_GE(moldura.top(), área.top());
+    if (c.mínimo.isEmpty()) {
+      EXPECT_LE(janela.geometry().right(), área.right());
+      EXPECT_LE(janela.geometry().bottom(), área.bottom());
+      EXPECT_LE(janela.height() + std::max(barra, janela.geometry().top() - moldura.top()), área.height());
+    }
+    janela.hide();
+  }
+}
+
+// A character with Alt belongs to the buttons: when the one it names is off, it types nothing into
+// the focused box, and when it is on, it presses it.
+TEST_F(FormKit, AnAccessKeyOfAButtonThatIsOffTypesNothing) {
+  w.txtPesquisa->setText(QStringLiteral("Quatro"));
+  w.cmdOk->setEnabled(false);
+  w.cmdSair->setEnabled(false);
+  for (Qt::Key k : {Qt::Key_O, Qt::Key_S, Qt::Key_X}) key(k, Qt::AltModifier);
+  key(Qt::Key_O, Qt::AltModifier | Qt::ShiftModifier);
+  EXPECT_EQ(w.txtPesquisa->text(), QStringLiteral("Quatro"));
+  w.txtNota->setFocus();
+  key(Qt::Key_O, Qt::AltModifier);
+  EXPECT_EQ(w.txtNota->toPlainText(), QString());
+  EXPECT_EQ(w.okClicks + w.exitClicks, 0);
+  w.cmdSair->setEnabled(true);
+  key(Qt::Key_S, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.exitClicks == 1; }, 5000));  // the button's pressing shows first
+  // Plain letters still type.
+  w.txtNota->setFocus();
+  key(Qt::Key_O);
+  EXPECT_EQ(w.txtNota->toPlainText(), QStringLiteral("o"));
 }
 
 TEST_F(FormKit, FunctionKeysRunTheHooks) {

@@ -241,13 +241,44 @@ TEST_F(Pergunta, OkWithABlankAnswerWritesNothingAndCancelChecksNoField) {
   EXPECT_EQ(janela->windowTitle(), QStringLiteral("Inclusão de Perguntas"));
   EXPECT_EQ(conta(QStringLiteral("tblPergunta"), var_Conexão_Quaternária), 0);
 
-  // Leaving the blank box for Cancel checks nothing; the cancelled inclusion keeps its caption.
+  // Leaving the blank box for Cancel checks nothing; the cancelled inclusion leaves the empty
+  // register's hint, not what was typed.
   fake.boxes.clear();
   clica(janela->cmdCancelar);
   EXPECT_TRUE(boxes().isEmpty());
-  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Inclusão de Perguntas"));
+  EXPECT_EQ(janela->windowTitle(), Sem_Perguntas);
+  EXPECT_TRUE(janela->txtPergunta->toPlainText().isEmpty());
   EXPECT_TRUE(janela->cmdInclusão->isEnabled());
   EXPECT_FALSE(janela->cmdCancelar->isEnabled());
+  EXPECT_EQ(conta(QStringLiteral("tblPergunta"), var_Conexão_Quaternária), 0);
+}
+
+// An access key whose button is off types nothing: with OK and Sair off during an inclusion, Alt+O
+// and Alt+S leave the focused box as it was, in the question's box and in a one-line box.
+TEST_F(Pergunta, AnAccessKeyOfAButtonThatIsOffTypesNothing) {
+  abre();
+  clica(janela->cmdInclusão);
+  ASSERT_EQ(QApplication::focusWidget(), janela->txtPergunta);
+  digita(janela->txtPergunta, QStringLiteral("Pergunta?"));
+  ASSERT_FALSE(janela->cmdOk->isEnabled());
+  for (Qt::Key tecla : {Qt::Key_O, Qt::Key_S}) QTest::keyClick(janela->txtPergunta, tecla, Qt::AltModifier);
+  EXPECT_EQ(janela->txtPergunta->toPlainText(), QStringLiteral("Pergunta?"));
+  QTest::keyClick(janela->txtPergunta, Qt::Key_Return);
+  preenche(janela->txtResposta_Correta, QStringLiteral("Um"));
+  preenche(janela->txtResposta_Incorreta_1, QStringLiteral("Dois"));
+  preenche(janela->txtResposta_Incorreta_2, QStringLiteral("Três"));
+  digita(janela->txtResposta_Incorreta_3, QStringLiteral("Quatro"));
+  ASSERT_EQ(QApplication::focusWidget(), janela->txtResposta_Incorreta_3);
+  ASSERT_FALSE(janela->cmdOk->isEnabled());
+  ASSERT_FALSE(janela->cmdSair->isEnabled());
+  for (Qt::Key tecla : {Qt::Key_O, Qt::Key_S}) QTest::keyClick(janela->txtResposta_Incorreta_3, tecla, Qt::AltModifier);
+  EXPECT_EQ(janela->txtResposta_Incorreta_3->text(), QStringLiteral("Quatro"));
+  EXPECT_EQ(QApplication::focusWidget(), janela->txtResposta_Incorreta_3);
+
+  // A key of a button that is on still presses it.
+  ASSERT_TRUE(janela->cmdCancelar->isEnabled());
+  QTest::keyClick(janela->txtResposta_Incorreta_3, Qt::Key_C, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !janela->cmdCancelar->isEnabled(); }, 5000));
   EXPECT_EQ(conta(QStringLiteral("tblPergunta"), var_Conexão_Quaternária), 0);
 }
 

@@ -480,6 +480,63 @@ TEST_P(Cenários, ACommitRefusedByAReaderIsToldOnceAndLeavesTheRowAsStored) {
   EXPECT_TRUE(fake.ends.empty());
 }
 
+// Inclusão, something typed, Cancelar: the screen shows the stored row the register stood on, and
+// Exclusão then deletes that row, the one the person sees. On an empty register the hint comes back.
+TEST_P(Cenários, ACancelledInclusionShowsTheStoredRowThatExclusãoThenDeletes) {
+  if (!r().exclui) GTEST_SKIP() << "no inclusion nor deletion of a row";
+  linhas(3, 0);
+  abre();
+  // Past the built-in users, which are never deleted.
+  while (r().tabela == QStringLiteral("tblUsuário") && códigoExibido() <= 2) {
+    var_Tabela_Principal->MoveNext();
+    cadastro->Exibir_Campos();
+  }
+  const int alvo = códigoExibido();
+  ASSERT_GT(alvo, 0) << cadastro->windowTitle().toStdString();
+  const QString título = cadastro->windowTitle();
+  const int antes = conta();
+
+  const QString digitado = QStringLiteral("DigitadoDesistido");  // no blank: a blank opens a list
+  auto incluiEDesiste = [&] {
+    clica(cadastro->cmdInclusão);
+    ASSERT_TRUE(cadastro->cmdCancelar->isEnabled());
+    if (QWidget* foco = QApplication::focusWidget()) QTest::keyClicks(foco, digitado);
+    ASSERT_TRUE(cadastro->cmdCancelar->isEnabled()) << boxes().join(u'\n').toStdString();
+    clica(cadastro->cmdCancelar);
+    ASSERT_FALSE(cadastro->cmdCancelar->isEnabled()) << boxes().join(u'\n').toStdString();
+  };
+  auto mostraDigitado = [&] {
+    for (const QLineEdit* caixa : cadastro->findChildren<QLineEdit*>())
+      if (caixa->text().contains(digitado)) return true;
+    for (const QPlainTextEdit* caixa : cadastro->findChildren<QPlainTextEdit*>())
+      if (caixa->toPlainText().contains(digitado)) return true;
+    return false;
+  };
+  incluiEDesiste();
+  EXPECT_EQ(cadastro->windowTitle(), título);
+  EXPECT_FALSE(mostraDigitado());
+  ASSERT_EQ(códigoExibido(), alvo) << cadastro->windowTitle().toStdString();
+
+  fake.boxes.clear();
+  clica(cadastro->cmdExclusão);
+  EXPECT_EQ(conta(), antes - 1);
+  EXPECT_FALSE(valor(alvo, r().chave).isValid());
+  EXPECT_NE(códigoExibido(), alvo);
+
+  if (r().tabela != QStringLiteral("tblUsuário")) {
+    conexão()->Execute(QStringLiteral("Delete From ") + r().tabela);
+    cadastro->Unload();
+    abre();
+    ASSERT_EQ(códigoExibido(), 0) << cadastro->windowTitle().toStdString();
+    const QString vazio = cadastro->windowTitle();
+    incluiEDesiste();
+    EXPECT_EQ(cadastro->windowTitle(), vazio);
+    EXPECT_FALSE(mostraDigitado());
+    EXPECT_EQ(conta(), 0);
+  }
+  EXPECT_TRUE(fake.ends.empty());
+}
+
 // ---- The table: every register window ----
 
 int inserePergunta(Cenários& t, const QString& texto) {

@@ -26,6 +26,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(1, 2, parent) {
   setSelectionMode(QAbstractItemView::ContiguousSelection);
   setWordWrap(false);
   alignments_ = {Qt::AlignLeft, Qt::AlignLeft};
+  fitRowsToFont();
 
   connect(this, &QTableWidget::currentCellChanged, this, [this] { followUser(); });
   connect(this, &QTableWidget::itemSelectionChanged, this, [this] {
@@ -218,6 +219,19 @@ void FlexGrid::keyPressEvent(QKeyEvent* e) {
     }
   }
   QTableWidget::keyPressEvent(e);
+}
+
+void FlexGrid::fitRowsToFont() {
+  // A row is a line of the grid's face with a small margin, as MSFlexGrid drew it, not a header
+  // section's default height.
+  const int altura = fontMetrics().height() + 4;
+  verticalHeader()->setMinimumSectionSize(altura);
+  verticalHeader()->setDefaultSectionSize(altura);
+}
+
+void FlexGrid::changeEvent(QEvent* e) {
+  QTableWidget::changeEvent(e);
+  if (e->type() == QEvent::FontChange) fitRowsToFont();
 }
 
 }  // namespace desktop

@@ -9,6 +9,7 @@
 // (flexFillRepeat). Widths are in pixels.
 //
 // Click, SelChange and KeyPress are what the user does: changing Row or Col from code fires none.
+// A row is as high as a line of the grid's face with a small margin.
 #include <QColor>
 #include <QString>
 #include <QTableWidget>
@@ -72,6 +73,7 @@ class FlexGrid : public QTableWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  void changeEvent(QEvent* e) override;
 
  private:
   QTableWidgetItem* cell(int row, int col, bool create);
@@ -79,6 +81,8 @@ class FlexGrid : public QTableWidget {
   template <class F> void forEachTarget(F f);
   void showPosition();
   void followUser();
+  // The rows' height follows the grid's face.
+  void fitRowsToFont();
 
   int row_ = 1, col_ = 0, rowSel_ = 1, colSel_ = 0;
   int fillStyle_ = flexFillSingle;

@@ -5,11 +5,14 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <QWindow>
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -47,6 +50,32 @@ bool keepsTab(const QWidget* w) {
   return false;
 }
 
+// A character that several items of one menu have for their access key moves the highlight from
+// item to item among them, round, opening no submenu; Enter then chooses the one highlighted. A
+// character of one item alone chooses it, as it always did.
+bool repeatedAccessKey(QMenu& menu, const QKeyEvent& e) {
+  const Qt::KeyboardModifiers mods = e.modifiers() & ~Qt::KeypadModifier;
+  if ((mods != Qt::NoModifier && mods != Qt::AltModifier && mods != Qt::ShiftModifier) || e.text().size() != 1)
+    return false;
+  const QChar key = e.text().at(0).toUpper();
+  const QList<QAction*> all = menu.actions();
+  QList<QAction*> items;
+  for (QAction* action : all) {
+    if (action->isSeparator() || !action->isVisible() || !action->isEnabled()) continue;
+    const QKeySequence mnemonic = QKeySequence::mnemonic(action->text());
+    if (!mnemonic.isEmpty() && QChar(mnemonic[0].key()).toUpper() == key) items << action;
+  }
+  if (items.size() < 2) return false;
+  QAction* target = items[(items.indexOf(menu.activeAction()) + 1) % items.size()];
+  // The arrows move the highlight without opening what they pass or reach.
+  const bool down = !menu.activeAction() || all.indexOf(target) > all.indexOf(menu.activeAction());
+  for (qsizetype i = 0; i <= all.size() && menu.activeAction() != target; ++i) {
+    QKeyEvent arrow(QEvent::KeyPress, down ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
+    QCoreApplication::sendEvent(&menu, &arrow);
+  }
+  return true;
+}
+
 }  // namespace
 
 // Watches every event of the application for the windows of the kit: previews their keys, checks
@@ -81,6 +110,9 @@ class FormKeeper : public QObject {
         return false;
     }
     if (busyTarget(watched, e)) return true;
+    if (e->type() == QEvent::KeyPress)
+      if (auto* menu = qobject_cast<QMenu*>(watched))
+        return repeatedAccessKey(*menu, *static_cast<QKeyEvent*>(e));
     if (watched->isWidgetType()) {
       auto* w = static_cast<QWidget*>(watched);
       Form* form = formOf(w);
@@ -132,6 +164,13 @@ class FormKeeper : public QObject {
   }
 };
 
+int TitleBarHeight() {
+  QFont font = QApplication::font();
+  font.setBold(true);
+  // A line of the caption's face with the frame's margins above and below it.
+  return QFontMetrics(font).height() + 14;
+}
+
 int CaptionWidth(const QString& caption) {
   QFont font = QApplication::font();
   font.setBold(true);
@@ -168,7 +207,26 @@ int Form::Show_Modal() {
     unloaded_ = false;
     return QDialog::Rejected;
   }
-  return exec();
+  const int result = exec();
+  activateWindowBeneath();
+  return result;
+}
+
+void Form::activateWindowBeneath() {
+  // The window this one was opened over: the modal one still open, else the window it belongs to,
+  // else the window of the kit left open (the main window, under every other).
+  QWidget* beneath = QApplication::activeModalWidget();
+  if (!beneath && parentWidget()) beneath = parentWidget()->window();
+  if (!beneath || !beneath->isVisible()) {
+    beneath = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top != this && top->isVisible() && !top->isMinimized() && dynamic_cast<Form*>(top)) {
+        beneath = top;
+        break;
+      }
+  }
+  if (!beneath || beneath == this || !beneath->isVisible() || beneath->isActiveWindow()) return;
+  beneath->activateWindow();
 }
 
 void Form::Unload() {
@@ -208,11 +266,40 @@ void Form::closeEvent(QCloseEvent* e) {
 bool Form::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate) Form_Activate();
   // Sized to its layout by now; wide enough for its caption before it reaches the screen.
-  if (e->type() == QEvent::Show && !isMaximized() && !isFullScreen()) {
+  const bool showing = e->type() == QEvent::Show && !isMaximized() && !isFullScreen();
+  if (showing) {
     const int largura = CaptionWidth(windowTitle());
     if (width() < largura) resize(largura, height());
   }
-  return QDialog::event(e);
+  const bool handled = QDialog::event(e);
+  // Placed by now (a dialog over the window it belongs to).
+  if (showing) keepOnScreen();
+  return handled;
+}
+
+void Form::keepOnScreen() {
+  const QScreen* tela = screen();
+  if (!tela || !isWindow()) return;
+  const QRect área = tela->availableGeometry();
+  // The frame's title bar, before the window manager has told its size.
+  const int barra = std::max(geometry().top() - frameGeometry().top(), TitleBarHeight());
+  const int borda = std::max(0, geometry().left() - frameGeometry().left());
+  // No larger than the screen, as far as its controls let it be smaller.
+  const QSize cabe(área.width() - 2 * borda, área.height() - barra - borda);
+  const QSize tamanho = size().boundedTo(cabe).expandedTo(minimumSize());
+  if (tamanho != size()) resize(tamanho);
+  // Its title bar, then as much of it as the screen holds, inside the screen.
+  const QRect moldura = frameGeometry();
+  const int altura = height() + barra + borda;
+  const int largura = width() + 2 * borda;
+  QPoint canto = moldura.topLeft();
+  canto.setX(std::max(área.left(), std::min(canto.x(), área.left() + área.width() - largura)));
+  canto.setY(std::max(área.top(), std::min(canto.y(), área.top() + área.height() - altura)));
+  if (canto == moldura.topLeft()) return;
+  // Kept inside, not placed by hand: the next showing places it afresh.
+  const bool movida = testAttribute(Qt::WA_Moved);
+  move(canto);
+  setAttribute(Qt::WA_Moved, movida);
 }
 
 void Form::SetValidate(QWidget* control, std::function<void(bool& Cancel)> handler) {
@@ -379,6 +466,10 @@ bool Form::previewKey(QWidget* receiver, QKeyEvent& e) {
       MoveFocus(e.key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
       return true;
     default:
+      // A character with Alt is an access key: one whose control is off (or that no control has)
+      // reaches no control, so it never types into the field that has the focus.
+      if ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier) && !e.text().isEmpty() && e.text().at(0).isPrint())
+        return true;
       return false;
   }
 }

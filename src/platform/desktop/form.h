@@ -12,6 +12,10 @@
 //  - F1 runs the help hook with the window's help topic (nothing when the window has none).
 //  - F10 runs the quotation hook (unless the window switched it off).
 //  - Esc does nothing: a window closes through its own buttons or its close box.
+//  - A character with Alt is an access key: when no control that is on took it (its button is
+//    off), it goes nowhere and types nothing into the focused field.
+//  - In a menu open over a window, a character that several items have for their access key moves
+//    the highlight among them (opening no submenu), and Enter chooses.
 //
 // Validate and CausesValidation:
 //  - SetValidate(control, handler) gives a control a check, handler(bool& Cancel), run when the
@@ -60,7 +64,8 @@ class Form : public QDialog {
   void Load();
   bool IsLoaded() const { return loaded_; }
   // VB's Show vbModal: loads the window and shows it modally; returns when it closes. A window
-  // that unloads itself in Form_Load is not shown.
+  // that unloads itself in Form_Load is not shown. When it closes, the window it was opened over
+  // is the active one again, with the keyboard.
   int Show_Modal();
   // VB's Unload Me: closes the window (Form_Unload may refuse). The next Show_Modal loads it again.
   void Unload();
@@ -115,6 +120,11 @@ class Form : public QDialog {
   // The control Tab moves to from `start`: the next one that is on, visible and takes Tab. The
   // first control passed over for being off, of those that cause checks, goes to `passedOver`.
   QWidget* nextInChain(bool forward, QWidget* start, QWidget** passedOver) const;
+  // Brings the window, as it is shown, inside the screen's free area: no larger than it (as far as
+  // its minimum size allows) and its title bar on the screen.
+  void keepOnScreen();
+  // Gives the keyboard back to the window beneath this one, once it closed.
+  void activateWindowBeneath();
   // Whether w is (or lies on) a button the busy guard keeps on.
   bool keptOn(const QWidget* w) const;
 
@@ -163,8 +173,13 @@ class Busy {
 // nullptr when neither is a window of the kit.
 Form* ActiveForm();
 
+// The height of a window's title bar as the window manager draws it (an estimate, for the
+// placing of windows before they are shown).
+int TitleBarHeight();
+
 // The width a window needs to show `caption` whole in its title bar, beside the icon and the
-// buttons. A window is made at least this wide when it is shown.
+// buttons. A window is made at least this wide when it is shown; then no larger than the screen's
+// free area (as far as its minimum size allows), and placed with its title bar on the screen.
 int CaptionWidth(const QString& caption);
 
 // CausesValidation, on by default for every control.
