@@ -11,6 +11,8 @@
 
 #include "platform/ado/failures.h"
 #include "platform/ado/jet_text.h"
+#include "platform/ado/presence.h"
+#include "platform/desktop/own_file.h"
 
 namespace ado::detail {
 
@@ -36,14 +38,11 @@ RowLocks::~RowLocks() {
 
 bool RowLocks::tryLock(std::uint64_t key) {
   if (fd_ < 0) {  // tried again at every lock, so a mended file serves at once
-    fd_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ >= 0) {
-      // Every copy of the program, whoever runs it, must be able to lock rows in it: the mode is
-      // set whatever the creator's umask (only its owner can set it).
-      struct stat st{};
-      if (::fstat(fd_, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 0666) != 0666)
-        ::fchmod(fd_, 0666);
-    }
+    // Every copy of the program, whoever runs it, must be able to lock rows in it; a name that
+    // holds anything but the programs' own lock file is never used.
+    bool refused = false;
+    fd_ = ownfile::openLockFile(path_, true, &refused);
+    if (refused) refuseLockFile(path_);
   }
   // Without the lock file no row can be locked against the other copies: the edit is refused.
   if (fd_ < 0) return false;
@@ -76,7 +75,14 @@ void RowLocks::acquire(std::uint64_t key) {
     ++it->second.edits;
     return;
   }
-  if (!tryLock(key)) {
+  bool locked = false;
+  try {
+    locked = tryLock(key);
+  } catch (...) {
+    held_.erase(it);
+    throw;
+  }
+  if (!locked) {
     held_.erase(it);
     failLocked();
   }

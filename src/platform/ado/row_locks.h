@@ -4,7 +4,8 @@
 // ("Dados.ldb" beside "Dados.Mdb"): one byte per (table, row), a table's rows side by side. The kernel
 // drops them when the descriptor closes, so a copy that ends, or is killed, frees its rows.
 // Two Connections conflict even inside one program, as Jet's do. The file is made readable and
-// writable by all; when it cannot be opened for writing, every lock is refused as held by another.
+// writable by all; when it cannot be opened for writing, every lock is refused as held by another,
+// and a name that holds anything but the programs' own lock file is refused with 75.
 #include <QString>
 #include <cstdint>
 #include <unordered_map>
