@@ -19,7 +19,7 @@ QString caminho_de(QString path) { return path.replace(u'\\', u'/'); }
 
 zipkit::Status Descompacta_Zip(const QString& arquivo, const QString& incluir, const QString& destino,
                                std::int16_t restaurarEstrutura, const QStringList& protegidos, qint64 limite,
-                               qint64 membros) {
+                               qint64 membros, qint64* entradas) {
   zipkit::UnzipSettings settings;
   settings.overwrite = true;  // overwrite mode 11: replace existing files
   settings.archive = caminho_de(arquivo);
@@ -29,7 +29,9 @@ zipkit::Status Descompacta_Zip(const QString& arquivo, const QString& incluir, c
   settings.protectedNames = protegidos;
   settings.maxTotalSize = limite;
   settings.maxMembers = membros;
-  return zipkit::unzip(settings).status;
+  const zipkit::UnzipResult resultado = zipkit::unzip(settings);
+  if (entradas) *entradas = resultado.entries;
+  return resultado.status;
 }
 
 zipkit::Status Descompacta_Membro(const QString& arquivo, const QString& membro, const QString& pasta,

@@ -26,10 +26,13 @@ inline constexpr qint64 Limite_Membros = 12000;
 // written; a damaged or missing archive writes nothing and leaves every existing file as it was.
 // `limite` caps the total size of the members written (as the archive states them and as they are
 // read) and `membros` the entries the archive may hold; an archive over either, or one whose members
-// would not fit on the disk, writes nothing (zipkit::TooLarge).
+// would not fit on the disk, writes nothing (zipkit::TooLarge). `entradas`, when given, receives
+// how many entries the archive holds (0 when it could not be opened), so that the entry cap can be
+// told apart from the size cap.
 zipkit::Status Descompacta_Zip(const QString& arquivo, const QString& incluir, const QString& destino,
                                std::int16_t restaurarEstrutura, const QStringList& protegidos = Arquivos_Protegidos(),
-                               qint64 limite = Limite_Descompactação, qint64 membros = Limite_Membros);
+                               qint64 limite = Limite_Descompactação, qint64 membros = Limite_Membros,
+                               qint64* entradas = nullptr);
 
 // Unpacks the one member named `membro` (any letter case, stored in any folder) of the archive
 // `arquivo` into the work folder `pasta`, a folder of the caller's own that nothing else uses, under

@@ -8,6 +8,7 @@
 
 #include "platform/desktop/app.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/own_file.h"
 #include "platform/error.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/vb.h"
@@ -58,8 +59,9 @@ void Acrescenta(const QStringList& linhas) {
 
   // One append of the whole record, so that records of programs writing at the same time do not
   // interleave.
-  const QByteArray caminho = QFile::encodeName(Arquivo());
-  const int arquivo = ::open(caminho.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  // A link or another file's second name at the log's name is removed as that name alone: a record
+  // never lands in a file behind it.
+  const int arquivo = ownfile::openForWriting(Arquivo(), O_APPEND, 0666);
   if (arquivo < 0) Falha(errno, true);
   qsizetype escritos = 0;
   while (escritos < bytes.size()) {

@@ -11,6 +11,7 @@
 #include "platform/ado/ado.h"
 #include "platform/desktop/app.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/own_file.h"
 #include "platform/text/vb.h"
 #include "shared/estado.h"
 #include "shared/progresso.h"
@@ -184,8 +185,14 @@ void Permissões_Obsoletas(QWidget& janela) {
 // (a start stopped before the old file was deleted) is left as it is.
 void Log_de_Ocorrências(QWidget&) {
   const QString erro = App::File(QStringLiteral("Erro.Txt"));
-  if (!QFileInfo(erro).isFile()) return;
+  // A link or another file's second name at either name is nobody's log: it goes as that name
+  // alone, and nothing behind it is read, copied or written.
+  if (ownfile::at(erro) != ownfile::Kind::Regular) {
+    ownfile::clearForeign(erro);
+    return;
+  }
   const QString log = App::File(L("Log de Ocorrências.Log"));
+  ownfile::clearForeign(log);
   const QByteArray antigos = Lê_Arquivo(erro);
   const QByteArray atuais = QFileInfo::exists(log) ? Lê_Arquivo(log) : QByteArray();
   if (!atuais.startsWith(antigos)) {

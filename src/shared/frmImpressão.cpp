@@ -17,6 +17,7 @@
 #include "platform/desktop/app.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/own_file.h"
 #include "platform/error.h"
 #include "platform/text/vb.h"
 #include "shared/cadastro.h"
@@ -217,7 +218,9 @@ void frmImpressão::cmdOk_Click() {
     QDir().mkpath(pasta);
     var_Arquivo_Relatório = pasta + u'/' + nome + QStringLiteral(".Rtf");
 
-    if (QFileInfo::exists(var_Arquivo_Relatório)) {
+    // A link at the name, even one pointing at nothing, stands there as much as a file does: it is
+    // replaced as that name alone, never written through.
+    if (ownfile::at(var_Arquivo_Relatório) != ownfile::Kind::None) {
       Mensagem(15);
       var_Operação_Atual = QStringLiteral("exclusão do relatório para a geração de um novo");
       if (!Confirma(*this)) {

@@ -1,14 +1,19 @@
 #include "shared/relatório.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QWidget>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <utility>
 
 #include "platform/desktop/app.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/own_file.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/vb.h"
 #include "shared/ajuda.h"
@@ -115,10 +120,19 @@ QString Texto_Rtf(const QString& texto) {
 void Abre_Arquivo_Rtf(const QString& arquivo) {
   if (var_Canal_Relatório.isOpen()) var_Canal_Relatório.close();
   var_Canal_Relatório.setFileName(arquivo);
-  if (var_Canal_Relatório.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return;
-  if (!QFileInfo(arquivo).dir().exists()) throw vb::Error(76, QStringLiteral("Path not found"));
-  if (var_Canal_Relatório.error() == QFileDevice::PermissionsError)
-    throw vb::Error(70, QStringLiteral("Permission denied"));
+  // Never written through a link or into another file's second name: such a name goes first.
+  const int descritor = ownfile::openForWriting(arquivo, O_APPEND);
+  if (descritor < 0) {
+    const int erro = errno;
+    if (erro == ENOENT || erro == ENOTDIR || !QFileInfo(arquivo).dir().exists())
+      throw vb::Error(76, QStringLiteral("Path not found"));
+    if (erro == EACCES || erro == EPERM || erro == EROFS) throw vb::Error(70, QStringLiteral("Permission denied"));
+    throw vb::Error(75, QStringLiteral("Path/File access error"));
+  }
+  if (var_Canal_Relatório.open(descritor, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
+                               QFileDevice::AutoCloseHandle))
+    return;
+  ::close(descritor);
   throw vb::Error(75, QStringLiteral("Path/File access error"));
 }
 

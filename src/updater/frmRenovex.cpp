@@ -12,6 +12,7 @@
 #include "platform/desktop/app.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/drives.h"
+#include "platform/desktop/own_file.h"
 #include "platform/error.h"
 #include "platform/text/vb.h"
 #include "comum/conexão.h"
@@ -111,6 +112,30 @@ bool Guarda_Exportação(const QString& caminho) {
   return false;
 }
 
+// The names of Citação.Mdb and of the files SQLite keeps beside it, in any letter case.
+bool Da_Família_Citação(const QString& entrada) {
+  const auto dobra = [](const QString& nome) { return nome.normalized(QString::NormalizationForm_C).toCaseFolded(); };
+  const QString nome = dobra(entrada);
+  for (const char* resto : {"", "-journal", "-wal", "-shm"})
+    if (nome == dobra(Nome_Citação + QString::fromLatin1(resto))) return true;
+  return false;
+}
+
+// Whatever stands at the run's work names in Ajuda (Citação.Mdb and its journal in any letter case,
+// and with `baixados` the fetched files) is removed as what it is: a link as a link, a folder with
+// what it holds, nothing behind a link followed. A journal left by a run that was stopped would
+// otherwise roll every later read of a delivery back.
+void Limpa_Área_de_Trabalho(const QString& ajuda, bool baixados) {
+  QStringList nomes;
+  for (const QString& entrada :
+       QDir(ajuda).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+    if (Da_Família_Citação(entrada)) nomes << entrada;
+  if (baixados) nomes << QStringLiteral("Citacao.Tmp") << QStringLiteral("Citacao.Zip");
+  for (const QString& nome : nomes)
+    if (!ownfile::removeAsItIs(ajuda + u'/' + nome))
+      throw vb::Error(75, ajuda + u'/' + nome + QStringLiteral(": a leftover of an earlier run could not be removed"));
+}
+
 }  // namespace
 
 QString frmRenovex::Caption() const { return var_Título_Janela; }
@@ -198,6 +223,8 @@ void frmRenovex::Form_Load() {
     // Created only where none stands: a run that started meanwhile keeps the field.
     if (!arq::Cria_Exclusivo(marcador, linha_marcador("CITACAO.TMP"))) return;
     Marcador_da_Execução(marcador);
+    linha = 340;
+    Limpa_Área_de_Trabalho(ajuda, true);
 
     linha = 360;
     Baixa_Nova_Versão(versão, Endereço_Recurso(QStringLiteral("norvale_citacao/citacao.tmp")), Limite_Arquivo_Versão);
@@ -244,24 +271,29 @@ void frmRenovex::Form_Load() {
       } else {
         linha = 630;
         // A Citação.Mdb an earlier run left behind must never pass for the one in this archive.
-        for (QString antigo = arq::Localiza(ajuda, Nome_Citação); !antigo.isEmpty();
-             antigo = arq::Localiza(ajuda, Nome_Citação))
-          arq::Apaga(ajuda + u'/' + antigo);
+        Limpa_Área_de_Trabalho(ajuda, false);
+        qint64 entradas = 0;
         const zipkit::Status situação = Descompacta_Zip(arquivo, QStringLiteral("*.*"), ajuda, 0,
-                                                        Arquivos_Protegidos_Ajuda(), Limite_Descompactação);
+                                                        Arquivos_Protegidos_Ajuda(), Limite_Descompactação,
+                                                        Limite_Membros, &entradas);
         if (situação != zipkit::Ok && situação != zipkit::MembersRefused && situação != zipkit::NothingMatched)
-          throw vb::Error(situação, situação == zipkit::TooLarge
-                                        ? QStringLiteral("The archive unpacks to more than %1 bytes").arg(Limite_Descompactação)
-                                        : QStringLiteral("The archive could not be unpacked"));
+          throw vb::Error(situação,
+                          situação != zipkit::TooLarge
+                              ? QStringLiteral("The archive could not be unpacked")
+                          : entradas > Limite_Membros
+                              ? QStringLiteral("The archive holds %1 entries, more than %2").arg(entradas).arg(Limite_Membros)
+                              : QStringLiteral("The archive unpacks to more than %1 bytes").arg(Limite_Descompactação));
 
         linha = 640;
         const QString nome = arq::Localiza(ajuda, Nome_Citação);
         if (nome.isEmpty()) throw vb::Error(53, QStringLiteral("File not found"));
         const QString citação = ajuda + u'/' + nome;
+        Arquivo_da_Execução(citação);
         Confere_Citação(citação);
         // Held while the waiting file is looked at and replaced: a start taking a delivery in
-        // (which reads it and then removes it) is waited for, and never removes this one.
-        const ado::HandOver entrega(dados + u'/' + Nome_Temp);
+        // (which reads it and then removes it) is waited for, and never removes this one. A start
+        // that holds it longer than the time-out ends this run; the delivery comes with the next.
+        const ado::HandOver entrega(dados + u'/' + Nome_Temp, Tempo_Limite() * 1000);
         QString nome_temp = arq::Localiza(dados, Nome_Temp);
         if (nome_temp.isEmpty()) nome_temp = Nome_Temp;
         // An export waiting for the maker is left where it is; the quotations come another time.

@@ -184,30 +184,51 @@ int Cria_Arquivo_Novo(const QString& caminho) {
   for (int tentativa = 0;; ++tentativa) {
     if (::unlink(nome.constData()) != 0 && errno != ENOENT && errno != EISDIR) Falha_de_Arquivo(errno, true);
     const int arquivo = ::open(nome.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (arquivo >= 0) return arquivo;
+    if (arquivo >= 0) {
+      Arquivo_da_Execução(caminho);
+      return arquivo;
+    }
     // Another name put there in between is removed once more; a folder there stays and fails.
     if (errno != EEXIST || tentativa == 2) Falha_de_Arquivo(errno, true);
   }
 }
 
-// The run marker this run created, as it stood then: an error ends the run without leaving it.
-struct Marcador {
+// A file this run made, as it stood then: an error ends the run without leaving it.
+struct Feito {
   QByteArray nome;
   dev_t dispositivo = 0;
   ino_t nó = 0;
 };
-Marcador& Marcador_Atual() {
-  static Marcador marcador;
+Feito& Marcador_Atual() {
+  static Feito marcador;
   return marcador;
 }
-
-void Remove_Marcador_da_Execução() {
-  const Marcador& marcador = Marcador_Atual();
-  struct stat st;
-  if (!marcador.nome.isEmpty() && ::lstat(marcador.nome.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
-      st.st_dev == marcador.dispositivo && st.st_ino == marcador.nó)
-    ::unlink(marcador.nome.constData());
+std::vector<Feito>& Arquivos_Feitos() {
+  static std::vector<Feito> feitos;
+  return feitos;
 }
+
+// The file as it stands at the name now; an empty name when nothing regular stands there.
+Feito Como_Está(const QString& caminho) {
+  Feito feito;
+  struct stat st;
+  if (caminho.isEmpty() || ::lstat(QFile::encodeName(caminho).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    return feito;
+  feito.nome = QFile::encodeName(caminho);
+  feito.dispositivo = st.st_dev;
+  feito.nó = st.st_ino;
+  return feito;
+}
+
+// Removed only while the name still holds the very file the run made.
+void Remove_Se_Feito(const Feito& feito) {
+  struct stat st;
+  if (!feito.nome.isEmpty() && ::lstat(feito.nome.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+      st.st_dev == feito.dispositivo && st.st_ino == feito.nó)
+    ::unlink(feito.nome.constData());
+}
+
+void Remove_Marcador_da_Execução() { Remove_Se_Feito(Marcador_Atual()); }
 
 }  // namespace
 
@@ -218,14 +239,11 @@ void Fecha_Conexão() {
   var_Conexão_Principal = ado::make_connection();
 }
 
-void Marcador_da_Execução(const QString& caminho) {
-  Marcador& marcador = Marcador_Atual();
-  marcador = Marcador();
-  struct stat st;
-  if (caminho.isEmpty() || ::lstat(QFile::encodeName(caminho).constData(), &st) != 0) return;
-  marcador.nome = QFile::encodeName(caminho);
-  marcador.dispositivo = st.st_dev;
-  marcador.nó = st.st_ino;
+void Marcador_da_Execução(const QString& caminho) { Marcador_Atual() = Como_Está(caminho); }
+
+void Arquivo_da_Execução(const QString& caminho) {
+  const Feito feito = Como_Está(caminho);
+  if (!feito.nome.isEmpty()) Arquivos_Feitos().push_back(feito);
 }
 
 void Registra_Ocorrência(std::int32_t número, const QString& descrição, std::int32_t linha,
@@ -237,6 +255,8 @@ void Registra_Ocorrência(std::int32_t número, const QString& descrição, std:
     // Nothing more can be told: the program ends without a record.
   }
   Remove_Marcador_da_Execução();
+  for (const Feito& feito : Arquivos_Feitos()) Remove_Se_Feito(feito);
+  Arquivos_Feitos().clear();
   desktop::End(1);
 }
 

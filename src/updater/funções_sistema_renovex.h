@@ -36,6 +36,10 @@ extern QString var_Título_Janela;
 // run has removed it itself.
 void Marcador_da_Execução(const QString& caminho);
 
+// A work file this run has just made (the fetched files, the unpacked Citação.Mdb): an error that
+// ends the run removes it with the marker, as long as the name still holds that very file.
+void Arquivo_da_Execução(const QString& caminho);
+
 // The most a fetch may bring: the version file and the quotation archive.
 inline constexpr qint64 Limite_Arquivo_Versão = 64 * 1024;
 inline constexpr qint64 Limite_Arquivo_Citações = 64 * 1024 * 1024;
@@ -47,7 +51,7 @@ inline constexpr qint64 Limite_Arquivo_Citações = 64 * 1024 * 1024;
 // more than `limite` bytes, each wait for data shorter than the time-out and the whole transfer
 // shorter than ten times it. Anything else is an error recorded under this procedure at statement
 // 20 (for a status, its number and reason phrase; a failed write of the file at 30), and the file
-// is left empty. Redirects are followed as Qt's default policy allows; an address on the loopback
+// is removed. Redirects are followed as Qt's default policy allows; an address on the loopback
 // never goes through a proxy.
 void Baixa_Nova_Versão(const QString& arquivo_local, const QString& endereço,
                        qint64 limite = Limite_Arquivo_Citações);

@@ -20,6 +20,7 @@
 #include "platform/zip/zipkit.h"
 #include "shared/tabelas.h"
 #include "support/banco_instalado.h"
+#include "support/nomes_plantados.h"
 
 using namespace cofrelotest;
 
@@ -577,6 +578,44 @@ TEST_F(CofreloTest, ALinkAtAWorkNameIsRemovedAsALinkAndNothingBehindItChanges) {
 
 // A database the start-up run installed, at this version or at an older one, with the triggers the
 // database layer makes for its column rules, is backed up and restored as it was.
+// Whatever a user planted at the lock file's name beside Dados.Mdb is never used: the backup (with
+// and without compaction) and the restore end through the error routine instead of reporting
+// success, and the file behind the name keeps its bytes and its mode.
+TEST_F(CofreloTest, APlantedLockFileEndsTheRunAndNothingBehindItChanges) {
+  Cria_Banco(dados(), 40, QStringLiteral("vivo"));
+  ASSERT_TRUE(Executa(backup()).completo);
+  const QByteArray banco = zipfixture::readBytes(dados());
+  const QByteArray arquivo = zipfixture::readBytes(cópia());
+  testsupport::Plantio plantio;
+  const QString trava = file(QStringLiteral("Dados/Dados.ldb"));
+  struct Caminho {
+    const char* nome;
+    Cofrelo::Opções opções;
+  };
+  Cofrelo::Opções sem_compactar = backup();
+  sem_compactar.compactar_dados = false;
+  const std::vector<Caminho> caminhos = {
+      {"backup with compaction", backup()}, {"backup without it", sem_compactar}, {"restore", restauração()}};
+  for (const Caminho& caminho : caminhos) {
+    for (const auto& planta : plantio.Plantas()) {
+      SCOPED_TRACE(std::string(caminho.nome) + " / " + planta.nome);
+      testsupport::Plantio::Remove(trava);
+      ASSERT_TRUE(planta.faz(trava));
+
+      const Resultado r = Executa(caminho.opções);
+
+      EXPECT_FALSE(r.completo);
+      EXPECT_TRUE(r.encerrou);
+      plantio.Confere();
+      EXPECT_EQ(zipfixture::readBytes(dados()), banco);
+      EXPECT_EQ(zipfixture::readBytes(cópia()), arquivo);
+      testsupport::Plantio::Remove(trava);
+    }
+  }
+  // The name free again, the programs make their own lock file and the backup goes through.
+  EXPECT_TRUE(Executa(backup()).completo);
+}
+
 TEST_F(CofreloTest, AGenuineBackupOfThisVersionOrOfAnOlderOneRestores) {
   struct Caso {
     const char* nome;

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "database/atualizações.h"
@@ -20,6 +21,7 @@
 #include "shared/estado.h"
 #include "shared/tabelas.h"
 #include "support/banco_instalado.h"
+#include "support/nomes_plantados.h"
 
 using namespace Funções_Públicas;
 using testsupport::Executa_Início;
@@ -336,6 +338,28 @@ TEST_F(InícioTest, TheOldErrorFileIsTakenIntoTheLog) {
     EXPECT_FALSE(QFile::exists(file(L("Erro.Txt")))) << c.nome;
     // The help page of the old file goes with it.
     EXPECT_EQ(QFile::exists(file(L("Ajuda/Impressão das Mensagens de Erro.Html"))), c.erro == nullptr) << c.nome;
+    Reinicia_Estado_Compartilhado();
+  }
+}
+
+// A link or a second name at "Erro.Txt" is nobody's old log: the name goes alone, nothing behind it
+// is copied into the log, and the file behind it keeps its bytes and its mode.
+TEST_F(InícioTest, ALinkAtTheOldErrorFilesNameIsNotTakenIn) {
+  instala_versão(1, 11, 4);
+  testsupport::Plantio plantio;
+  const QString erro = file(L("Erro.Txt"));
+  for (const auto& planta : plantio.Plantas()) {
+    SCOPED_TRACE(planta.nome);
+    testsupport::Plantio::Remove(erro);
+    writeFile(L("Log de Ocorrências.Log"), "atual\r\n");
+    ASSERT_TRUE(planta.faz(erro));
+    executa(L("Update tblConfigur Set Versão_Maior = 1, Versão_Menor = 11, Versão_Revisão = 4"));
+
+    EXPECT_TRUE(próximo_início().encerrou);
+    EXPECT_EQ(readFile(L("Log de Ocorrências.Log")), QByteArray("atual\r\n"));
+    struct stat st {};
+    EXPECT_NE(::lstat(QFile::encodeName(erro).constData(), &st), 0);
+    plantio.Confere();
     Reinicia_Estado_Compartilhado();
   }
 }

@@ -20,6 +20,7 @@
 #include "platform/text/vb.h"
 #include "shared/relatório.h"
 #include "shared/relatório_fixture.h"
+#include "support/nomes_plantados.h"
 
 namespace {
 
@@ -368,6 +369,48 @@ TEST_F(Impressão, ExistingReportIsReplacedOnlyAfterYes) {
   const QStringList l = gera(janela, L("Antigo"));
   EXPECT_TRUE(var_Impressão_Confirmada);
   EXPECT_EQ(l.value(0), kAbertura);
+}
+
+// A link at the report's name, one pointing at nothing included, stands there as a file does: the
+// user is asked, the name goes alone and the report is written into a file of its own; nothing
+// behind the link is written.
+TEST_F(Impressão, ALinkAtTheReportsNameIsReplacedAsALinkAfterYes) {
+  testsupport::Plantio plantio;
+  const QString nome = L("Impressão do Log de Ocorrências");
+  const QString relatório = file(L("Relatórios/") + nome + L(".Rtf"));
+  QDir().mkpath(file(L("Relatórios")));
+  for (const auto& planta : plantio.Plantas()) {
+    SCOPED_TRACE(planta.nome);
+    testsupport::Plantio::Remove(relatório);
+    ASSERT_TRUE(planta.faz(relatório));
+    fake.boxes.clear();
+    fake.boxAnswers = {desktop::vbOK, desktop::vbYes};
+    frmImpressão janela;
+    const QStringList l = gera(janela, nome);
+    EXPECT_EQ(fake.boxes.size(), 2u);
+    EXPECT_TRUE(var_Impressão_Confirmada);
+    EXPECT_EQ(l.value(0), kAbertura);
+    EXPECT_TRUE(testsupport::Plantio::Arquivo_Próprio(relatório));
+    plantio.Confere();
+  }
+}
+
+// The writer itself never goes through a link, even one planted after the dialog looked.
+TEST_F(Impressão, TheReportFileIsNeverWrittenThroughALink) {
+  testsupport::Plantio plantio;
+  const QString relatório = file(L("Relatórios/Tardio.Rtf"));
+  QDir().mkpath(file(L("Relatórios")));
+  for (const auto& planta : plantio.Plantas()) {
+    SCOPED_TRACE(planta.nome);
+    testsupport::Plantio::Remove(relatório);
+    ASSERT_TRUE(planta.faz(relatório));
+    Abre_Arquivo_Rtf(relatório);
+    Grava_Linha_Rtf(L("linha"));
+    var_Canal_Relatório.close();
+    EXPECT_TRUE(testsupport::Plantio::Arquivo_Próprio(relatório));
+    EXPECT_EQ(readFile(L("Relatórios/Tardio.Rtf")), QByteArray("linha\r\n"));
+    plantio.Confere();
+  }
 }
 
 TEST_F(Impressão, SairOpensNothing) {

@@ -9,6 +9,7 @@
 #include "shared/erros.h"
 #include "shared/estado.h"
 #include "comum/log_ocorrencias.h"
+#include "support/nomes_plantados.h"
 #include "support/program_folder.h"
 
 namespace {
@@ -103,6 +104,22 @@ TEST_F(LogTest, ALogThatCannotBeWrittenRaisesTheRunTimeNumberOfTheFailure) {
     ADD_FAILURE() << "no error";
   } catch (const vb::Error& e) {
     EXPECT_EQ(e.number, 76);
+  }
+}
+
+// Whatever was planted at the log's name goes as that name alone: the record lands in a log of the
+// program's own, and nothing behind the name changes.
+TEST_F(LogTest, ARecordNeverLandsBehindALinkAtTheLogsName) {
+  testsupport::Plantio plantio;
+  const QString log = file(QStringLiteral("Log de Ocorrências.Log"));
+  for (const auto& planta : plantio.Plantas()) {
+    SCOPED_TRACE(planta.nome);
+    testsupport::Plantio::Remove(log);
+    ASSERT_TRUE(planta.faz(log));
+    Log_de_Ocorrências::Acrescenta({QStringLiteral("registro")});
+    EXPECT_TRUE(testsupport::Plantio::Arquivo_Próprio(log));
+    EXPECT_EQ(readFile(QStringLiteral("Log de Ocorrências.Log")), QByteArray("registro\r\n"));
+    plantio.Confere();
   }
 }
 

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -20,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/ado/presence.h"
 #include "platform/desktop/app.h"
 #include "platform/text/cp1252.h"
 #include "shared/estado.h"
@@ -44,6 +46,18 @@ CHILD_ROUTINE("renovex-partida") {
   Reinicia_Estado_Compartilhado();
   std::printf("%s\n", encerrou ? "encerrou" : "fim");
   std::fflush(stdout);
+  return 0;
+}
+
+// A start holding the hand-over of Dados/Temp.Mdb, as one does while its boxes are open: says
+// "segura" once it holds it, and lets it go when told "solta" (or when its input ends).
+CHILD_ROUTINE("renovex-segura-entrega") {
+  const ado::HandOver vez(args.value(0) + QStringLiteral("/Dados/Temp.Mdb"));
+  std::printf("%s\n", vez.held() ? "segura" : "falhou");
+  std::fflush(stdout);
+  char linha[64];
+  while (std::fgets(linha, sizeof linha, stdin))
+    if (std::string(linha).rfind("solta", 0) == 0) break;
   return 0;
 }
 
@@ -498,9 +512,10 @@ TEST_F(RenovexProcessoTest, AFailedFetchIsRecordedAndLeavesNoTempMdb) {
     QStringList ficam;
   };
   const QString fechado = QStringLiteral("http://127.0.0.1:%1").arg(renovextest::Porta_Fechada());
-  // The run's marker goes with the failure: nothing keeps the next run waiting.
-  const QStringList da_versão = {"Ajuda/Citacao.Tmp"};
-  const QStringList do_arquivo = {"Ajuda/Citacao.Tmp", "Ajuda/Citacao.Zip"};
+  // The run's marker and the files it fetched go with the failure: nothing keeps the next run
+  // waiting, and nothing half fetched stays in Ajuda.
+  const QStringList da_versão = {};
+  const QStringList do_arquivo = {};
   const std::vector<Caso> casos = {
       {"404 for the version file", Caminho_Versão, {Falha::Estado, 404}, {}, "404", "Not Found", da_versão},
       {"500 for the archive", Caminho_Arquivo, {Falha::Estado, 500}, {}, "500", "Internal Server Error", do_arquivo},
@@ -526,8 +541,6 @@ TEST_F(RenovexProcessoTest, AFailedFetchIsRecordedAndLeavesNoTempMdb) {
     EXPECT_FALSE(QFileInfo::exists(file("Dados/Temp.Mdb")));
     EXPECT_EQ(readFile("Dados/Dados.Mdb"), dados);
     EXPECT_EQ(restantes(Arquivos_de_Trabalho), caso.ficam);
-    // What was fetched before the failure was never taken for a good file.
-    EXPECT_EQ(readFile(caso.ficam.last()), QByteArray());
   }
 }
 
@@ -552,7 +565,8 @@ TEST_F(RenovexProcessoTest, AMissingDadosMdbOrAnEmptyConfigurationIsRecordedAtIt
 
 // A hostile server never makes the run hold the body in memory: an endless body is cut at the cap
 // while it is written to the file, a body cut short and a server that stalls are stopped; each
-// failure leaves its record, an empty Citacao.Zip and no marker, so the next run updates at once.
+// failure leaves its record and neither the fetched files nor the marker, so the next run updates
+// at once.
 TEST_F(RenovexProcessoTest, AHostileServerIsStoppedWithinBoundedMemoryAndTheNextRunIsNotKeptWaiting) {
   serve(Caminho_Versão, "124");
   const QByteArray mdb = citação();
@@ -582,8 +596,7 @@ TEST_F(RenovexProcessoTest, AHostileServerIsStoppedWithinBoundedMemoryAndTheNext
     ASSERT_TRUE(medição.terminou);
     EXPECT_EQ(medição.código, 1);
     esperaRegistro(QStringLiteral("Baixa_Nova_Versão"), 20, caso.número);
-    EXPECT_EQ(restantes(Arquivos_de_Trabalho), QStringList({"Ajuda/Citacao.Tmp", "Ajuda/Citacao.Zip"}));
-    EXPECT_EQ(QFileInfo(file("Ajuda/Citacao.Zip")).size(), 0);
+    EXPECT_EQ(restantes(Arquivos_de_Trabalho), QStringList());
     EXPECT_FALSE(QFileInfo::exists(file("Dados/Temp.Mdb")));
 
     // The server mended, the next run fetches and hands over.
@@ -746,6 +759,162 @@ TEST_F(RenovexProcessoTest, AHandOverAndAStartAtTheSameTimeNeverLoseTheDelivery)
     }
   }
   std::printf("X taken in %d times, Y taken in %d times\n", x_tomada, y_tomada);
+}
+
+// --- Leftovers, lock files and the hand-over ---------------------------------------------------------
+
+// A journal left beside Citação.Mdb by a run that was killed (or anything else at that name) is
+// removed as what it is before the next run unpacks: that run delivers, and nothing a link there
+// points at changes.
+TEST_F(RenovexProcessoTest, ALeftoverAtTheJournalsNameNeverStopsTheNextRun) {
+  serve(Caminho_Versão, "124");
+  const QByteArray mdb = citação();
+  serveArquivo(mdb);
+  QTemporaryDir fora;
+  zipfixture::writeBytes(fora.filePath("Guardado.txt"), "de outro programa");
+  ::chmod(QFile::encodeName(fora.filePath("Guardado.txt")).constData(), 0600);
+  const QString diário = file("Ajuda/Citação.Mdb-journal");
+  struct Caso {
+    const char* nome;
+    std::function<void()> planta;
+  };
+  const std::vector<Caso> casos = {
+      {"a journal a killed run left",
+       [&] {
+         // A hot journal: a header with pages to roll back, which a read-only open cannot.
+         QByteArray bytes("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+         bytes += QByteArray(4096 - 8, '\x01');
+         writeFile("Ajuda/Citação.Mdb-journal", bytes);
+       }},
+      {"a link to a file outside",
+       [&] { ::symlink(QFile::encodeName(fora.filePath("Guardado.txt")).constData(), QFile::encodeName(diário).constData()); }},
+      {"a folder holding a link to a folder outside", [&] {
+         QDir().mkpath(diário + QStringLiteral("/sub"));
+         ::symlink(QFile::encodeName(fora.path()).constData(), QFile::encodeName(diário + QStringLiteral("/sub/fora")).constData());
+       }},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    for (const QString& nome : restantes(Arquivos_de_Trabalho + QStringList{"Log de Ocorrências.Log", "Dados/Temp.Mdb"}))
+      QFile::remove(file(nome));
+    caso.planta();
+
+    const auto execução = executa();
+
+    ASSERT_TRUE(execução.terminou);
+    EXPECT_EQ(execução.código, 0);
+    EXPECT_FALSE(QFileInfo::exists(file("Log de Ocorrências.Log"))) << registro().join(u'\n').toStdString();
+    EXPECT_EQ(readFile("Dados/Temp.Mdb"), mdb);
+    EXPECT_FALSE(Existe_Entrada(diário));
+    EXPECT_EQ(zipfixture::readBytes(fora.filePath("Guardado.txt")), QByteArray("de outro programa"));
+    EXPECT_EQ(QFileInfo(fora.filePath("Guardado.txt")).permissions() & QFileDevice::WriteOther, 0);
+  }
+}
+
+// A link or another file's second name at a lock file's name is never used: the run ends with its
+// record, and the file behind it keeps its bytes and its mode; nothing is made where a link to
+// nothing points.
+TEST_F(RenovexProcessoTest, APlantedLockFileEndsTheRunAndNothingBehindItChanges) {
+  serve(Caminho_Versão, "124");
+  serveArquivo(citação());
+  QTemporaryDir fora;
+  const QString privado = fora.filePath("privado");
+  zipfixture::writeBytes(privado, "segredo");
+  ASSERT_EQ(::chmod(QFile::encodeName(privado).constData(), 0600), 0);
+  QDir().mkpath(fora.filePath("pasta"));
+  struct Planta {
+    const char* nome;
+    std::function<int(const QByteArray&)> faz;
+  };
+  const std::vector<Planta> plantas = {
+      {"a link to the user's file", [&](const QByteArray& em) { return ::symlink(QFile::encodeName(privado).constData(), em.constData()); }},
+      {"a second name of it", [&](const QByteArray& em) { return ::link(QFile::encodeName(privado).constData(), em.constData()); }},
+      {"a link to nothing",
+       [&](const QByteArray& em) { return ::symlink(QFile::encodeName(fora.filePath("nada")).constData(), em.constData()); }},
+      {"a link to a folder",
+       [&](const QByteArray& em) { return ::symlink(QFile::encodeName(fora.filePath("pasta")).constData(), em.constData()); }},
+  };
+  struct Nome {
+    const char* nome;
+    int linha;
+  };
+  for (const Nome& nome : {Nome{"Dados/Dados.ldb", 260}, Nome{"Dados/Temp.ldb", 640}}) {
+    for (const Planta& planta : plantas) {
+      SCOPED_TRACE(std::string(nome.nome) + " / " + planta.nome);
+      for (const QString& resto : restantes(Arquivos_de_Trabalho + QStringList{"Log de Ocorrências.Log", "Dados/Temp.Mdb"}))
+        QFile::remove(file(resto));
+      const QByteArray em = QFile::encodeName(file(nome.nome));
+      ::unlink(em.constData());
+      ASSERT_EQ(planta.faz(em), 0);
+
+      const auto execução = executa();
+
+      ASSERT_TRUE(execução.terminou);
+      EXPECT_EQ(execução.código, 1);
+      esperaRegistro(QStringLiteral("Form_Load"), nome.linha, QStringLiteral("75"));
+      EXPECT_FALSE(QFileInfo::exists(file("Dados/Temp.Mdb")));
+      EXPECT_EQ(restantes(Arquivos_de_Trabalho), QStringList());
+      EXPECT_EQ(zipfixture::readBytes(privado), QByteArray("segredo"));
+      struct stat st {};
+      ASSERT_EQ(::stat(QFile::encodeName(privado).constData(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0600u);
+      EXPECT_FALSE(Existe_Entrada(fora.filePath("nada")));
+      EXPECT_EQ(QDir(fora.filePath("pasta")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+      ::unlink(em.constData());
+    }
+  }
+  // The names free again, the next run delivers.
+  QFile::remove(file("Log de Ocorrências.Log"));
+  const auto execução = executa();
+  ASSERT_TRUE(execução.terminou);
+  EXPECT_EQ(execução.código, 0);
+  EXPECT_TRUE(QFileInfo::exists(file("Dados/Temp.Mdb")));
+}
+
+// A start that holds the hand-over longer than the time-out: the run ends with its record and
+// leaves nothing it made; the next run, the start gone, delivers.
+TEST_F(RenovexProcessoTest, AHandOverHeldPastTheTimeOutEndsTheRunAndTheNextRunDelivers) {
+  serve(Caminho_Versão, "124");
+  const QByteArray mdb = citação();
+  serveArquivo(mdb);
+  auto partida = testsupport::startChild(QStringLiteral("renovex-segura-entrega"), {dir_.path()});
+  ASSERT_TRUE(testsupport::waitForLine(*partida, QStringLiteral("segura"), 30000))
+      << partida->readAllStandardError().toStdString();
+
+  const auto execução = executa({{QStringLiteral("RENOVEX_TEMPO_LIMITE"), QStringLiteral("1")}});
+
+  ASSERT_TRUE(execução.terminou);
+  EXPECT_EQ(execução.código, 1);
+  esperaRegistro(QStringLiteral("Form_Load"), 640);
+  EXPECT_FALSE(QFileInfo::exists(file("Dados/Temp.Mdb")));
+  EXPECT_EQ(restantes(Arquivos_de_Trabalho), QStringList());
+
+  partida->write("solta\n");
+  partida->closeWriteChannel();
+  ASSERT_TRUE(partida->waitForFinished(30000));
+  QFile::remove(file("Log de Ocorrências.Log"));
+  const auto seguinte = executa();
+  ASSERT_TRUE(seguinte.terminou);
+  EXPECT_EQ(seguinte.código, 0);
+  EXPECT_EQ(readFile("Dados/Temp.Mdb"), mdb);
+  EXPECT_EQ(restantes(Arquivos_de_Trabalho), QStringList());
+}
+
+// An archive over the entry cap is told as such, not as one too large.
+TEST_F(RenovexProcessoTest, AnArchiveWithTooManyEntriesIsToldWithItsOwnWords) {
+  serve(Caminho_Versão, "124");
+  std::vector<Member> muitos;
+  for (int i = 0; i < 12001; ++i) muitos.push_back({QByteArray("c") + QByteArray::number(i), "x"});
+  serveArquivo(citação(), muitos, 0);
+
+  const auto execução = executa();
+
+  ASSERT_TRUE(execução.terminou);
+  EXPECT_EQ(execução.código, 1);
+  esperaRegistro(QStringLiteral("Form_Load"), 630, QStringLiteral("7"),
+                 QStringLiteral("The archive holds 12003 entries, more than 12000"));
+  EXPECT_FALSE(QFileInfo::exists(file("Dados/Temp.Mdb")));
+  EXPECT_EQ(restantes(Arquivos_de_Trabalho), QStringList());
 }
 
 }  // namespace

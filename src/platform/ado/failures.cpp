@@ -134,6 +134,9 @@ constexpr std::pair<Text, const char*> kTexts[] = {
     {Text::DbfFieldsTooWide, "os seus campos não cabem no comprimento do registro"},
     {Text::DbfRecordsShort, "os seus registros estão incompletos"},
     {Text::DbfClaimsRecords, "ela declara %1 registros, mas o arquivo contém apenas %2"},
+    {Text::LockFileNotOwn,
+     "O arquivo de bloqueio '%1' não é um arquivo comum: é uma ligação, uma pasta ou outro nome de um arquivo. "
+     "Remova-o e tente novamente."},
 };
 
 const QString& rowLocked() {

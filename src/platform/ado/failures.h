@@ -111,6 +111,7 @@ enum class Text {
   DbfFieldsTooWide,
   DbfRecordsShort,
   DbfClaimsRecords,       // %1 the records it claims, %2 those the file holds
+  LockFileNotOwn,         // %1 the lock file
 };
 
 // The description of the table for `text`.

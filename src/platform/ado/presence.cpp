@@ -18,6 +18,7 @@
 #include "platform/ado/errors.h"
 #include "platform/ado/failures.h"
 #include "platform/ado/sqlite_opener.h"
+#include "platform/desktop/own_file.h"
 
 namespace ado {
 namespace {
@@ -65,19 +66,13 @@ void forget(Entry* entry) {
 }
 
 // The lock file, made readable and writable by all (as the row locks make it); read-only when it
-// cannot be written and `writing` is not required. -1 with errno when it cannot be opened.
+// cannot be written and `writing` is not required. -1 with errno when it cannot be opened. A name
+// that holds anything but the programs' own regular file (a link, another name of a file, a
+// folder) is never used: an error.
 int openLockFile(const QString& databasePath, bool writing) {
-  const QByteArray name = QFile::encodeName(lockFileOf(databasePath));
-  int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd >= 0) {
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 0666) != 0666) ::fchmod(fd, 0666);
-    return fd;
-  }
-  if (writing) return -1;
-  const int error = errno;
-  fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) errno = error;
+  bool refused = false;
+  const int fd = ownfile::openLockFile(lockFileOf(databasePath), writing, &refused);
+  if (refused) refuseLockFile(lockFileOf(databasePath));
   return fd;
 }
 
@@ -103,6 +98,10 @@ std::int32_t numberOfSystemError(int error) {
 }
 
 }  // namespace
+
+void refuseLockFile(const QString& lockFile) {
+  detail::fail(75, detail::text(detail::Text::LockFileNotOwn).arg(lockFile));
+}
 
 QString lockFileOf(const QString& databasePath) {
   const QFileInfo file(databasePath);
@@ -203,12 +202,28 @@ AloneWith::~AloneWith() {
   lockByte(entry->fd, F_RDLCK, kPresenceByte, false);  // back to the handles' shared hold
 }
 
-HandOver::HandOver(const QString& databasePath) {
+HandOver::HandOver(const QString& databasePath, int limitMs) {
   fd_ = openLockFile(databasePath, true);
   if (fd_ < 0) return;
-  if (!lockByte(fd_, F_WRLCK, kHandOverByte, true)) {
-    ::close(fd_);
-    fd_ = -1;
+  if (limitMs < 0) {
+    if (!lockByte(fd_, F_WRLCK, kHandOverByte, true)) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+    return;
+  }
+  // Waited for in short steps up to the limit: a hold that lasts longer is told as a locked file.
+  const auto since = std::chrono::steady_clock::now();
+  while (!lockByte(fd_, F_WRLCK, kHandOverByte, false)) {
+    const int error = errno;
+    if ((error != EAGAIN && error != EACCES) ||
+        std::chrono::steady_clock::now() - since >= std::chrono::milliseconds(limitMs)) {
+      ::close(fd_);
+      fd_ = -1;
+      if (error == EAGAIN || error == EACCES) detail::failDatabaseLocked();
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }
 

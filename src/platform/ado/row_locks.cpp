@@ -11,6 +11,8 @@
 
 #include "platform/ado/failures.h"
 #include "platform/ado/jet_text.h"
+#include "platform/ado/presence.h"
+#include "platform/desktop/own_file.h"
 
 namespace ado::detail {
 
@@ -53,16 +55,12 @@ bool RowLocks::heldByAnotherConnectionHere(std::uint64_t key) const {
 
 RowLocks::Outcome RowLocks::tryLock(std::uint64_t key) {
   if (fd_ < 0) {  // tried again at every lock, so a mended file serves at once
-    fd_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ >= 0) {
-      // Every copy of the program, whoever runs it, must be able to lock rows in it: the mode is
-      // set whatever the creator's umask (only its owner can set it).
-      struct stat st{};
-      if (::fstat(fd_, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 0666) != 0666)
-        ::fchmod(fd_, 0666);
-    } else {
-      openError_ = errno;
-    }
+    // Every copy of the program, whoever runs it, must be able to lock rows in it; a name that
+    // holds anything but the programs' own lock file is never used.
+    bool refused = false;
+    fd_ = ownfile::openLockFile(path_, true, &refused);
+    if (refused) refuseLockFile(path_);
+    if (fd_ < 0) openError_ = errno;
   }
   // Without the lock file no row can be locked against the other copies: the edit is refused, as
   // an error of its own.
@@ -98,7 +96,13 @@ void RowLocks::acquire(std::uint64_t key) {
     ++it->second.edits;
     return;
   }
-  const Outcome outcome = tryLock(key);
+  Outcome outcome = Outcome::Unusable;
+  try {
+    outcome = tryLock(key);
+  } catch (...) {
+    held_.erase(it);
+    throw;
+  }
   if (outcome != Outcome::Taken) {
     held_.erase(it);
     if (outcome == Outcome::Unusable) failLockFileUnusable(path_, openError_);

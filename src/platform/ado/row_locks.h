@@ -5,8 +5,9 @@
 // drops them when the descriptor closes, so a copy that ends, or is killed, frees its rows.
 // Two Connections conflict even inside one program, as Jet's do; such a conflict is told apart from
 // another program's hold, since waiting for it would wait for ever. The file is made readable and
-// writable by all; one that cannot serve (not to be opened or written, a folder at its name) is an
-// error of its own, never taken for another program's hold.
+// writable by all; one that cannot be opened or written is an error of its own (3050), never taken
+// for another program's hold, and a name that holds anything but the programs' own lock file (a
+// link, a folder, another file's second name) is refused with 75.
 #include <QString>
 #include <cstdint>
 #include <unordered_map>

@@ -246,6 +246,7 @@ UnzipResult unzip(const UnzipSettings& settings) {
   QSet<QString> plannedFiles;
   qsizetype matched = 0;
   const zip_int64_t count = zip_get_num_entries(archive.za, 0);
+  result.entries = count;
   if (settings.maxMembers > 0 && count > settings.maxMembers)
     return fail(TooLarge, QStringLiteral("the archive holds %1 entries, more than %2").arg(count).arg(settings.maxMembers));
   for (zip_int64_t i = 0; i < count; ++i) {
