@@ -13,6 +13,8 @@
 #include "main/frmConfiguração.h"
 #include "main/usuario_fixture.h"
 #include "platform/desktop/app.h"
+#include "support/child_process.h"
+#include "support/registros.h"
 #include "shared/tabelas.h"
 
 namespace {
@@ -165,11 +167,8 @@ TEST_F(Configuracao, ChangingTheSwitchNeedsTheAlterationRight) {
 }
 
 TEST_F(Configuracao, ARowHeldByAnotherCopyLeavesTheWindowWithoutValues) {
-  auto outra = ado::make_connection();
-  outra->Open(adotest::openString(QStringLiteral("Dados.Mdb")));
-  auto tabela = ado::make_recordset();
-  tabela->Open(QStringLiteral("tblConfigur"), outra, ado::adOpenKeyset, ado::adLockPessimistic, ado::adCmdTableDirect);
-  tabela->Fields(0).setValue(tabela->Fields(0).Value());
+  auto outra = testsupport::Inicia_Cópia_Travando(App::Path(), QStringLiteral("tblConfigur"));
+  ASSERT_TRUE(testsupport::waitForLine(*outra, "READY")) << outra->readAllStandardError().toStdString();
 
   abre(QStringLiteral("Supervisor"));
   ASSERT_EQ(fake.boxes.size(), 1u);
@@ -177,7 +176,9 @@ TEST_F(Configuracao, ARowHeldByAnotherCopyLeavesTheWindowWithoutValues) {
   EXPECT_EQ(var_Estado_Transação, QStringLiteral("Desfez Transação"));
   EXPECT_FALSE(janela->cmdOk->isEnabled());
   EXPECT_EQ(janela->txtRazão_Social->text(), QString());
-  tabela->CancelUpdate();
+  outra->write("fim\n");
+  outra->closeWriteChannel();
+  outra->waitForFinished(10000);
 }
 
 TEST_F(Configuracao, AnEmptyConfigurationTableIsTold) {

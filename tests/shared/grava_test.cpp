@@ -4,6 +4,7 @@
 #include "platform/desktop/app.h"
 #include "shared/erros.h"
 #include "shared/tabelas_fixture.h"
+#include "support/child_process.h"
 
 using namespace Funções_Públicas;
 
@@ -191,9 +192,9 @@ TEST_F(GravaTest, ARefusalNoRetryClearsIsToldOnceAndTheTransactionRolledBack) {
 
 TEST_F(GravaTest, ASaveRefusedByALockOverAndOverIsGivenUpAndTold) {
   inserePerguntas({"Um"});
-  auto outra = ado::make_recordset();
-  outra->Open("tblPergunta", var_Conexão_Secundária, ado::adOpenKeyset, ado::adLockPessimistic, ado::adCmdTableDirect);
-  outra->Fields("Tipo").setValue("G");  // another connection holds the row
+  // Another copy of the program holds the row.
+  auto outra = testsupport::Inicia_Cópia_Travando(App::Path(), QStringLiteral("tblPergunta"));
+  ASSERT_TRUE(testsupport::waitForLine(*outra, "READY")) << outra->readAllStandardError().toStdString();
 
   Abre_Tabela("tblPergunta");
   auto meu = ado::make_recordset();  // an optimistic recordset meets the lock at every save
@@ -208,16 +209,17 @@ TEST_F(GravaTest, ASaveRefusedByALockOverAndOverIsGivenUpAndTold) {
             "Tente refazer novamente este processamento dentro de alguns instantes...");
   EXPECT_EQ(fake.boxes.back().style, desktop::vbExclamation);
   EXPECT_EQ(fake.boxes.back().title, App::Title());
-  outra->CancelUpdate();
+  outra->write("fim\n");
+  outra->closeWriteChannel();
+  outra->waitForFinished(10000);
   EXPECT_EQ(adotest::column(var_Conexão_Secundária, "Select Tipo From tblPergunta", "Tipo"), QStringList({"B"}));
 }
 
 TEST_F(GravaTest, AFailedDeleteWritesNoAuditRow) {
   inserePerguntas({"Um"});
-  // Another connection is editing the row, so the row is locked.
-  auto outra = ado::make_recordset();
-  outra->Open("tblPergunta", var_Conexão_Secundária, ado::adOpenKeyset, ado::adLockPessimistic, ado::adCmdTableDirect);
-  outra->Fields("Tipo").setValue("G");
+  // Another copy of the program is editing the row, so the row is locked.
+  auto outra = testsupport::Inicia_Cópia_Travando(App::Path(), QStringLiteral("tblPergunta"));
+  ASSERT_TRUE(testsupport::waitForLine(*outra, "READY")) << outra->readAllStandardError().toStdString();
 
   var_Operação_Atual = "Exclusão";
   Abre_Tabela("tblPergunta");
@@ -225,7 +227,9 @@ TEST_F(GravaTest, AFailedDeleteWritesNoAuditRow) {
   EXPECT_EQ(fake.boxes.size(), 1u);  // the error routine's box of a locked row
   EXPECT_EQ(fake.sleptMs, 1000);
   EXPECT_TRUE(auditoria().isEmpty());
-  outra->CancelUpdate();
+  outra->write("fim\n");
+  outra->closeWriteChannel();
+  outra->waitForFinished(10000);
   EXPECT_EQ(perguntas(), QStringList({"Um"}));
 }
 

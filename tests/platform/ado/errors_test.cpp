@@ -1,6 +1,8 @@
 // Each error number of the layer, raised by the situation that causes it.
 #include <sqlite3.h>
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include "platform/ado/ado_fixture.h"
@@ -130,8 +132,11 @@ TEST_F(AdoErrorsTest, ADatabaseLockedByAnotherHandleFailsAfterTheTimeout) {
   auto other = ado::make_connection();  // the program's handle on the file waits only 0.2 s now
   db->Close();
   other->Open(openString("Dados.Mdb"));
+  // Another program's handle: a plain one, which is none of this program's.
   sqlite3* raw = nullptr;
-  ASSERT_EQ(ado::openDatabaseFile(App::File("Dados\\Dados.Mdb"), false, &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(App::File("Dados/Dados.Mdb")).constData(), &raw, SQLITE_OPEN_READWRITE,
+                            nullptr),
+            SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(raw, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
   QString description;
   EXPECT_EQ(errorOf([&] { other->Execute("Insert Into tblUsuário (Usuário) Values ('Ana')"); }, &description),

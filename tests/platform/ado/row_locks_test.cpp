@@ -65,14 +65,16 @@ class RowLocksTest : public AdoTest {
   ado::RecordsetPtr mine, theirs;
 };
 
+// Two connections of one program conflict as two programs do, but the refusal says the holder is
+// the program itself (3218): no wait could free the row.
 TEST_F(RowLocksTest, AnEditHoldsItsRowAgainstAnotherConnectionUntilUpdate) {
   ASSERT_EQ(lockRow(mine, 1), 0);
   QString description;
   theirs->setIndex("idxCódigo_Pergunta");
-  EXPECT_EQ(errorOf([&] { theirs->Seek(1); theirs->Fields(0).setValue("x"); }, &description), ado::errGeneral);
+  EXPECT_EQ(errorOf([&] { theirs->Seek(1); theirs->Fields(0).setValue("x"); }, &description), ado::errLockedByThisProgram);
   EXPECT_TRUE(description.contains("bloqueado")) << description.toStdString();
   EXPECT_EQ(theirs->EditMode(), ado::adEditNone);
-  EXPECT_EQ(errorOf([&] { theirs->Delete(); }), ado::errGeneral);
+  EXPECT_EQ(errorOf([&] { theirs->Delete(); }), ado::errLockedByThisProgram);
   EXPECT_EQ(lockRow(theirs, 2), 0);  // another row of the same table edits freely
   theirs->Fields(0).setValue("DOIS");
   theirs->Update();
@@ -89,7 +91,7 @@ TEST_F(RowLocksTest, InsideATransactionTheRowStaysLockedUntilCommitOrRollback) {
     ASSERT_EQ(lockRow(mine, 1), 0);
     mine->Fields(0).setValue(commit ? "salvo" : "desfeito");
     mine->Update();
-    EXPECT_EQ(lockRow(theirs, 1), ado::errGeneral) << commit;
+    EXPECT_EQ(lockRow(theirs, 1), ado::errLockedByThisProgram) << commit;
     if (commit)
       principal->CommitTrans();
     else
@@ -109,13 +111,13 @@ TEST_F(RowLocksTest, ATransactionsNeighbouringRowsGoFreeAtItsEndButTheOneStillIn
   }
   auto other = openTable(principal);
   ASSERT_EQ(lockRow(other, 2), 0);  // in the middle, still in editing when the transaction ends
-  for (int code : {1, 2, 3}) EXPECT_EQ(lockRow(theirs, code), ado::errGeneral) << code;
+  for (int code : {1, 2, 3}) EXPECT_EQ(lockRow(theirs, code), ado::errLockedByThisProgram) << code;
   principal->CommitTrans();
   EXPECT_EQ(lockRow(theirs, 1), 0);
   theirs->CancelUpdate();
   EXPECT_EQ(lockRow(theirs, 3), 0);
   theirs->CancelUpdate();
-  EXPECT_EQ(lockRow(theirs, 2), ado::errGeneral);
+  EXPECT_EQ(lockRow(theirs, 2), ado::errLockedByThisProgram);
   other->CancelUpdate();
   EXPECT_EQ(lockRow(theirs, 2), 0);
   theirs->CancelUpdate();
@@ -142,7 +144,7 @@ TEST_F(RowLocksTest, CancelUpdateCloseAndReleaseFreeTheRow) {
   mine = openTable(principal);
   mine->setIndex("idxCódigo_Pergunta");
   mine->Seek(3);
-  EXPECT_EQ(errorOf([&] { mine->Delete(); }), ado::errGeneral);
+  EXPECT_EQ(errorOf([&] { mine->Delete(); }), ado::errLockedByThisProgram);
   theirs->Update();
   mine->Delete();
   EXPECT_EQ(scalar(principal, "Select Count (*) From tblPergunta").toInt(), 2);
