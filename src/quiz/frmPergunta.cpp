@@ -1,6 +1,8 @@
 #include "quiz/frmPergunta.h"
 
 #include <QFile>
+#include <QStringList>
+#include <algorithm>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -325,21 +327,39 @@ void Reabre_Conexão_Temporária(const QString& conexão) {
   var_Conexão_Temporária->Open(conexão, QString(), QString(), -1);
 }
 
-// Writes the stamp of the question of code `código` into the register through the temporary
-// connection. A stamp the database refuses (a full disk, a refused value) ends the batch, told once.
-bool Carimba(const QVariant& pergunta, const QVariant& código) {
+// Runs a write on the register through the temporary connection, in the batch of both files. A
+// write the database refuses (a full disk) ends the batch, told once.
+bool Escreve_no_Registro(const QString& instrução) {
   try {
-    var_Conexão_Temporária->Execute(QStringLiteral("Update [") + Esquema_Dados +
-                                    QStringLiteral("].tblPergunta Set Pergunta_Original = ") +
-                                    (pergunta.isNull() ? QStringLiteral("Null")
-                                                       : u'\'' + Literal(pergunta.toString()) + u'\'') +
-                                    QStringLiteral(" Where Código_Pergunta = ") + QString::number(código.toInt()));
+    var_Conexão_Temporária->Execute(QStringLiteral("Update [") + Esquema_Dados + QStringLiteral("].tblPergunta ") +
+                                    instrução);
     return true;
   } catch (const vb::Error& erro) {
     Exibe_Recusa(erro.number, erro.description);
     var_Lote_Recusado = true;
     return false;
   }
+}
+
+// Takes the register's write lock for the batch before the first question is read: from then on
+// no other copy can change a question between its read and its stamp.
+bool Reserva_Registro() {
+  return Escreve_no_Registro(QStringLiteral("Set Pergunta_Original = Pergunta_Original Where Código_Pergunta Is Null"));
+}
+
+// Writes the stamps of the questions of these codes: each question's own text, as the export read
+// it. A few hundred codes a statement.
+bool Carimba(const QList<std::int32_t>& códigos) {
+  constexpr qsizetype Por_Instrução = 500;
+  for (qsizetype início = 0; início < códigos.size(); início += Por_Instrução) {
+    QStringList lista;
+    for (qsizetype i = início; i < std::min(códigos.size(), início + Por_Instrução); ++i)
+      lista << QString::number(códigos[i]);
+    if (!Escreve_no_Registro(QStringLiteral("Set Pergunta_Original = Pergunta Where Código_Pergunta In (") +
+                             lista.join(QStringLiteral(", ")) + u')'))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -398,10 +418,12 @@ bool frmPergunta::Copia_Perguntas() {
   const ado::RecordsetPtr registro = var_Tabela_Principal;
   if (pacote->State() != ado::adStateOpen) return false;
 
+  if (!Reserva_Registro()) return false;
   var_Total_Registros = Lastrec(registro->Source(), var_Conexão_Principal);
   if (var_Total_Registros != 0) registro->MoveFirst();
   var_Contador_Progresso = 0;
   var_Início_Processamento = desktop::Time();
+  QList<std::int32_t> códigos;  // of the questions copied, stamped once all are
   for (; !registro->EOF_(); registro->MoveNext()) {
     // A question another copy deleted is passed over.
     if (!Registro_Legível(registro)) continue;
@@ -416,10 +438,10 @@ bool frmPergunta::Copia_Perguntas() {
     pacote->Fields("Pergunta_Original").setValue(pergunta);
     if (!Grava(pacote, false)) return false;
 
-    // The register's own stamp, with no audit row. The row's lock is taken on the register's table;
-    // the stamp goes in through the temporary connection, in the one transaction of both files. A
-    // question another copy holds stops the export whole, told once: no question goes out without
-    // its stamp.
+    // The register's own stamp, with no audit row, goes in once every question is copied, through
+    // the temporary connection, in the one transaction of both files. The row's lock is taken on the
+    // register's table: a question another copy holds stops the export whole, told once, so that no
+    // question goes out without its stamp.
     try {
       registro->Fields("Pergunta_Original").setValue(pergunta);
     } catch (const vb::Error& erro) {
@@ -429,9 +451,10 @@ bool frmPergunta::Copia_Perguntas() {
       return false;
     }
     if (registro->EditMode() != ado::adEditNone) registro->CancelUpdate();
-    if (!Carimba(pergunta, registro->Fields("Código_Pergunta").Value())) return false;
+    códigos << registro->Fields("Código_Pergunta").Value().toInt();
     desktop::DoEvents();
   }
+  if (!Carimba(códigos)) return false;
   if (!Lote_Recusado()) Barra_de_Progresso_Concluída(0, var_Total_Registros, *this);
   return Finaliza_Lote();
 }
