@@ -49,24 +49,6 @@ namespace {
 
 using namespace Funções_Públicas;
 
-// Another program reading Dados.Mdb: a read transaction (the file's shared lock) from "READY"
-// until it is sent "fim".
-CHILD_ROUTINE("recusa-leitor") {
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(QFile::encodeName(args.value(0)).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-    return 2;
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
-  std::printf("READY\n");
-  std::fflush(stdout);
-  std::string linha;
-  while (std::getline(std::cin, linha))
-    if (linha == "fim") break;
-  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  sqlite3_close(db);
-  return 0;
-}
-
 class GravaçãoRecusada;
 
 struct Recusa {
@@ -126,7 +108,7 @@ class GravaçãoRecusada : public usuariotest::UsuarioTest, public ::testing::Wi
   void prende() {
     if (leitor) return;
     ado::setBusyTimeoutMs(200);
-    leitor = testsupport::startChild(QStringLiteral("recusa-leitor"), {App::File(QStringLiteral("Dados/Dados.Mdb"))});
+    leitor = testsupport::Inicia_Leitor(App::File(QStringLiteral("Dados/Dados.Mdb")));
     ASSERT_TRUE(testsupport::waitForLine(*leitor, QStringLiteral("READY"))) << leitor->readAllStandardError().toStdString();
   }
   void solta() {

@@ -87,24 +87,6 @@ CHILD_ROUTINE("cenário-outra-cópia") {
   return 0;
 }
 
-// A reader of another program on Dados.Mdb: holds a read transaction (the file's shared lock)
-// from "READY" until it is sent "fim", as a long report or a compaction does.
-CHILD_ROUTINE("cenário-leitor") {
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(QFile::encodeName(args.value(0)).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-    return 2;
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
-  std::printf("READY\n");
-  std::fflush(stdout);
-  std::string linha;
-  while (std::getline(std::cin, linha))
-    if (linha == "fim") break;
-  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  sqlite3_close(db);
-  return 0;
-}
-
 class Cenários;
 
 // One register window as the scenarios use it.
@@ -453,7 +435,7 @@ TEST_P(Cenários, ACommitRefusedByAReaderIsToldOnceAndLeavesTheRowAsStored) {
     SCOPED_TRACE(exclui ? "exclusão" : "alteração");
     prepara(exclui);
     ado::setBusyTimeoutMs(200);
-    auto leitor = testsupport::startChild(QStringLiteral("cenário-leitor"), {App::File("Dados/Dados.Mdb")});
+    auto leitor = testsupport::Inicia_Leitor(App::File("Dados/Dados.Mdb"));
     ASSERT_TRUE(testsupport::waitForLine(*leitor, QStringLiteral("READY"))) << leitor->readAllStandardError().toStdString();
     opera(exclui);
     leitor->write("fim\n");

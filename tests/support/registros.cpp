@@ -1,5 +1,8 @@
 #include "support/registros.h"
 
+#include <sqlite3.h>
+
+#include <QFile>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -10,6 +13,22 @@
 #include "shared/tabelas.h"
 #include "shared/tabelas_fixture.h"
 #include "support/child_process.h"
+
+CHILD_ROUTINE("leitor") {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(QFile::encodeName(args.value(0)).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    return 2;
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+  std::printf("READY\n");
+  std::fflush(stdout);
+  std::string linha;
+  while (std::getline(std::cin, linha))
+    if (linha == "fim") break;
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return 0;
+}
 
 namespace testsupport {
 
@@ -76,6 +95,8 @@ void Acrescenta_Linhas(const QString& tabela, int quantas, const std::function<v
   rs->Close();
   conexão->Close();
 }
+
+std::unique_ptr<QProcess> Inicia_Leitor(const QString& banco) { return startChild(QStringLiteral("leitor"), {banco}); }
 
 std::unique_ptr<QProcess> Inicia_Cópia_Travando(const QString& pasta, const QString& tabela, const QString& índice,
                                                 const QString& chave) {

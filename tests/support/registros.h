@@ -38,4 +38,8 @@ void Acrescenta_Linhas(const QString& tabela, int quantas, const std::function<v
 std::unique_ptr<QProcess> Inicia_Cópia_Travando(const QString& pasta, const QString& tabela,
                                                 const QString& índice = QString(), const QString& chave = QString());
 
+// Another program reading a database: a plain SQLite handle holding a read transaction (the file's
+// shared lock) from "READY" until it is sent "fim\n", as a long report or a compaction does.
+std::unique_ptr<QProcess> Inicia_Leitor(const QString& banco);
+
 }  // namespace testsupport
