@@ -540,7 +540,10 @@ void Database::refuseIfReplaced() {
 }
 
 void Database::beginWrite() {
-  refuseIfReplaced();
+  // Inside a transaction of its own the handle looked when the transaction began and looks again
+  // at its commit: its journal stands beside the path from the first write on, so a look at every
+  // write between adds nothing.
+  if (!sqliteTransaction_ || autocommit()) refuseIfReplaced();
   if (connectionsInTransaction_ > 0 && !sqliteTransaction_) {
     execute(QStringLiteral("BEGIN IMMEDIATE"));
     sqliteTransaction_ = true;

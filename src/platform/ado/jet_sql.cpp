@@ -159,16 +159,27 @@ QString translate(const QString& jetSql) {
   return out;
 }
 
+namespace {
+// The statement's first word, past blanks (and opening parentheses, when asked): enough to tell a
+// statement's kind without reading it whole, which for a long list of values costs more than the
+// statement's own run.
+QStringView leadingWord(const QString& sql, bool pastParentheses) {
+  const qsizetype n = sql.size();
+  qsizetype i = 0;
+  while (i < n && (sql.at(i).isSpace() || (pastParentheses && sql.at(i) == QLatin1Char('(')))) ++i;
+  if (i >= n || !isWordStart(sql.at(i))) return {};
+  const qsizetype start = i;
+  while (i < n && isWordPart(sql.at(i))) ++i;
+  return QStringView(sql).mid(start, i - start);
+}
+}  // namespace
+
 bool isSelect(const QString& sql) {
-  for (const Token& t : tokenize(sql)) {
-    if (t.kind == Token::Space) continue;
-    if (t.kind == Token::Symbol && t.text == QLatin1String("(")) continue;
-    return is(t, "select");
-  }
-  return false;
+  return leadingWord(sql, true).compare(QLatin1String("select"), Qt::CaseInsensitive) == 0;
 }
 
 std::optional<AlterColumn> parseAlterColumn(const QString& sql) {
+  if (leadingWord(sql, false).compare(QLatin1String("alter"), Qt::CaseInsensitive) != 0) return std::nullopt;
   std::vector<Token> t = solid(tokenize(sql));
   while (!t.empty() && t.back().kind == Token::Symbol && t.back().text == QLatin1String(";")) t.pop_back();
   if (t.size() < 7 || !is(t[0], "alter") || !is(t[1], "table") || !isNameToken(t[2]) ||

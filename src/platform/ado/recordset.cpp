@@ -205,6 +205,9 @@ struct Recordset::Impl {
   bool positionedBeforeAdd = true;
   bool editLocked = false;
   std::uint64_t editLockKey = 0;
+  // The block (its start and generation) that the last locked edit found without every column.
+  qsizetype narrowEditStart = -1;
+  quint64 narrowEditGeneration = 0;
   // The lock stretch of the table named here, worked out once for a walk that locks row after row.
   QString lockTableName;
   std::uint64_t lockStretch = 0;
@@ -438,7 +441,11 @@ struct Recordset::Impl {
     const bool onward = sortedByRowid && block.start >= 0 && p == block.start + static_cast<qsizetype>(block.rowids.size());
     blockRows = onward && block.arena.size() < kLongBlockBytes ? std::min(blockRows * 2, kLongestBlock) : kBlock;
     const qsizetype start = onward ? p : (p / kBlock) * kBlock;
-    const qsizetype end = std::min(n, start + blockRows);
+    readBlock(start, std::min(n, start + blockRows));
+  }
+
+  // Reads the keyset's rows from `start` up to `end` into the block, the columns wanted so far.
+  void readBlock(qsizetype start, qsizetype end) {
     Rows& r = block;
     prepareRows(r, static_cast<size_t>(end - start));
     r.start = start;
@@ -722,6 +729,19 @@ struct Recordset::Impl {
     return true;
   }
 
+  // A walk that locks row after row of a block read without every column reads the block again
+  // whole at its second edit there, rather than each edited row on its own. True when it did.
+  bool widenBlockFor(qint64 rowid) {
+    if (block.generation != db->generation() || block.start < 0 || blockSlotOf(rowid) < 0) return false;
+    const bool again = narrowEditStart == block.start && narrowEditGeneration == block.generation;
+    narrowEditStart = block.start;
+    narrowEditGeneration = block.generation;
+    if (!again) return false;
+    std::fill(wanted.begin(), wanted.end(), 1);
+    readBlock(block.start, block.start + static_cast<qsizetype>(block.rowids.size()));
+    return true;
+  }
+
   void beginEdit() {
     const qint64 rowid = currentRowid();
     resolvePosition();
@@ -732,7 +752,7 @@ struct Recordset::Impl {
       // deleted it, which Update then reports).
       try {
         db->noteOtherCommits(true);
-        if (!takeRowFromBlock(rowid)) loadSingle(rowid);
+        if (!takeRowFromBlock(rowid) && !(widenBlockFor(rowid) && takeRowFromBlock(rowid))) loadSingle(rowid);
       } catch (...) {
         connection->rowLocks().release(key, false);
         throw;

@@ -206,6 +206,30 @@ TEST_F(ConcurrencyTest, AfterASaveTheNextRowShowsWhatAnotherCopyCommittedMeanwhi
   }
 }
 
+// A walk that takes row after row and saves none (as an export that copies each row elsewhere)
+// reads its rows a block at a time once it has taken two, yet every row it takes shows what is
+// stored then: another copy's commit between two takes shows in the rows ahead, in columns the
+// walk had not read before too.
+TEST_F(ConcurrencyTest, AWalkThatTakesRowAfterRowShowsEachAsStoredWhenTaken) {
+  auto rs = accounts(openAt(path), 1);
+  QStringList seen;
+  int n = 1;
+  for (rs->MoveFirst(); n <= 4; rs->MoveNext(), ++n) {
+    rs->Fields(0).Value();  // only the first column is read before the row is taken
+    if (n == 3) {
+      for (const auto& [row, value] : {std::pair{"3", "theirs"}, std::pair{"4", "theirs too"}}) {
+        auto other = testsupport::startChild("conta-alter", {path, row, "B", value});
+        ASSERT_TRUE(testsupport::waitForLine(*other, "DONE")) << other->readAllStandardError().toStdString();
+        other->waitForFinished();
+      }
+    }
+    rs->Fields(0).setValue(rs->Fields(0).Value());  // the lock
+    seen << rs->Fields("B").Value().toString();
+    rs->CancelUpdate();
+  }
+  EXPECT_EQ(seen, (QStringList{"-", "-", "theirs", "theirs too"}));
+}
+
 TEST_F(ConcurrencyTest, ARowHeldUnderOneUserIsRefusedToAnother) {
   if (::geteuid() != 0) GTEST_SKIP() << "a second user id needs the tests to run as root";
   openFolderToOthers();

@@ -157,4 +157,24 @@ TEST(JetSqlTranslation, RewritesOnlyWhatSqliteReadsOtherwise) {
   EXPECT_TRUE(ado::jet::parseSingleTableSelect("Select Pergunta, Tipo From tblPergunta Where Código_Pergunta In (1, 2)"));
 }
 
+// A statement's kind is told from its first word alone: a long list of values after it is never
+// read for that.
+TEST(JetSqlTranslation, TellsAStatementsKindByItsFirstWord) {
+  const struct {
+    const char* sql;
+    bool select;
+  } cases[] = {{"Select * From T", true},      {"  (( select 1)", true},         {"\n\tSELECT Count (*) From T", true},
+               {"Selected From T", false},     {"[Select] From T", false},       {"Delete From T Where C In (1, 2)", false},
+               {"Update T Set A = 'Select'", false}, {"", false},                 {"(", false}};
+  for (const auto& c : cases) EXPECT_EQ(ado::jet::isSelect(c.sql), c.select) << c.sql;
+
+  const auto alter = ado::jet::parseAlterColumn("  alter Table tblPermissão Alter Column Rotina text (100);");
+  ASSERT_TRUE(alter);
+  EXPECT_EQ(alter->table, "tblPermissão");
+  EXPECT_EQ(alter->column, "Rotina");
+  EXPECT_EQ(alter->size, 100);
+  for (const char* other : {"Alterar Table T Alter Column C text (5)", "Delete From T Where 'Alter Table'", "(Alter Table T)"})
+    EXPECT_FALSE(ado::jet::parseAlterColumn(other)) << other;
+}
+
 }  // namespace
