@@ -1,5 +1,6 @@
 // The adaptation requests through the register window against plain SQLite calls doing the same
 // reads, writes and commits, side by side in one run: the export of 10,000 requests into Temp.Mdb
+// (its table and index as the window makes them)
 // with the audit switch off and on, the import of a Temp.Mdb of 10,000 requests and the import of
 // an activity log of 10,000 Quiribo error records (each import one transaction), both with the
 // audit switch on (every audit row committed on its own, as the audit connection does). The
@@ -157,6 +158,9 @@ const char* Cria_Plana =
     "CREATE TABLE \"tblAdaptação\" (\"Data_Solicitação\" REAL, \"Código_Adaptação\" INTEGER PRIMARY KEY AUTOINCREMENT, "
     "\"Adaptação\" TEXT, \"Código_Sistema\" INTEGER, \"Nome_Sistema\" TEXT)";
 
+// The index the interchange database's table has, as the window's export builds it.
+const char* Cria_Índice_Plano = "CREATE INDEX \"idxCódigo_Adaptação\" ON \"tblAdaptação\" (\"Código_Adaptação\")";
+
 double exportaPlano(bool auditoria) {
   QElapsedTimer relógio;
   relógio.start();
@@ -165,6 +169,7 @@ double exportaPlano(bool auditoria) {
   sqlite3* manutenção = abreDados(QStringLiteral("Manutenção.Mdb"));
   executa(temp, "DROP TABLE IF EXISTS \"tblAdaptação\"");
   executa(temp, Cria_Plana);
+  executa(temp, Cria_Índice_Plano);
   sqlite3_stmt *lê = nullptr, *grava = nullptr, *apaga = nullptr;
   sqlite3_prepare_v2(dados,
                      "SELECT \"Adaptação\", \"Data_Solicitação\", \"Código_Sistema\", \"Nome_Sistema\", rowid FROM "

@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <vector>
 
 #include "content/importa_suporte.h"
@@ -521,15 +522,48 @@ bool Grava_Solicitação(const ado::RecordsetPtr& destino, const Solicitação& 
   return Grava(destino, false);
 }
 
-// Deletes the request the register's table stands on (its lock taken there) through the temporary
-// connection, where Dados.Mdb is attached, with the audit row of a deletion of that table.
-bool Exclui_Solicitação(const ado::RecordsetPtr& origem) {
+// Runs a deletion on the register through the temporary connection, where Dados.Mdb is attached,
+// in the batch of both files. A deletion the database refuses (a full disk) ends the batch, told
+// once.
+bool Exclui_do_Registro(const QString& condição) {
+  try {
+    var_Conexão_Temporária->Execute(QStringLiteral("Delete From [") + Esquema_Dados + QStringLiteral("].") + Tabela +
+                                    QStringLiteral(" Where ") + condição);
+    return true;
+  } catch (const vb::Error& erro) {
+    Exibe_Recusa(erro.number, erro.description);
+    var_Lote_Recusado = true;
+    Desfaz_Transação();
+    return false;
+  }
+}
+
+// Takes the register's write lock for the batch before the first request is read: from then on no
+// other copy can change a request between its copy and its deletion.
+bool Reserva_Registro() { return Exclui_do_Registro(QStringLiteral("Código_Adaptação Is Null")); }
+
+// The deletion of the request the register's table stands on (its lock taken there), with the audit
+// row of a deletion of that table. The request itself goes out of the register with the others once
+// all are copied, in the same transaction.
+bool Exclui_Solicitação(const ado::RecordsetPtr& origem, QList<std::int32_t>& códigos) {
   const QVariant código = origem->Fields("Código_Adaptação").Value();
   return Grava_Exclusão(origem, [&] {
-    var_Conexão_Temporária->Execute(QStringLiteral("Delete From [") + Esquema_Dados + QStringLiteral("].") + Tabela +
-                                    QStringLiteral(" Where Código_Adaptação = ") + QString::number(código.toInt()));
+    códigos << código.toInt();
     if (origem->EditMode() != ado::adEditNone) origem->CancelUpdate();
   });
+}
+
+// Deletes the copied requests of these codes from the register, a few hundred a statement.
+bool Exclui_Solicitações(const QList<std::int32_t>& códigos) {
+  constexpr qsizetype Por_Instrução = 500;
+  for (qsizetype início = 0; início < códigos.size(); início += Por_Instrução) {
+    QStringList lista;
+    for (qsizetype i = início; i < std::min(códigos.size(), início + Por_Instrução); ++i)
+      lista << QString::number(códigos[i]);
+    if (!Exclui_do_Registro(QStringLiteral("Código_Adaptação In (") + lista.join(QStringLiteral(", ")) + u')'))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -572,11 +606,13 @@ void frmAdaptação::Exporta_Adaptações(const QString& arquivo) {
       Inicia_Lote();
       Abre_Tabela_Temporária(Tabela);
       const ado::RecordsetPtr destino = var_Tabela_Temporária;
+      if (!Reserva_Registro()) break;
       var_Total_Registros = Lastrec(Tabela, var_Conexão_Principal);
       if (var_Total_Registros != 0) origem->MoveFirst();
       var_Contador_Progresso = 0;
       var_Início_Processamento = desktop::Time();
       bool tomada = false;
+      QList<std::int32_t> códigos;  // of the requests copied, deleted once all are
       while (!origem->EOF_()) {
         ++var_Contador_Progresso;
         Barra_de_Progresso(1, var_Total_Registros, var_Contador_Progresso, *this);
@@ -591,13 +627,13 @@ void frmAdaptação::Exporta_Adaptações(const QString& arquivo) {
             tomada = true;
             break;
           }
-          if (!Grava_Solicitação(destino, Lê_Solicitação(origem)) || !Exclui_Solicitação(origem)) break;
+          if (!Grava_Solicitação(destino, Lê_Solicitação(origem)) || !Exclui_Solicitação(origem, códigos)) break;
         }
         origem->MoveNext();
         desktop::DoEvents();
       }
       if (!tomada || Lote_Recusado()) {
-        if (!Lote_Recusado()) Barra_de_Progresso_Concluída(1, var_Total_Registros, *this);
+        if (!Lote_Recusado() && Exclui_Solicitações(códigos)) Barra_de_Progresso_Concluída(1, var_Total_Registros, *this);
         break;
       }
       // Another copy holds this request. What this export did is undone, so that it holds no

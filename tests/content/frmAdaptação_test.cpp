@@ -1,6 +1,8 @@
 // The register of adaptation requests driven as a user would: the two switches of the maker, the
 // save, the system lookup, who may do what, the export into Temp.Mdb and the import of requests.
 #define QTEST_QPA_MOUSE_HANDLING
+#include <sqlite3.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,6 +26,7 @@
 #include "database/intercâmbio.h"
 #include "platform/ado/ado.h"
 #include "platform/ado/ado_fixture.h"
+#include "platform/ado/sqlite_opener.h"
 #include "platform/desktop/app.h"
 #include "platform/desktop/datebox.h"
 #include "platform/desktop/drives.h"
@@ -574,6 +577,32 @@ TEST_F(Adaptacao, ATempMdbThatCannotBeUsedStopsTheExportBeforeAnythingMoves) {
     EXPECT_TRUE(fake.ends.empty());
   }
   QFile(temp).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// The requests leave the register once all are copied: a deletion the database refuses there
+// undoes the whole export, told once, and both files stay as they were.
+TEST_F(Adaptacao, ADeletionTheRegisterRefusesUndoesTheWholeExportToldOnce) {
+  computadorDoFabricante(true);
+  for (const char* pedido : {"primeiro", "segundo", "terceiro"}) insereAdaptação(QString::fromUtf8(pedido));
+  {
+    sqlite3* dados = nullptr;
+    ASSERT_EQ(ado::openDatabaseFile(App::File(QStringLiteral("Dados/Dados.Mdb")), false, &dados), SQLITE_OK);
+    const int rc = sqlite3_exec(dados,
+                                "CREATE TRIGGER \"Recusa\" BEFORE DELETE ON \"tblAdaptação\" "
+                                "BEGIN SELECT RAISE(ABORT, 'disco cheio'); END",
+                                nullptr, nullptr, nullptr);
+    sqlite3_close(dados);
+    ASSERT_EQ(rc, SQLITE_OK);
+  }
+  abre();
+  exporta();
+  ASSERT_EQ(fake.boxes.size(), 1u);
+  EXPECT_TRUE(fake.boxes[0].prompt.contains(QStringLiteral("Nenhuma informação foi gravada"))) << fake.boxes[0].prompt.toStdString();
+  EXPECT_EQ(adaptações().size(), 3);
+  EXPECT_EQ(adaptações(naTemp()), QStringList());
+  fechaTemp();
+  EXPECT_TRUE(janela->cmdExportação->isEnabled());
+  EXPECT_TRUE(fake.ends.empty());
 }
 
 TEST_F(Adaptacao, ARequestAnotherCopyAltersDuringTheExportMovesAsThatCopySavedIt) {
