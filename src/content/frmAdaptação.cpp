@@ -553,16 +553,10 @@ bool Exclui_Solicitação(const ado::RecordsetPtr& origem, QList<std::int32_t>& 
   });
 }
 
-// Deletes the copied requests of these codes from the register, a few hundred a statement.
+// Deletes the copied requests of these codes from the register.
 bool Exclui_Solicitações(const QList<std::int32_t>& códigos) {
-  constexpr qsizetype Por_Instrução = 500;
-  for (qsizetype início = 0; início < códigos.size(); início += Por_Instrução) {
-    QStringList lista;
-    for (qsizetype i = início; i < std::min(códigos.size(), início + Por_Instrução); ++i)
-      lista << QString::number(códigos[i]);
-    if (!Exclui_do_Registro(QStringLiteral("Código_Adaptação In (") + lista.join(QStringLiteral(", ")) + u')'))
-      return false;
-  }
+  for (const QString& condição : Condições_por_Códigos(QStringLiteral("Código_Adaptação"), códigos))
+    if (!Exclui_do_Registro(condição)) return false;
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "comum/conexão.h"
 #include "database/importação.h"
@@ -161,4 +162,23 @@ void Temporária_em_Dados() {
   var_Tabela_Temporária = ado::make_recordset();
   Fecha_Temporária();
   Abre_Temporária(Conexão_Dados(QStringLiteral("Dados.Mdb")));
+}
+
+QStringList Condições_por_Códigos(const QString& coluna, QList<std::int32_t> códigos) {
+  constexpr int Por_Instrução = 500;
+  std::sort(códigos.begin(), códigos.end());
+  códigos.erase(std::unique(códigos.begin(), códigos.end()), códigos.end());
+  QStringList condições, faixas;
+  for (qsizetype i = 0; i < códigos.size();) {
+    qsizetype fim = i;
+    while (fim + 1 < códigos.size() && códigos[fim + 1] == códigos[fim] + 1) ++fim;
+    faixas << (fim == i ? QStringLiteral("%1 = %2").arg(coluna).arg(códigos[i])
+                        : QStringLiteral("%1 Between %2 And %3").arg(coluna).arg(códigos[i]).arg(códigos[fim]));
+    i = fim + 1;
+    if (faixas.size() == Por_Instrução || i == códigos.size()) {
+      condições << faixas.join(QStringLiteral(" Or "));
+      faixas.clear();
+    }
+  }
+  return condições;
 }

@@ -4,7 +4,10 @@
 // quotation index, and the start-up run takes in what it holds. Its tables have the shape the
 // main database's tables of the same names have (the question table without the main table's two
 // indexes on its check flags).
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <cstdint>
 #include <vector>
 
 #include "database/esquema.h"
@@ -55,6 +58,11 @@ void Recria_Tabela_Intercâmbio(const QString& caminho, const QString& tabela);
 // against a kill between the two files; giving the connection back lets it go.
 void Inicia_Lote_Recriando(const QString& caminho, const QString& tabela, bool com_dados = false);
 inline const QString Esquema_Dados = QStringLiteral("Dados");
+
+// The conditions that pick the rows of these codes in the column, for the writes an export makes in
+// the register once every row is copied: a run of consecutive codes is one range, and each
+// condition holds a few hundred ranges, so that no statement grows with the register.
+QStringList Condições_por_Códigos(const QString& coluna, QList<std::int32_t> códigos);
 
 // The temporary connection (closed with Fechar_Conexão when open) opened on the file, its tables
 // as they are, ready for Abre_Tabela_Temporária.

@@ -348,17 +348,10 @@ bool Reserva_Registro() {
 }
 
 // Writes the stamps of the questions of these codes: each question's own text, as the export read
-// it. A few hundred codes a statement.
+// it.
 bool Carimba(const QList<std::int32_t>& códigos) {
-  constexpr qsizetype Por_Instrução = 500;
-  for (qsizetype início = 0; início < códigos.size(); início += Por_Instrução) {
-    QStringList lista;
-    for (qsizetype i = início; i < std::min(códigos.size(), início + Por_Instrução); ++i)
-      lista << QString::number(códigos[i]);
-    if (!Escreve_no_Registro(QStringLiteral("Set Pergunta_Original = Pergunta Where Código_Pergunta In (") +
-                             lista.join(QStringLiteral(", ")) + u')'))
-      return false;
-  }
+  for (const QString& condição : Condições_por_Códigos(QStringLiteral("Código_Pergunta"), códigos))
+    if (!Escreve_no_Registro(QStringLiteral("Set Pergunta_Original = Pergunta Where ") + condição)) return false;
   return true;
 }
 

@@ -504,18 +504,25 @@ TEST_F(Adaptacao, TheExportMovesEveryRequestAndASecondExportKeepsTheFirstOnes) {
   guardado->Close();
 }
 
-// A register of a real size, every field filled: the deletions' pages outgrow any cache, and still
-// every request moves, whole, with no box, and the loop that takes each request never meets a lock
-// of the program's own.
+// A register of a real size, every field filled, its codes with gaps where requests were deleted
+// (single codes and runs): the deletions' pages outgrow any cache, and still every request moves,
+// whole, with no box, and the loop that takes each request never meets a lock of the program's own.
 TEST_F(Adaptacao, ThirtyThousandRequestsMoveWhole) {
-  constexpr int quantas = 30000;
-  testsupport::Acrescenta_Linhas(QStringLiteral("tblAdaptação"), quantas, [](ado::Recordset& rs, int n) {
+  constexpr int linhas = 30000;
+  testsupport::Acrescenta_Linhas(QStringLiteral("tblAdaptação"), linhas, [](ado::Recordset& rs, int n) {
     rs.Fields("Data_Solicitação").setValue(QDate(2026, 1, 1).addDays(n % 300));
     rs.Fields("Adaptação").setValue(QStringLiteral("Pedido %1: que o relatório das dinâmicas mostre também a duração "
                                                    "de cada uma e o nome de quem a conduziu.").arg(n));
     rs.Fields("Código_Sistema").setValue(n % 9 + 1);
     rs.Fields("Nome_Sistema").setValue(QStringLiteral("Igreja Central %1").arg(n % 17));
   });
+  QStringList lacunas;
+  for (int código = 3; código <= linhas; código += 7) lacunas << QString::number(código);
+  var_Conexão_Quaternária->Execute(QStringLiteral("Delete From tblAdaptação Where Código_Adaptação In (") +
+                                   lacunas.join(u',') +
+                                   QStringLiteral(") Or Código_Adaptação Between 100 And 150 Or Código_Adaptação = 1"));
+  const int quantas = adotest::scalar(var_Conexão_Quaternária, QStringLiteral("Select Count (*) From tblAdaptação")).toInt();
+  ASSERT_EQ(quantas, 25670);
   // Audit off, as a register this size would be exported.
   var_Conexão_Quaternária->Execute(QStringLiteral("Update tblConfigur Set Monitora_Log_das_Atividades = False"));
   computadorDoFabricante(true);
@@ -603,6 +610,29 @@ TEST_F(Adaptacao, ADeletionTheRegisterRefusesUndoesTheWholeExportToldOnce) {
   fechaTemp();
   EXPECT_TRUE(janela->cmdExportação->isEnabled());
   EXPECT_TRUE(fake.ends.empty());
+}
+
+// The writes an export makes in the register name each copied code once and no other: consecutive
+// codes as ranges, in any order, a few hundred ranges a statement.
+TEST(Intercâmbio, TheCodesOfAnExportsWritesGoAsRangesAFewHundredAStatement) {
+  struct Caso {
+    QList<std::int32_t> códigos;
+    QStringList condições;
+  };
+  const Caso casos[] = {
+      {{}, {}},
+      {{5}, {QStringLiteral("C = 5")}},
+      {{3, 1, 2, 7, 2}, {QStringLiteral("C Between 1 And 3 Or C = 7")}},
+      {{10, 11, 13, 14, 15, 20}, {QStringLiteral("C Between 10 And 11 Or C Between 13 And 15 Or C = 20")}},
+  };
+  for (const Caso& caso : casos)
+    EXPECT_EQ(Condições_por_Códigos(QStringLiteral("C"), caso.códigos), caso.condições) << caso.códigos.size();
+  QList<std::int32_t> alternados;
+  for (std::int32_t código = 1; código <= 2002; código += 2) alternados << código;
+  const QStringList condições = Condições_por_Códigos(QStringLiteral("C"), alternados);
+  ASSERT_EQ(condições.size(), 3);
+  EXPECT_EQ(condições[0].count(QStringLiteral(" Or ")), 499);
+  EXPECT_EQ(condições[2], QStringLiteral("C = 2001"));
 }
 
 TEST_F(Adaptacao, ARequestAnotherCopyAltersDuringTheExportMovesAsThatCopySavedIt) {

@@ -114,7 +114,11 @@ TEST(VbText, MidStatementReplacesInPlaceAndNeverGrows) {
 
 TEST(VbText, Formats) {
   EXPECT_EQ(vb::FormatDate(QDate(2026, 3, 7)), QStringLiteral("07/03/2026"));
+  EXPECT_EQ(vb::FormatDate(QDate(999, 12, 31)), QStringLiteral("31/12/0999"));
+  EXPECT_EQ(vb::FormatDate(QDate(12026, 1, 2)), QStringLiteral("02/01/12026"));
+  EXPECT_EQ(vb::FormatDate(QDate()), QString());
   EXPECT_EQ(vb::FormatTime(QTime(9, 5, 3)), QStringLiteral("09:05:03"));
+  EXPECT_EQ(vb::FormatTime(QTime(23, 59, 59, 999)), QStringLiteral("23:59:59"));
   EXPECT_EQ(vb::ParseDateBR(QStringLiteral("7/3/2026")), QDate(2026, 3, 7));
   EXPECT_FALSE(vb::ParseDateBR(QStringLiteral("31/02/2026")).isValid());
   struct Case { double value; int decimals; const char* out; };

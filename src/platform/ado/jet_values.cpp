@@ -103,6 +103,16 @@ QDateTime fromIso(const QString& text) {
   return QDateTime(d, t, Qt::UTC);
 }
 
+QDateTime localFromIso(const QString& text) {
+  thread_local QString lastText;
+  thread_local QDateTime last;
+  if (text == lastText && !lastText.isNull()) return last;
+  const QDateTime dt = fromIso(text);
+  last = dt.isValid() ? QDateTime(dt.date(), dt.time()) : QDateTime();
+  lastText = text;
+  return last;
+}
+
 bool parseVbDate(const QString& text, QDateTime& out) { return parseDate(text, false, out); }
 
 bool parseSqlDateLiteral(const QString& text, QDateTime& out) { return parseDate(text, true, out); }

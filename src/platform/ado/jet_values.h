@@ -22,6 +22,11 @@ bool parseVbDate(const QString& text, QDateTime& out);
 // first number cannot be a month; also #yyyy-mm-dd#; optionally followed by a time.
 bool parseSqlDateLiteral(const QString& text, QDateTime& out);
 
+// The stored text as the program's values carry a date: a local date-time showing the stored date
+// and time; invalid when the text is not a date. The last text asked for is remembered, since a
+// row's date is read again at each step of its save.
+QDateTime localFromIso(const QString& text);
+
 // VB's day count (days since 30/12/1899, the fraction being the time of day) as a date.
 QDateTime fromOleDate(double days);
 

@@ -559,8 +559,8 @@ struct Recordset::Impl {
       default: {
         const QString text = QString::fromUtf8(r.arena.data() + cell.off, static_cast<qsizetype>(cell.len));
         if (type == adDate) {
-          const QDateTime dt = jet::fromIso(text);
-          if (dt.isValid()) return QDateTime(dt.date(), dt.time());
+          const QDateTime dt = jet::localFromIso(text);
+          if (dt.isValid()) return dt;
         }
         return text;
       }
@@ -587,10 +587,8 @@ struct Recordset::Impl {
     switch (type) {
       case adBoolean:
         return QVariant(stored.toLongLong() != 0);
-      case adDate: {
-        const QDateTime dt = jet::fromIso(stored.toString());
-        return QDateTime(dt.date(), dt.time());
-      }
+      case adDate:
+        return jet::localFromIso(stored.toString());
       case adInteger:
         return QVariant(static_cast<int>(stored.toLongLong()));
       default:
@@ -766,9 +764,11 @@ struct Recordset::Impl {
     editSet.assign(cols.size(), 0);
   }
 
-  void endEdit(bool wrote) {
+  // A row taken inside a transaction, saved or not, stays taken until the transaction ends, as Jet
+  // keeps a transaction's locks: what the transaction read under the lock holds until its commit.
+  void endEdit() {
     if (editLocked && connection && connection->State() == adStateOpen)
-      connection->rowLocks().release(editLockKey, wrote && connection->InTransaction());
+      connection->rowLocks().release(editLockKey, connection->InTransaction());
     editLocked = false;
     edit = adEditNone;
     editValues.clear();
@@ -835,7 +835,7 @@ struct Recordset::Impl {
         if (sqlite3_changes(db->handle()) == 0) detail::failGeneral(detail::text(detail::Text::RecordDeleted));
         if (sqlite3_total_changes64(db->handle()) - changesBefore == 1) keepRowsAfterOwnUpdate(editRowid, before);
       }
-      endEdit(true);
+      endEdit();
       return;
     }
     // A new row.
@@ -848,7 +848,7 @@ struct Recordset::Impl {
       rowid = sqlite3_last_insert_rowid(db->handle());
     }
     db->afterWrite();
-    endEdit(false);
+    endEdit();
     if (indexColumns.isEmpty()) {
       appendKey(rowid);
       pos = static_cast<qsizetype>(keys.size()) - 1;
@@ -935,14 +935,14 @@ struct Recordset::Impl {
   void cancel() {
     requireOpen();
     if (edit == adEditAdd && positionedBeforeAdd) pos = posBeforeAdd;
-    if (edit != adEditNone) endEdit(false);
+    if (edit != adEditNone) endEdit();
   }
 
   // --- opening and closing ---
   void close(bool closeConnection) {
     if (edit != adEditNone) {
       if (edit == adEditAdd && positionedBeforeAdd) pos = posBeforeAdd;
-      endEdit(false);
+      endEdit();
     }
     if (connection) connection->detach(self);
     ConnectionPtr own = ownsConnection ? connection : nullptr;

@@ -34,7 +34,7 @@ class RowLocks {
   // with a "locked" description when another program holds it, 3218 when another connection of
   // this program does, 3050 when the lock file cannot serve.
   void acquire(std::uint64_t key);
-  // Ends one edit of the row; a row written inside a transaction stays locked until it ends.
+  // Ends one edit of the row; a row taken inside a transaction stays locked until it ends.
   void release(std::uint64_t key, bool keepForTransaction);
   // The transaction ended: rows kept for it are freed (rows still in editing stay locked).
   void transactionEnded();

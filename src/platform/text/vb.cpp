@@ -169,15 +169,31 @@ QString Chr(int code) { return QString(text::cp1252Char(static_cast<unsigned cha
 
 static QString two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
 
+// Digits written by hand: every date a save records or a grid shows comes through here.
+static void putDigits(char16_t* at, int value, int width) {
+  for (int i = width - 1; i >= 0; --i, value /= 10) at[i] = static_cast<char16_t>(u'0' + value % 10);
+}
+
 QString FormatDate(const QDate& d) {
   if (!d.isValid()) return QString();
-  return two(d.day()) + u'/' + two(d.month()) + u'/' +
-         QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
+  int year = 0, month = 0, day = 0;
+  d.getDate(&year, &month, &day);
+  if (year < 0 || year > 9999)
+    return two(day) + u'/' + two(month) + u'/' + QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+  char16_t out[10] = {0, 0, u'/', 0, 0, u'/'};
+  putDigits(out, day, 2);
+  putDigits(out + 3, month, 2);
+  putDigits(out + 6, year, 4);
+  return QString(reinterpret_cast<const QChar*>(out), 10);
 }
 
 QString FormatTime(const QTime& t) {
   if (!t.isValid()) return QString();
-  return two(t.hour()) + u':' + two(t.minute()) + u':' + two(t.second());
+  char16_t out[8] = {0, 0, u':', 0, 0, u':'};
+  putDigits(out, t.hour(), 2);
+  putDigits(out + 3, t.minute(), 2);
+  putDigits(out + 6, t.second(), 2);
+  return QString(reinterpret_cast<const QChar*>(out), 8);
 }
 
 QString FormatDateTime(const QDateTime& dt) {

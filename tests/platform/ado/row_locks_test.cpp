@@ -1,6 +1,6 @@
 // Row locks between copies of the program: a pessimistic edit holds its row against every other
-// Connection, in this program and in another one, until Update (outside a transaction), the
-// transaction's end, CancelUpdate, Close or the end of the holder, a killed holder included.
+// Connection, in this program and in another one, until Update, CancelUpdate or Close (outside a
+// transaction), the transaction's end, or the end of the holder, a killed holder included.
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <cstdio>
@@ -85,18 +85,28 @@ TEST_F(RowLocksTest, AnEditHoldsItsRowAgainstAnotherConnectionUntilUpdate) {
   EXPECT_EQ(column(principal, "Select * From tblPergunta", "Pergunta"), (QStringList{"UM", "DOIS", "três"}));
 }
 
+// A row taken inside a transaction, saved or not, stays taken until the transaction ends.
 TEST_F(RowLocksTest, InsideATransactionTheRowStaysLockedUntilCommitOrRollback) {
-  for (bool commit : {true, false}) {
+  struct Case {
+    bool save, commit;
+  };
+  for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
     principal->BeginTrans();
     ASSERT_EQ(lockRow(mine, 1), 0);
-    mine->Fields(0).setValue(commit ? "salvo" : "desfeito");
-    mine->Update();
-    EXPECT_EQ(lockRow(theirs, 1), ado::errLockedByThisProgram) << commit;
-    if (commit)
+    if (c.save) {
+      mine->Fields(0).setValue(c.commit ? "salvo" : "desfeito");
+      mine->Update();
+    } else {
+      mine->CancelUpdate();
+    }
+    EXPECT_EQ(lockRow(theirs, 1), ado::errLockedByThisProgram) << c.save << c.commit;
+    ASSERT_EQ(lockRow(mine, 1), 0) << c.save << c.commit;  // its own holder takes it again
+    mine->CancelUpdate();
+    if (c.commit)
       principal->CommitTrans();
     else
       principal->RollbackTrans();
-    EXPECT_EQ(lockRow(theirs, 1), 0) << commit;
+    EXPECT_EQ(lockRow(theirs, 1), 0) << c.save << c.commit;
     theirs->CancelUpdate();
   }
   EXPECT_EQ(scalar(principal, "Select Pergunta From tblPergunta Where Código_Pergunta = 1").toString(), "salvo");
