@@ -16,6 +16,7 @@
 #include "platform/ado/compaction.h"
 #include "platform/ado/presence.h"
 #include "platform/desktop/app.h"
+#include "platform/desktop/own_file.h"
 #include "platform/error.h"
 #include "comum/descompacta_zip.h"
 #include "comum/log_ocorrencias.h"
@@ -49,14 +50,15 @@ QString Na_Pasta_Dados(const QString& base, const QString& arquivo) {
 // not started.
 void Verifica_Log() {
   const QString log = Log_de_Ocorrências::Arquivo();
-  const QFileInfo informação(log);
-  if (informação.exists() || informação.isSymLink()) {
-    const int fd = ::open(QFile::encodeName(log).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0) Falha(log, errno);
-    ::close(fd);
-  } else if (::access(QFile::encodeName(informação.absolutePath()).constData(), W_OK | X_OK) != 0) {
-    Falha(log, errno);
+  if (ownfile::at(log) == ownfile::Kind::None) {
+    if (::access(QFile::encodeName(QFileInfo(log).absolutePath()).constData(), W_OK | X_OK) != 0) Falha(log, errno);
+    return;
   }
+  // Opened as the run's record will be: a link or another file's second name at the log's name goes
+  // as that name alone, and a folder or a pipe there is refused at once, never waited on.
+  const int fd = ownfile::openForWriting(log, O_APPEND);
+  if (fd < 0) ownfile::fail(log, errno);
+  ::close(fd);
 }
 
 // The archive's place must be one a file can be written to.
@@ -138,9 +140,9 @@ void Compacta(const QString& base, const QString& arquivo, const QString& iníci
   status(fim);
 }
 
-void Remove_Arquivo(const QString& caminho) {
-  if (QFileInfo(caminho).isFile() || QFileInfo(caminho).isSymLink()) QFile::remove(caminho);
-}
+// A work name of Cofrelo's: whatever stands there goes as what it is (a link as a link, a folder
+// with what it holds), and nothing behind a link is touched.
+void Remove_Arquivo(const QString& caminho) { ownfile::removeAsItIs(caminho); }
 
 // Removes what stands at the path as it is: a link or a file by its name alone, a folder with what
 // it holds, never going through a link to what lies behind it.
@@ -214,7 +216,7 @@ void Efetua_Cofrelo(const Opções& opções, const Exibe_Status& status) {
              QStringLiteral("Compactando banco de dados das DLL´s da Norvale Ruverovozod; aguarde..."),
              QStringLiteral("Compactação do banco de dados das DLL´s da Norvale Ruverovozod realizada com sucesso!!!"),
              status);
-    if (Existe_Arquivo(Marcador_DLLs())) QFile::remove(Marcador_DLLs());
+    ownfile::removeAsItIs(Marcador_DLLs());
   }
 
   Log_de_Ocorrências::Grava_Backup_Cofrelo(opções.destino);
@@ -233,6 +235,8 @@ void Efetua_Restauração(const Exibe_Status& status) {
   status(QStringLiteral("Eliminando atual banco de dados ") + QM + QStringLiteral("Dados.MDB") + QM +
          QStringLiteral("; aguarde..."));
   status(QStringLiteral("Descompactando a cópia do banco de dados do sistema; aguarde..."));
+  // Only the program's own archive is read under its name: never one behind a link, nor a pipe.
+  ownfile::refuseUnlessOwn(arquivo);
   if (!Existe_Arquivo(arquivo)) throw vb::Error(53, arquivo + QStringLiteral(": the archive does not exist"));
   const QString pasta = Cria_Pasta_de_Trabalho();
 

@@ -1,5 +1,8 @@
 #include "backup/frmCofrelo.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +18,7 @@
 #include "platform/desktop/app.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/own_file.h"
 #include "platform/desktop/pointer.h"
 #include "platform/desktop/settings.h"
 #include "platform/error.h"
@@ -265,9 +269,18 @@ void frmCofrelo::chkCompactar_DLL´s_MDB_Click() {
     // Only a package that is there is told its database is about to be compacted.
     const QString pasta = QFileInfo(Cofrelo::Marcador_DLLs()).absolutePath();
     if (var_Pasta_Programas.isEmpty() || !QFileInfo(pasta).isDir()) return;
-    QFile marcador(Cofrelo::Marcador_DLLs());
-    if (!marcador.open(QIODevice::WriteOnly | QIODevice::Append))
-      throw vb::Error(75, marcador.fileName() + QStringLiteral(": ") + marcador.errorString());
+    // The marker is Cofrelo's own work name: a folder or a pipe there goes as what it is, a link or
+    // a second name as that name alone.
+    const QString nome = Cofrelo::Marcador_DLLs();
+    const ownfile::Kind há = ownfile::at(nome);
+    if (há == ownfile::Kind::Folder || há == ownfile::Kind::Other) ownfile::removeAsItIs(nome);
+    const int descritor = ownfile::openForWriting(nome, O_APPEND);
+    if (descritor < 0) ownfile::fail(nome, errno);
+    QFile marcador;
+    if (!marcador.open(descritor, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+      ::close(descritor);
+      throw vb::Error(75, nome + QStringLiteral(": ") + marcador.errorString());
+    }
     const QByteArray linha = QStringLiteral("Banco de dados DLL´s da Norvale Ruverovozod será compactado...").toLatin1() + "\r\n";
     if (marcador.write(linha) != linha.size())
       throw vb::Error(61, marcador.fileName() + QStringLiteral(": ") + marcador.errorString());

@@ -43,11 +43,8 @@ void Exclui_Arquivo(const QString& arquivo) {
   if (QFileInfo::exists(arquivo) && !QFile::remove(arquivo)) Falha_de_Arquivo(70, arquivo);
 }
 
-QByteArray Lê_Arquivo(const QString& arquivo) {
-  QFile f(arquivo);
-  if (!f.open(QIODevice::ReadOnly)) Falha_de_Arquivo(75, arquivo);
-  return f.readAll();
-}
+// The program's own file, whole: never read through a link, never waited on (a pipe at the name).
+QByteArray Lê_Arquivo(const QString& arquivo) { return ownfile::readAll(arquivo); }
 
 // --- 1.0.0 to 1.8.1 ----------------------------------------------------------------------------
 
@@ -194,7 +191,7 @@ void Log_de_Ocorrências(QWidget&) {
   const QString log = App::File(L("Log de Ocorrências.Log"));
   ownfile::clearForeign(log);
   const QByteArray antigos = Lê_Arquivo(erro);
-  const QByteArray atuais = QFileInfo::exists(log) ? Lê_Arquivo(log) : QByteArray();
+  const QByteArray atuais = ownfile::at(log) != ownfile::Kind::None ? Lê_Arquivo(log) : QByteArray();
   if (!atuais.startsWith(antigos)) {
     QSaveFile novo(log);
     if (!novo.open(QIODevice::WriteOnly) || novo.write(antigos + atuais) < 0 || !novo.commit())

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <optional>
 #include <QVariantList>
 
 #include "comum/conexão.h"
@@ -12,7 +13,9 @@
 #include "database/intercâmbio.h"
 #include "platform/ado/presence.h"
 #include "platform/desktop/app.h"
+#include "platform/ado/sqlite_opener.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/own_file.h"
 #include "platform/zip/zipkit.h"
 #include "comum/descompacta_zip.h"
 #include "shared/erros.h"
@@ -320,6 +323,34 @@ QString Texto_Pacote_Adiado(const QString& pacote, const QString& mantido) {
          QStringLiteral("Retire-o da pasta Dados; o pacote será lido no próximo início do sistema");
 }
 
+// Whether the program's own regular file stands at a name the start takes in. Anything else there
+// (a link, another name of a file, a folder, a pipe) is nobody's delivery: it is told and left as
+// it is, and the start goes on without it.
+bool Arquivo_Próprio(const QString& arquivo) {
+  try {
+    ownfile::refuseUnlessOwn(arquivo);
+  } catch (const vb::Error& erro) {
+    Aviso(QStringLiteral("O arquivo ") + Nome(arquivo) + QStringLiteral(" não foi lido (erro ") +
+          QString::number(erro.number) + QStringLiteral(": ") + erro.description +
+          QStringLiteral(") e foi mantido como está.") + CR + CR + QStringLiteral("Retire-o da pasta Dados"));
+    return false;
+  }
+  return ownfile::at(arquivo) == ownfile::Kind::Regular;
+}
+
+// The hand-over of the place of a delivery, waited for as long as a database is waited for. Past
+// that, Renovex is still putting a delivery there: it is taken in at the next start, and this one
+// goes on without it. False then.
+bool Vez_da_Entrega(std::optional<ado::HandOver>& vez) {
+  try {
+    vez.emplace(Entrega(), ado::busyTimeoutMs());
+  } catch (const vb::Error& erro) {
+    if (erro.number != vb::hresult(0x80004005)) throw;
+    return false;
+  }
+  return true;
+}
+
 // Whether the file is byte for byte the Temp.Mdb of the pack `pacote`: what a merge cut short left
 // behind, which the pack gives again.
 bool Igual_ao_do_Pacote(const QString& arquivo, const QString& pacote) {
@@ -331,9 +362,10 @@ bool Igual_ao_do_Pacote(const QString& arquivo, const QString& pacote) {
   opções.extractTo = pasta.path();
   const zipkit::UnzipResult resultado = zipkit::unzip(opções);
   if (resultado.status != zipkit::Ok || resultado.written.size() != 1) return false;
-  QFile nosso(arquivo);
+  QFile nosso;
   QFile dele(QDir(pasta.path()).filePath(resultado.written[0]));
-  if (!nosso.open(QIODevice::ReadOnly) || !dele.open(QIODevice::ReadOnly) || nosso.size() != dele.size()) return false;
+  if (!ownfile::openForReading(nosso, arquivo) || !dele.open(QIODevice::ReadOnly) || nosso.size() != dele.size())
+    return false;
   while (!nosso.atEnd()) {
     const QByteArray a = nosso.read(1 << 16);
     if (a.isEmpty() || a != dele.read(a.size())) return false;
@@ -367,16 +399,17 @@ bool Cria_Tabela_Revelação() {
 }
 
 void Importação_de_Conteúdo(QWidget& janela) {
-  if (!QFileInfo(Arquivo_da_Pasta_Dados(QStringLiteral("Temp.Mdb"))).isFile()) return;
+  if (ownfile::at(Arquivo_da_Pasta_Dados(QStringLiteral("Temp.Mdb"))) == ownfile::Kind::None) return;
   // The file is read and then removed under the hand-over that Renovex holds while it puts a new
   // delivery in its place: a delivery that arrives meanwhile waits for the next start.
-  const ado::HandOver vez(Entrega());
+  std::optional<ado::HandOver> vez;
+  if (!Vez_da_Entrega(vez)) return;
   const QString arquivo = Arquivo_da_Pasta_Dados(QStringLiteral("Temp.Mdb"));
-  if (!QFileInfo(arquivo).isFile()) return;
+  if (!Arquivo_Próprio(arquivo)) return;
 
   // The pack's own Temp.Mdb, left by a merge cut short: the merge that follows unpacks it again.
   const QString zip = Arquivo_da_Pasta_Dados(QStringLiteral("Temp.Zip"));
-  if (QFileInfo(zip).isFile() && Igual_ao_do_Pacote(arquivo, zip)) {
+  if (ownfile::at(zip) == ownfile::Kind::Regular && Igual_ao_do_Pacote(arquivo, zip)) {
     QFile::remove(arquivo);
     return;
   }
@@ -419,10 +452,11 @@ void Importação_de_Conteúdo(QWidget& janela) {
 
 void Importação_de_Conteúdo_Zip(QWidget& janela) {
   const QString arquivo = Arquivo_da_Pasta_Dados(QStringLiteral("Temp.Zip"));
-  if (!QFileInfo(arquivo).isFile()) return;
+  if (ownfile::at(arquivo) == ownfile::Kind::None || !Arquivo_Próprio(arquivo)) return;
   // The pack's Temp.Mdb stands in Dados under the hand-over: Renovex never puts a delivery there
   // for the merge to remove.
-  const ado::HandOver vez(Entrega());
+  std::optional<ado::HandOver> vez;
+  if (!Vez_da_Entrega(vez)) return;
 
   // A Temp.Mdb still in the folder is one the start has kept (it told so): the pack, whose own
   // Temp.Mdb would replace it, waits for a start without it.

@@ -16,6 +16,7 @@
 #include "logs/leitura_log.h"
 #include "platform/desktop/app.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/own_file.h"
 #include "platform/error.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/vb.h"
@@ -68,35 +69,48 @@ int Número_de_Trabalho(const QString& nome) {
 // The files this report prints, in order: the work files earlier runs left, oldest first, then the
 // log, always moved first to the next work name, so that what the programs append meanwhile goes
 // to a new log. A log that cannot be moved is read where it is and kept.
+// Only the programs' own files are printed. Whatever else stands at a work name (a link, another
+// name of some file, a folder, a pipe) is removed as what it is, and nothing behind it is read. A
+// link or a second name at the log's name goes as that name alone; a folder or a pipe there, which
+// no program writes to, is an error.
 QStringList Arquivos_a_Imprimir() {
   const QString log = Log_de_Ocorrências::Arquivo();
   const QDir pasta = QFileInfo(log).absoluteDir();
   QMap<int, QString> sobras;
   int último = 0;
-  for (const QFileInfo& item : pasta.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-    const int número = Número_de_Trabalho(item.fileName());
+  for (const QString& nome : pasta.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    const int número = Número_de_Trabalho(nome);
     if (número == 0) continue;
     último = std::max(último, número);
-    // A link at a work name is nobody's work file: it goes as a link, and what lies behind it is
-    // neither printed nor removed.
-    if (item.isSymLink()) {
-      QFile::remove(item.absoluteFilePath());
-      continue;
-    }
-    if (item.isFile()) sobras.insert(número, Trabalho(número));
+    if (ownfile::at(Trabalho(número)) == ownfile::Kind::Regular)
+      sobras.insert(número, Trabalho(número));
+    else
+      ownfile::removeAsItIs(Trabalho(número));
   }
   QStringList arquivos = sobras.values();
-  if (QFileInfo::exists(log)) {
-    bool movido = false;
-    for (int número = último + 1; número <= último + 100 && !movido; ++número)
-      if (Renomeia(log, Trabalho(número))) {
-        arquivos << Trabalho(número);
-        movido = true;
-      } else if (!QFileInfo::exists(Trabalho(número)) && !QFileInfo(Trabalho(número)).isSymLink()) {
-        break;  // refused for another reason than a name taken
-      }
-    if (!movido) arquivos << log;
+  switch (ownfile::at(log)) {
+    case ownfile::Kind::None:
+      return arquivos;
+    case ownfile::Kind::Link:
+    case ownfile::Kind::SecondName:
+      ownfile::clearForeign(log);
+      return arquivos;
+    case ownfile::Kind::Folder:
+      ownfile::fail(log, EISDIR, true);
+    case ownfile::Kind::Other:
+      ownfile::fail(log, ENXIO, true);
+    case ownfile::Kind::Regular:
+      break;
   }
+  bool movido = false;
+  for (int número = último + 1; número <= último + 100 && !movido; ++número)
+    if (Renomeia(log, Trabalho(número))) {
+      arquivos << Trabalho(número);
+      movido = true;
+    } else if (ownfile::at(Trabalho(número)) == ownfile::Kind::None) {
+      break;  // refused for another reason than a name taken
+    }
+  if (!movido) arquivos << log;
   return arquivos;
 }
 
@@ -197,7 +211,7 @@ bool frmImpressão_Log_De_Ocorrências::Imprime_Log(const QStringList& arquivos,
   // First pass: the lines, for the progress's total.
   double linhas = 0;
   for (const QString& arquivo : arquivos) {
-    if (!leitor.Abre(arquivo)) Falha_de_Leitura(leitor.Erro());
+    if (!leitor.Abre(arquivo)) ownfile::fail(arquivo, leitor.Erro_Abertura(), true);
     while (leitor.Próxima(bytes)) {
       ++linhas;
       desktop::DoEvents();
@@ -213,7 +227,7 @@ bool frmImpressão_Log_De_Ocorrências::Imprime_Log(const QStringList& arquivos,
   var_Início_Processamento = desktop::Time();
   if (!arquivos.isEmpty()) Destaca_Impressão(false);
   for (const QString& arquivo : arquivos) {
-    if (!leitor.Abre(arquivo)) Falha_de_Leitura(leitor.Erro());
+    if (!leitor.Abre(arquivo)) ownfile::fail(arquivo, leitor.Erro_Abertura(), true);
     while (leitor.Próxima(bytes)) {
       ++var_Contador_Progresso;
       Barra_de_Progresso(1, linhas, var_Contador_Progresso, *this);

@@ -1,9 +1,11 @@
 #include "logs/leitura_log.h"
 
 #include <QDir>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/desktop/drives.h"
+#include "platform/desktop/own_file.h"
 #include "platform/text/vb.h"
 #include "shared/relatório.h"
 
@@ -47,8 +49,10 @@ QString Data_do_Resumo(const QDate& data) {
 
 bool Leitor_de_Linhas::Abre(const QString& arquivo) {
   Fecha();
-  arquivo_.setFileName(arquivo);
-  return arquivo_.open(QIODevice::ReadOnly);
+  erro_abertura_ = 0;
+  if (ownfile::openForReading(arquivo_, arquivo)) return true;
+  erro_abertura_ = errno;
+  return false;
 }
 
 void Leitor_de_Linhas::Fecha() {

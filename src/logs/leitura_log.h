@@ -14,8 +14,10 @@ namespace Log_de_Ocorrências {
 // LF or at CR alone, as Line Input reads them; a last line without its end is a line too.
 class Leitor_de_Linhas {
  public:
-  // Opens the file for reading; false when it cannot be opened.
+  // Opens the program's own file for reading (never through a link, never a pipe: see own_file.h);
+  // false when it cannot be opened, with the system's error in Erro_Abertura().
   bool Abre(const QString& arquivo);
+  int Erro_Abertura() const { return erro_abertura_; }
   // The next line's bytes, without its end; false at the end of the file.
   bool Próxima(QByteArray& linha);
   void Fecha();
@@ -29,6 +31,7 @@ class Leitor_de_Linhas {
   qsizetype posição_ = 0;
   bool fim_ = false;
   bool cr_pendente_ = false;  // the block ended in CR: an LF that opens the next belongs to it
+  int erro_abertura_ = 0;
 };
 
 // What one line of the log means to the report.

@@ -292,8 +292,9 @@ Database::~Database() {
 
 std::shared_ptr<Database> Database::open(const QString& path) {
   const QFileInfo info(path);
-  if (!info.exists() || info.isDir()) failGeneral(text(Text::FileNotFound).arg(path));
-  const QString canonical = info.canonicalFilePath();
+  if (!info.exists() && !info.isSymLink()) failGeneral(text(Text::FileNotFound).arg(path));
+  // The folder is taken as it really is; the name in it is never followed when it is a link.
+  const QString canonical = QFileInfo(info.absolutePath()).canonicalFilePath() + u'/' + info.fileName();
   // The program's handle serves only while its file is still the one at the path: a file put in its
   // place since (a rename over it) gets a handle of its own.
   if (auto live = registry().value(canonical).lock())

@@ -65,14 +65,16 @@ void forget(Entry* entry) {
   delete entry;
 }
 
-// The lock file, made readable and writable by all (as the row locks make it); read-only when it
-// cannot be written and `writing` is not required. -1 with errno when it cannot be opened. A name
-// that holds anything but the programs' own regular file (a link, another name of a file, a
-// folder) is never used: an error.
-int openLockFile(const QString& databasePath, bool writing) {
-  bool refused = false;
-  const int fd = ownfile::openLockFile(lockFileOf(databasePath), writing, &refused);
-  if (refused) refuseLockFile(lockFileOf(databasePath));
+// The lock file, made readable and writable by all (as the row locks make it). -1 with errno when
+// nothing stands there and none can be made. A name that holds anything but the programs' own
+// regular file (a link, another name of a file, a folder) is never used: 75. A lock file that
+// exists but cannot be opened for reading and writing is never taken as absent: 3050.
+int openLockFile(const QString& databasePath) {
+  ownfile::LockOpen outcome = ownfile::LockOpen::Opened;
+  const QString lockFile = lockFileOf(databasePath);
+  const int fd = ownfile::openLockFile(lockFile, &outcome);
+  if (outcome == ownfile::LockOpen::Foreign) refuseLockFile(lockFile);
+  if (outcome == ownfile::LockOpen::Unopenable) detail::failLockFileUnusable(lockFile, errno);
   return fd;
 }
 
@@ -110,7 +112,7 @@ QString lockFileOf(const QString& databasePath) {
 
 int takePresence(const QString& databasePath, void** hold) {
   *hold = nullptr;
-  const int fd = openLockFile(databasePath, false);
+  const int fd = openLockFile(databasePath);
   if (fd < 0) return SQLITE_OK;
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
@@ -161,7 +163,7 @@ void releasePresence(void* hold) {
 }
 
 AloneWith::AloneWith(const QString& databasePath) {
-  const int fd = openLockFile(databasePath, true);
+  const int fd = openLockFile(databasePath);
   if (fd < 0) {
     const int error = errno;
     throw vb::Error(numberOfSystemError(error), lockFileOf(databasePath) + QStringLiteral(": ") +
@@ -203,15 +205,8 @@ AloneWith::~AloneWith() {
 }
 
 HandOver::HandOver(const QString& databasePath, int limitMs) {
-  fd_ = openLockFile(databasePath, true);
+  fd_ = openLockFile(databasePath);
   if (fd_ < 0) return;
-  if (limitMs < 0) {
-    if (!lockByte(fd_, F_WRLCK, kHandOverByte, true)) {
-      ::close(fd_);
-      fd_ = -1;
-    }
-    return;
-  }
   // Waited for in short steps up to the limit: a hold that lasts longer is told as a locked file.
   const auto since = std::chrono::steady_clock::now();
   while (!lockByte(fd_, F_WRLCK, kHandOverByte, false)) {

@@ -9,8 +9,9 @@
 //                   that takes a waiting file in and then removes it, each hold it for the whole step.
 // They are open-file-description locks: the kernel drops them when the program ends, however it
 // ends. Between computers they need a file system that passes byte-range locks on, as SQLite does.
-// A program that cannot open the lock file at all (a folder it may not write to, without one) goes
-// on without telling its presence. A lock file is only ever the programs' own regular file: a link,
+// A program that finds no lock file and cannot make one (a folder it may not write to) goes on
+// without telling its presence. A lock file that exists but that the program may not open for
+// reading and writing is never taken as absent: every use of it fails with 3050. A lock file is only ever the programs' own regular file: a link,
 // another name of a file, a folder or a special file at its name is neither opened nor removed,
 // and every use of it (opening the database, a restore, a hand-over, a row lock) fails with 75.
 #include <QString>
@@ -25,7 +26,8 @@ QString lockFileOf(const QString& databasePath);
 
 // For the opener: takes this program's presence on the file, waiting up to the busy timeout while
 // another program is alone with it. SQLITE_OK with *hold set (nullptr when the presence could not
-// be told), or SQLITE_BUSY; raises 75 for a lock file that is not the programs' own. The hold is given back with releasePresence, once.
+// be told), or SQLITE_BUSY; raises 75 for a lock file that is not the programs' own, 3050 for one
+// that exists but cannot be opened for reading and writing. The hold is given back with releasePresence, once.
 int takePresence(const QString& databasePath, void** hold);
 void releasePresence(void* hold);
 
@@ -46,12 +48,12 @@ class AloneWith {
 
 // The hand-over of a database file, held for the object's lifetime: a program that holds it is the
 // only one putting a file in that place or taking the file there in and away. Waits for another
-// program's hold, without a limit when `limitMs` is negative, otherwise up to that many
-// milliseconds, past which the database's lock error (0x80004005) is raised. When the lock file
-// cannot be opened, nothing is held (held() is false).
+// program's hold up to `limitMs` milliseconds, past which the database's lock error (0x80004005) is raised. When there is no lock
+// file and none can be made, nothing is held (held() is false); one that exists but cannot be
+// opened raises 3050, one that is not the programs' own 75.
 class HandOver {
  public:
-  explicit HandOver(const QString& databasePath, int limitMs = -1);
+  HandOver(const QString& databasePath, int limitMs);
   ~HandOver();
   HandOver(const HandOver&) = delete;
   HandOver& operator=(const HandOver&) = delete;

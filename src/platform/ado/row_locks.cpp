@@ -57,9 +57,9 @@ RowLocks::Outcome RowLocks::tryLock(std::uint64_t key) {
   if (fd_ < 0) {  // tried again at every lock, so a mended file serves at once
     // Every copy of the program, whoever runs it, must be able to lock rows in it; a name that
     // holds anything but the programs' own lock file is never used.
-    bool refused = false;
-    fd_ = ownfile::openLockFile(path_, true, &refused);
-    if (refused) refuseLockFile(path_);
+    ownfile::LockOpen outcome = ownfile::LockOpen::Opened;
+    fd_ = ownfile::openLockFile(path_, &outcome);
+    if (outcome == ownfile::LockOpen::Foreign) refuseLockFile(path_);
     if (fd_ < 0) openError_ = errno;
   }
   // Without the lock file no row can be locked against the other copies: the edit is refused, as

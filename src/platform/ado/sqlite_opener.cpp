@@ -15,6 +15,7 @@
 #include "platform/ado/jet_text.h"
 #include "platform/ado/jet_values.h"
 #include "platform/ado/presence.h"
+#include "platform/desktop/own_file.h"
 
 namespace ado {
 namespace {
@@ -172,11 +173,14 @@ int openDatabaseFile(const QString& path, bool create, sqlite3** handle) {
   // as the handle stays open (a private database, without a name, concerns nobody).
   void* presence = nullptr;
   if (!path.isEmpty()) {
+    // Only the program's own file is opened under a database's name: never a pipe, which would
+    // hold the open for ever, nor a link or a second name of somebody's file, written through.
+    ownfile::refuseUnlessOwn(path);
     const int taken = takePresence(path, &presence);
     if (taken != SQLITE_OK) return taken;
   }
   sqlite3* db = nullptr;
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
   if (create) flags |= SQLITE_OPEN_CREATE;
   int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
   if (rc == SQLITE_OK)

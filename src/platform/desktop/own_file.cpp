@@ -7,6 +7,9 @@
 
 #include <QFile>
 #include <cerrno>
+#include <cstring>
+
+#include "platform/error.h"
 
 namespace ownfile {
 namespace {
@@ -18,6 +21,19 @@ Kind kindOf(const struct stat& st) {
   if (S_ISDIR(st.st_mode)) return Kind::Folder;
   if (!S_ISREG(st.st_mode)) return Kind::Other;
   return st.st_nlink > 1 ? Kind::SecondName : Kind::Regular;
+}
+
+// The system's error that tells what stands at a name that is not the program's own file.
+int errorOf(Kind kind) {
+  switch (kind) {
+    case Kind::None: return ENOENT;
+    case Kind::Link: return ELOOP;
+    case Kind::SecondName: return EMLINK;
+    case Kind::Folder: return EISDIR;
+    case Kind::Other: return ENXIO;
+    case Kind::Regular: break;
+  }
+  return 0;
 }
 
 // An open description as the program's own regular file, or closed with errno set.
@@ -36,7 +52,7 @@ bool keepIfOwn(int fd) {
     return true;
   }
   ::close(fd);
-  errno = kind == Kind::Folder ? EISDIR : kind == Kind::SecondName ? EMLINK : EINVAL;
+  errno = errorOf(kind);
   return false;
 }
 
@@ -110,8 +126,83 @@ int openForWriting(const QString& path, int flags, mode_t mode) {
   return -1;
 }
 
-int openLockFile(const QString& path, bool writing, bool* refused) {
-  *refused = false;
+int openForReading(const QString& path) {
+  const QByteArray name = nameOf(path);
+  // What stands there is looked at before it is opened: a device or a pipe is never opened at all.
+  struct stat seen {};
+  if (::lstat(name.constData(), &seen) != 0) return -1;
+  const Kind kind = kindOf(seen);
+  if (kind != Kind::Regular) {
+    errno = errorOf(kind);
+    return -1;
+  }
+  const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (!keepIfOwn(fd)) return -1;
+  return fd;
+}
+
+bool openForReading(QFile& file, const QString& path) {
+  const int fd = openForReading(path);
+  if (fd < 0) return false;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    errno = EIO;
+    return false;
+  }
+  return true;
+}
+
+QByteArray readAll(const QString& path) {
+  const int fd = openForReading(path);
+  if (fd < 0) fail(path, errno, true);
+  QByteArray bytes;
+  char block[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      fail(path, error, true);
+    }
+    if (n == 0) break;
+    bytes.append(block, n);
+  }
+  ::close(fd);
+  return bytes;
+}
+
+std::int32_t errorNumber(int systemError, bool reading) {
+  switch (systemError) {
+    case ENOENT: return reading ? 53 : 76;
+    case ENOTDIR: return 76;
+    case EACCES: case EPERM: case EROFS: case ETXTBSY: return 70;
+    case ENOSPC: case EDQUOT: case EFBIG: return 61;
+    case EIO: return 57;
+    default: return 75;
+  }
+}
+
+void fail(const QString& path, int systemError, bool reading) {
+  QString why;
+  switch (systemError) {
+    case ELOOP: why = QStringLiteral("há uma ligação simbólica com este nome"); break;
+    case EMLINK: why = QStringLiteral("há outro nome de um arquivo com este nome"); break;
+    case EISDIR: why = QStringLiteral("há uma pasta com este nome"); break;
+    case ENXIO: why = QStringLiteral("há um arquivo especial (fila, soquete ou dispositivo) com este nome"); break;
+    default: why = QString::fromLocal8Bit(std::strerror(systemError)); break;
+  }
+  throw vb::Error(errorNumber(systemError, reading), path + QStringLiteral(": ") + why);
+}
+
+void refuseUnlessOwn(const QString& path) {
+  const Kind kind = at(path);
+  if (kind != Kind::None && kind != Kind::Regular) fail(path, errorOf(kind));
+}
+
+int openLockFile(const QString& path, LockOpen* outcome) {
+  *outcome = LockOpen::Opened;
   const QByteArray name = nameOf(path);
   int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd >= 0) {
@@ -119,23 +210,36 @@ int openLockFile(const QString& path, bool writing, bool* refused) {
     ::fchmod(fd, 0666);
     return fd;
   }
-  if (errno == ENOENT || errno == ENOTDIR) return -1;
   const int creating = errno;
+  struct stat seen {};
+  if (::lstat(name.constData(), &seen) != 0) {
+    // Nothing there, and nothing can be made (a folder this user may not write to, no folder).
+    *outcome = LockOpen::Missing;
+    errno = errno == ENOENT ? creating : errno;
+    return -1;
+  }
+  if (kindOf(seen) != Kind::Regular) {
+    *outcome = LockOpen::Foreign;
+    errno = errorOf(kindOf(seen));
+    return -1;
+  }
   fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0 && !writing && (errno == EACCES || errno == EPERM || errno == EROFS))
-    fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  // On a file system mounted read-only nobody can write the database beside it either: reading
+  // suffices to hold it shared.
+  if (fd < 0 && errno == EROFS) fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ELOOP || errno == EISDIR) {
-      *refused = true;
-      errno = ELOOP;
-    } else if (errno == ENOENT) {
+    const int error = errno;
+    if (error == ENOENT) {  // gone meanwhile: as if it had never been there
+      *outcome = LockOpen::Missing;
       errno = creating;
+    } else {
+      *outcome = error == ELOOP ? LockOpen::Foreign : LockOpen::Unopenable;
+      errno = error;
     }
     return -1;
   }
   if (keepIfOwn(fd)) return fd;
-  *refused = true;
-  errno = ELOOP;
+  *outcome = LockOpen::Foreign;
   return -1;
 }
 

@@ -3,7 +3,9 @@
 // folders every user may write to. What stands at such a name may have been put there by anyone: a
 // symbolic link, a second name (hard link) of somebody's file, a folder. Nothing here ever writes,
 // creates or changes the mode of a file through such a name.
+#include <QFile>
 #include <QString>
+#include <cstdint>
 #include <sys/types.h>
 
 namespace ownfile {
@@ -37,11 +39,47 @@ bool removeAsItIs(const QString& path);
 // open. -1 with errno when it cannot be opened.
 int openForWriting(const QString& path, int flags, mode_t mode = 0666);
 
+// Opens for reading the program's own regular file at the path: no link followed, never waiting
+// on what stands there (a pipe nobody writes to), a regular file with this one name only. -1 with
+// errno otherwise: ENOENT when nothing stands there, ELOOP for a link, EMLINK for a second name,
+// EISDIR for a folder, ENXIO for a pipe, socket or device, EACCES for a file that exists but may
+// not be read. Nothing at the name is removed or changed.
+int openForReading(const QString& path);
+
+// The same, opened into `file` (which then owns the descriptor); false with errno otherwise.
+bool openForReading(QFile& file, const QString& path);
+
+// The whole content of the program's own regular file at the path; raises the file's error number
+// (see errorNumber) when it cannot be read.
+QByteArray readAll(const QString& path);
+
+// The run-time error number of a failed open, read or write of a file under a fixed name, from the
+// system's error: 53 nothing at the name (when it was to be read), 76 no such folder, 70 no right
+// to it, 61 the disk full, 57 a failed read or write, and 75 for anything else standing at the name
+// (a link, a second name, a folder, a pipe or a device).
+std::int32_t errorNumber(int systemError, bool reading = false);
+
+// Raises vb::Error with errorNumber(systemError, reading), naming the file and what stands there.
+[[noreturn]] void fail(const QString& path, int systemError, bool reading = false);
+
+// Raises fail()'s error when anything but nothing or a regular file with this one name stands at
+// the path (a link, a second name, a folder, a pipe or a device): for a name that some other
+// routine (SQLite) then opens by itself.
+void refuseUnlessOwn(const QString& path);
+
+// What an open of a lock file found.
+enum class LockOpen {
+  Opened,      // the descriptor is the lock file's, for reading and writing (reading alone on a
+               // read-only file system)
+  Missing,     // nothing at the name, and none can be made there (errno says why)
+  Foreign,     // a link, a second name, a folder or a special file: never opened nor removed
+  Unopenable,  // the lock file exists but cannot be opened for reading and writing (errno)
+};
+
 // A lock file shared by every user of the programs: created readable and writable by all (its
 // mode changed only when this open created it), otherwise the regular file of its own standing
-// there, opened for reading and writing, or for reading alone when it cannot be written and
-// `writing` is false. A link, a second name, a folder or a special file at the name is never
-// opened nor removed: -1 with *refused set (errno ELOOP). Other failures: -1 with errno.
-int openLockFile(const QString& path, bool writing, bool* refused);
+// there, opened for reading and writing. A file that exists but that this user may not open for
+// both is never taken as absent. -1 with *outcome other than Opened when it cannot be used.
+int openLockFile(const QString& path, LockOpen* outcome);
 
 }  // namespace ownfile
