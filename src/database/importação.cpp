@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstdio>
+#include <unistd.h>
 #include <optional>
 #include <QVariantList>
 
@@ -323,19 +325,24 @@ QString Texto_Pacote_Adiado(const QString& pacote, const QString& mantido) {
          QStringLiteral("Retire-o da pasta Dados; o pacote será lido no próximo início do sistema");
 }
 
-// Whether the program's own regular file stands at a name the start takes in. Anything else there
-// (a link, another name of a file, a folder, a pipe) is nobody's delivery: it is told and left as
-// it is, and the start goes on without it.
+// Whether the program's own regular file, readable, stands at a name the start takes in. Anything
+// else there (a link, another name of a file, a folder, a pipe, a file this user may not read) is
+// nobody's delivery to take: it is told and left as it is, and the start goes on without it.
 bool Arquivo_Próprio(const QString& arquivo) {
+  const int descritor = ownfile::openForReading(arquivo);
+  if (descritor >= 0) {
+    ::close(descritor);
+    return true;
+  }
+  if (errno == ENOENT) return false;
   try {
-    ownfile::refuseUnlessOwn(arquivo);
+    ownfile::fail(arquivo, errno, true);
   } catch (const vb::Error& erro) {
-    Aviso(QStringLiteral("O arquivo ") + Nome(arquivo) + QStringLiteral(" não foi lido (erro ") +
+    Aviso(QStringLiteral("O arquivo ") + Nome(arquivo) + QStringLiteral(" não pôde ser lido (erro ") +
           QString::number(erro.number) + QStringLiteral(": ") + erro.description +
           QStringLiteral(") e foi mantido como está.") + CR + CR + QStringLiteral("Retire-o da pasta Dados"));
-    return false;
   }
-  return ownfile::at(arquivo) == ownfile::Kind::Regular;
+  return false;
 }
 
 // The hand-over of the place of a delivery, waited for as long as a database is waited for. Past

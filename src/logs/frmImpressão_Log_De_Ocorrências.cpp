@@ -69,8 +69,8 @@ int Número_de_Trabalho(const QString& nome) {
 // The files this report prints, in order: the work files earlier runs left, oldest first, then the
 // log, always moved first to the next work name, so that what the programs append meanwhile goes
 // to a new log. A log that cannot be moved is read where it is and kept.
-// Only the programs' own files are printed. Whatever else stands at a work name (a link, another
-// name of some file, a folder, a pipe) is removed as what it is, and nothing behind it is read. A
+// Only the programs' own files are printed. A link, another name of some file or a pipe at a work
+// name goes as that name alone, and nothing behind it is read; a folder there is passed over. A
 // link or a second name at the log's name goes as that name alone; a folder or a pipe there, which
 // no program writes to, is an error.
 QStringList Arquivos_a_Imprimir() {
@@ -82,10 +82,17 @@ QStringList Arquivos_a_Imprimir() {
     const int número = Número_de_Trabalho(nome);
     if (número == 0) continue;
     último = std::max(último, número);
-    if (ownfile::at(Trabalho(número)) == ownfile::Kind::Regular)
-      sobras.insert(número, Trabalho(número));
-    else
-      ownfile::removeAsItIs(Trabalho(número));
+    switch (ownfile::at(Trabalho(número))) {
+      case ownfile::Kind::Regular:
+        sobras.insert(número, Trabalho(número));
+        break;
+      case ownfile::Kind::Folder:  // somebody's folder: left as it is, its number passed over
+      case ownfile::Kind::None:
+        break;
+      default:
+        ownfile::removeAsItIs(Trabalho(número));
+        break;
+    }
   }
   QStringList arquivos = sobras.values();
   switch (ownfile::at(log)) {

@@ -21,6 +21,7 @@
 #include "shared/tabelas.h"
 #include "support/banco_instalado.h"
 #include "support/nomes_plantados.h"
+#include "support/usuario_comum.h"
 
 using namespace cofrelotest;
 
@@ -511,6 +512,12 @@ QMap<QString, QByteArray> Arquivos(const QStringList& pastas, const QStringList&
   return arquivos;
 }
 
+// Whether a plant of testsupport::Plantio is a link or a second name (as opposed to a pipe or a folder).
+bool É_Ligação(const char* planta) {
+  const std::string nome = planta;
+  return nome != "a FIFO" && nome != "a folder";
+}
+
 bool Existe_Entrada(const QString& caminho) {
   struct stat st;
   return ::lstat(QFile::encodeName(caminho).constData(), &st) == 0;
@@ -571,6 +578,117 @@ TEST_F(CofreloTest, ALinkAtAWorkNameIsRemovedAsALinkAndNothingBehindItChanges) {
       if (Existe_Entrada(ligação)) QFile::remove(ligação);
       QDir(file(QStringLiteral("Dados"))).mkpath(QStringLiteral("."));
     }
+  }
+}
+
+// Whatever another user leaves at the log's name never holds a run nor takes its record: a link or a
+// second name goes as that name alone and the run writes its record into a log of its own; a pipe or
+// a folder there, which no program writes to, ends the run at once with 75, the database and the
+// archive as they were.
+TEST_F(CofreloTest, WhateverStandsAtTheLogsNameNeverHoldsARunNorTakesItsRecord) {
+  Cria_Banco(dados(), 40, QStringLiteral("vivo"));
+  ASSERT_TRUE(Executa(backup()).completo);
+  const QString log = file(QStringLiteral("Log de Ocorrências.Log"));
+  testsupport::Plantio plantio;
+  for (const bool cofrelo : {true, false}) {
+    for (const auto& planta : plantio.Todas()) {
+      SCOPED_TRACE(std::string(cofrelo ? "backup / " : "restore / ") + planta.nome);
+      const bool ligação = É_Ligação(planta.nome);
+      testsupport::Plantio::Remove(log);
+      ASSERT_TRUE(planta.faz(log));
+      const QByteArray banco = zipfixture::readBytes(dados());
+      const QByteArray arquivo = zipfixture::readBytes(cópia());
+      fake.boxes.clear();
+
+      Resultado r;
+      {
+        testsupport::Vigia_de_Fila vigia({log}, std::chrono::seconds(10));
+        r = Executa(cofrelo ? backup() : restauração());
+        EXPECT_FALSE(vigia.Precisou()) << "the run waited on the pipe";
+      }
+
+      plantio.Confere();
+      if (ligação) {
+        EXPECT_TRUE(r.completo);
+        EXPECT_TRUE(testsupport::Plantio::Arquivo_Próprio(log));
+        EXPECT_TRUE(this->log().contains(cofrelo ? QStringLiteral("Cofrelo realizado em")
+                                                 : QStringLiteral("Restauração do Cofrelo foi efetuado em")));
+      } else {
+        EXPECT_FALSE(r.completo);
+        EXPECT_TRUE(r.encerrou);
+        ASSERT_FALSE(fake.boxes.empty());
+        EXPECT_TRUE(fake.boxes.front().prompt.contains(QStringLiteral("(Código 75)"))) << fake.boxes.front().prompt.toStdString();
+        EXPECT_EQ(zipfixture::readBytes(dados()), banco);
+        EXPECT_EQ(zipfixture::readBytes(cópia()), arquivo);
+      }
+      testsupport::Plantio::Remove(log);
+    }
+  }
+}
+
+// A log this user may not write (another user's, at 0600) is told as what it is, 70, not as a
+// missing file; nothing is touched.
+TEST_F(CofreloTest, ALogThisUserMayNotWriteEndsTheRunWith70) {
+  COMO_USUÁRIO_COMUM();
+  Cria_Banco(dados(), 10, QStringLiteral("vivo"));
+  ASSERT_TRUE(Executa(backup()).completo);
+  const QString log = file(QStringLiteral("Log de Ocorrências.Log"));
+  ASSERT_EQ(::chmod(QFile::encodeName(log).constData(), 0), 0);
+  const QByteArray arquivo = zipfixture::readBytes(cópia());
+  for (const bool cofrelo : {true, false}) {
+    SCOPED_TRACE(cofrelo ? "backup" : "restore");
+    fake.boxes.clear();
+    const Resultado r = Executa(cofrelo ? backup() : restauração());
+    EXPECT_FALSE(r.completo);
+    ASSERT_FALSE(fake.boxes.empty());
+    EXPECT_TRUE(fake.boxes.front().prompt.contains(QStringLiteral("(Código 70)"))) << fake.boxes.front().prompt.toStdString();
+    EXPECT_EQ(zipfixture::readBytes(cópia()), arquivo);
+  }
+}
+
+// The restore reads only the program's own archive under its name: a pipe there is refused at once,
+// never waited on, and a link or a second name of somebody's file is never unpacked.
+TEST_F(CofreloTest, TheRestoreReadsNoArchiveBehindALinkNorWaitsOnAPipe) {
+  Cria_Banco(dados(), 10, QStringLiteral("vivo"));
+  const QByteArray banco = zipfixture::readBytes(dados());
+  testsupport::Plantio plantio;
+  for (const auto& planta : plantio.Todas()) {
+    SCOPED_TRACE(planta.nome);
+    testsupport::Plantio::Remove(cópia());
+    ASSERT_TRUE(planta.faz(cópia()));
+    fake.boxes.clear();
+    Resultado r;
+    {
+      testsupport::Vigia_de_Fila vigia({cópia()}, std::chrono::seconds(10));
+      r = Executa(restauração());
+      EXPECT_FALSE(vigia.Precisou()) << "the restore waited on the pipe";
+    }
+    EXPECT_FALSE(r.completo);
+    ASSERT_FALSE(fake.boxes.empty());
+    EXPECT_TRUE(fake.boxes.front().prompt.contains(QStringLiteral("(Código 75)"))) << fake.boxes.front().prompt.toStdString();
+    EXPECT_EQ(zipfixture::readBytes(dados()), banco);
+    plantio.Confere();
+    testsupport::Plantio::Remove(cópia());
+  }
+}
+
+// A folder or a pipe at Cofrelo's work copy goes as what it is when the next run starts, which then
+// goes through.
+TEST_F(CofreloTest, AFolderOrAPipeAtTheWorkCopyGoesAndTheRunGoesThrough) {
+  Cria_Banco(dados(), 20, QStringLiteral("vivo"));
+  const QString compactado = file(QStringLiteral("Dados/Compactado.Mdb"));
+  for (const auto& planta : testsupport::Plantio::Plantas_Especiais()) {
+    SCOPED_TRACE(planta.nome);
+    ASSERT_TRUE(planta.faz(compactado));
+    if (std::string(planta.nome) == "a folder") ASSERT_TRUE(QDir().mkpath(compactado + QStringLiteral("/dentro")));
+    Resultado r;
+    {
+      testsupport::Vigia_de_Fila vigia({compactado}, std::chrono::seconds(10));
+      r = Executa(backup());
+      EXPECT_FALSE(vigia.Precisou());
+    }
+    EXPECT_TRUE(r.completo);
+    EXPECT_FALSE(Existe_Entrada(compactado));
   }
 }
 

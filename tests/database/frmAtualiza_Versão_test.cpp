@@ -22,6 +22,7 @@
 #include "shared/tabelas.h"
 #include "support/banco_instalado.h"
 #include "support/nomes_plantados.h"
+#include "support/usuario_comum.h"
 
 using namespace Funções_Públicas;
 using testsupport::Executa_Início;
@@ -362,6 +363,72 @@ TEST_F(InícioTest, ALinkAtTheOldErrorFilesNameIsNotTakenIn) {
     plantio.Confere();
     Reinicia_Estado_Compartilhado();
   }
+}
+
+// Whether a box of the error routine told `número`.
+bool Contou(const testsupport::FakeDesktop& fake, int número) {
+  for (const auto& caixa : fake.boxes)
+    if (caixa.prompt.contains(QStringLiteral("(Código %1)").arg(número)) ||
+        caixa.prompt.contains(QStringLiteral("Erro em tempo de execução '%1'").arg(número)))
+      return true;
+  return false;
+}
+
+// A pipe or a folder at the old error file's name is nobody's old log: the start goes on and leaves
+// it. One at the log's name, with an old error file to take in, is error 75, told at once, and the
+// old file's records stay where they are for the next start: never a start that waits for ever.
+TEST_F(InícioTest, NoPipeOrFolderAtTheOldErrorFileOrTheLogHoldsTheStart) {
+  instala_versão(1, 11, 4);
+  const QString erro = file(L("Erro.Txt"));
+  const QString log = file(L("Log de Ocorrências.Log"));
+  for (const bool no_log : {false, true}) {
+    for (const auto& planta : testsupport::Plantio::Plantas_Especiais()) {
+      SCOPED_TRACE(std::string(no_log ? "at the log / " : "at Erro.Txt / ") + planta.nome);
+      testsupport::Plantio::Remove(erro);
+      testsupport::Plantio::Remove(log);
+      if (no_log) {
+        writeFile(L("Erro.Txt"), "antigo\r\n");
+        ASSERT_TRUE(planta.faz(log));
+      } else {
+        writeFile(L("Log de Ocorrências.Log"), "atual\r\n");
+        ASSERT_TRUE(planta.faz(erro));
+      }
+      executa(L("Update tblConfigur Set Versão_Maior = 1, Versão_Menor = 11, Versão_Revisão = 4"));
+
+      {
+        testsupport::Vigia_de_Fila vigia({erro, log}, std::chrono::seconds(10));
+        próximo_início();
+        EXPECT_FALSE(vigia.Precisou()) << "the start waited on the pipe";
+      }
+
+      if (no_log) {
+        EXPECT_TRUE(Contou(fake, 75));
+        EXPECT_EQ(readFile(L("Erro.Txt")), QByteArray("antigo\r\n"));
+      } else {
+        EXPECT_FALSE(Contou(fake, 75));
+        EXPECT_EQ(readFile(L("Log de Ocorrências.Log")), QByteArray("atual\r\n"));
+        EXPECT_NE(testsupport::Plantio::Arquivo_Próprio(erro), true);
+      }
+      Reinicia_Estado_Compartilhado();
+    }
+  }
+  testsupport::Plantio::Remove(erro);
+  testsupport::Plantio::Remove(log);
+}
+
+// An old error file this user may not read (another user's, at 0600) is told as what it is, 70,
+// and stays with its records.
+TEST_F(InícioTest, AnOldErrorFileThisUserMayNotReadIsToldWith70AndKept) {
+  COMO_USUÁRIO_COMUM();
+  instala_versão(1, 11, 4);
+  writeFile(L("Erro.Txt"), "antigo\r\n");
+  writeFile(L("Log de Ocorrências.Log"), "atual\r\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(file(L("Erro.Txt"))).constData(), 0), 0);
+  executa(L("Update tblConfigur Set Versão_Maior = 1, Versão_Menor = 11, Versão_Revisão = 4"));
+  próximo_início();
+  EXPECT_TRUE(Contou(fake, 70)) << (fake.boxes.empty() ? std::string("no box") : fake.boxes.back().prompt.toStdString());
+  EXPECT_TRUE(QFileInfo::exists(file(L("Erro.Txt"))));
+  EXPECT_TRUE(readFile(L("Log de Ocorrências.Log")).startsWith("atual\r\n"));
 }
 
 // --- starts that stopped half-way ------------------------------------------------------------------

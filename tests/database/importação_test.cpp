@@ -4,7 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <thread>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -16,7 +19,10 @@
 #include "shared/estado.h"
 #include "shared/tabelas.h"
 #include "support/child_process.h"
+#include "support/nomes_plantados.h"
 #include "support/program_folder.h"
+#include "support/usuario_comum.h"
+#include "support/vigia.h"
 
 using namespace Funções_Públicas;
 using pacote::Dinâmica;
@@ -241,6 +247,119 @@ TEST_F(ImportaçãoTest, AnUnusableDeliveredFileChangesNothing) {
     EXPECT_TRUE(fake.boxes[0].prompt.contains("nenhuma informação do banco de dados foi alterada"));
     EXPECT_EQ(fake.boxes[0].title, "Atenção!!!");
   }
+}
+
+// Whatever another user leaves at a delivery's name (a link or a second name of somebody's file, a
+// pipe, a folder) is nobody's delivery: one box tells what stands there with its number, it stays as
+// it is, nothing behind it is read, and the start goes on without waiting.
+TEST_F(ImportaçãoTest, WhateverElseStandsAtADeliverysNameIsToldAndLeftAndNeverWaitedOn) {
+  testsupport::Plantio plantio;
+  for (const char* nome : {"Temp.Mdb", "Temp.Zip"}) {
+    for (const auto& planta : plantio.Todas()) {
+      SCOPED_TRACE(std::string(nome) + " / " + planta.nome);
+      Reinicia_Estado_Compartilhado();
+      QFile::remove(temp("Dados.Mdb"));
+      fake.boxes.clear();
+      começa();
+      ASSERT_TRUE(planta.faz(temp(nome)));
+      {
+        testsupport::Vigia_de_Fila vigia({temp(nome)}, std::chrono::seconds(10));
+        if (QString::fromUtf8(nome) == "Temp.Mdb")
+          Importação_de_Conteúdo(janela.widget);
+        else
+          Importação_de_Conteúdo_Zip(janela.widget);
+        EXPECT_FALSE(vigia.Precisou()) << "the start waited on the pipe";
+      }
+      EXPECT_EQ(pacote::revelações(), QStringList({"amor, fé|1|1|3", "esperança|2|2|4"}));
+      ASSERT_EQ(fake.boxes.size(), 1u);
+      EXPECT_TRUE(fake.boxes[0].prompt.contains("(erro 75: ")) << fake.boxes[0].prompt.toStdString();
+      EXPECT_FALSE(fake.boxes[0].prompt.contains("danificado"));
+      EXPECT_NE(testsupport::Plantio::Arquivo_Próprio(temp(nome)), true);
+      struct stat st {};
+      EXPECT_EQ(::lstat(QFile::encodeName(temp(nome)).constData(), &st), 0) << "the name was removed";
+      plantio.Confere();
+      testsupport::Plantio::Remove(temp(nome));
+    }
+  }
+}
+
+// An export this user may not read (another user's Temp.Mdb, at 0600) is no damaged delivery: one
+// box tells it could not be read (70), and it stays byte for byte.
+TEST_F(ImportaçãoTest, AnExportThisUserMayNotReadIsToldWith70AndStays) {
+  COMO_USUÁRIO_COMUM();
+  começa();
+  pacote::Arquivo(temp("Temp.Mdb")).perguntas({{"Nova?", "a", "b", "c", "d", "G", false, false, "Nova?"}});
+  const QByteArray exportado = readFile("Dados/Temp.Mdb");
+  ASSERT_EQ(::chmod(QFile::encodeName(temp("Temp.Mdb")).constData(), 0), 0);
+
+  Importação_de_Conteúdo(janela.widget);
+
+  ASSERT_EQ(fake.boxes.size(), 1u);
+  EXPECT_TRUE(fake.boxes[0].prompt.contains("(erro 70: ")) << fake.boxes[0].prompt.toStdString();
+  EXPECT_FALSE(fake.boxes[0].prompt.contains("danificado"));
+  ASSERT_EQ(::chmod(QFile::encodeName(temp("Temp.Mdb")).constData(), 0600), 0);
+  EXPECT_EQ(readFile("Dados/Temp.Mdb"), exportado);
+}
+
+// The delivery's lock file, there but not this user's to open, is never taken as absent: the
+// intake is error 3050 and the delivery stays.
+TEST_F(ImportaçãoTest, ADeliveryLockFileThisUserMayNotOpenIsError3050) {
+  COMO_USUÁRIO_COMUM();
+  começa();
+  pacote::Arquivo(temp("Temp.Mdb")).revelações({{"luz", 7, 2}});
+  const QByteArray entregue = readFile("Dados/Temp.Mdb");
+  QFile trava(temp("Temp.ldb"));
+  ASSERT_TRUE(trava.open(QIODevice::WriteOnly));
+  trava.close();
+  ASSERT_EQ(::chmod(QFile::encodeName(temp("Temp.ldb")).constData(), 0), 0);
+
+  int número = 0;
+  try {
+    Importação_de_Conteúdo(janela.widget);
+  } catch (const vb::Error& e) {
+    número = e.number;
+  }
+  EXPECT_EQ(número, 3050);
+  EXPECT_EQ(readFile("Dados/Temp.Mdb"), entregue);
+  EXPECT_EQ(pacote::revelações(), QStringList({"amor, fé|1|1|3", "esperança|2|2|4"}));
+}
+
+// Renovex putting a delivery in place holds the hand-over; a start waits for it only as long as a
+// database is waited for, then goes on without the delivery, saying nothing: the next start takes it.
+TEST_F(ImportaçãoTest, AStartWaitsForTheHandOverOnlySoLongAndTheNextStartTakesTheDelivery) {
+  começa();
+  pacote::Arquivo(temp("Temp.Mdb")).revelações({{"luz", 7, 2}});
+  const QByteArray entregue = readFile("Dados/Temp.Mdb");
+  auto renovex = testsupport::startChild(QStringLiteral("renovex-segura-entrega"), {App::Path()});
+  ASSERT_TRUE(testsupport::waitForLine(*renovex, QStringLiteral("segura")));
+  // Should the start wait for ever, the holder goes after 20 seconds, and the test says so.
+  std::atomic<bool> soltou{false};
+  const qint64 pid = renovex->processId();
+  std::atomic<bool> fim{false};
+  std::thread guarda([&] {
+    for (int i = 0; i < 200 && !fim; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!fim) {
+      soltou = true;
+      ::kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+  });
+  {
+    const testsupport::Espera_Curta curta(300);
+    Importação_de_Conteúdo(janela.widget);
+  }
+  fim = true;
+  guarda.join();
+  EXPECT_FALSE(soltou) << "the start waited for the hand-over until its holder was killed";
+  EXPECT_TRUE(fake.boxes.empty());
+  EXPECT_EQ(readFile("Dados/Temp.Mdb"), entregue);
+  EXPECT_EQ(pacote::revelações(), QStringList({"amor, fé|1|1|3", "esperança|2|2|4"}));
+
+  renovex->write("solta\n");
+  renovex->closeWriteChannel();
+  renovex->waitForFinished(10000);
+  Importação_de_Conteúdo(janela.widget);
+  EXPECT_EQ(pacote::revelações(), QStringList({"luz|1|7|2"}));
+  EXPECT_FALSE(QFile::exists(temp("Temp.Mdb")));
 }
 
 // What an export wrote into Temp.Mdb waits to be sent, even beside a delivery: it is set aside whole

@@ -25,6 +25,8 @@
 #include "support/child_process.h"
 #include "support/janelas_modais.h"
 #include "support/layout_check.h"
+#include "support/nomes_plantados.h"
+#include "support/usuario_comum.h"
 
 using namespace Funções_Públicas;
 
@@ -261,6 +263,74 @@ TEST_F(RelatórioLog, ALinkAtAWorkNameGoesAsALinkAndWhatLiesBehindItStays) {
   EXPECT_EQ(readFile(L("Alheio.txt")), QByteArray("Data: 09/09/1999 alheio\r\n"));
   EXPECT_EQ(QDir(App::Path()).entryList({L("Log de Ocorrências.Log.Imprimindo*")}, QDir::AllEntries | QDir::System),
             QStringList());
+}
+
+// Only the programs' own files are printed. A link or a second name of somebody's file at the log's
+// name, or a second name, a link or a pipe at a leftover work name, goes as that name alone: the
+// report never holds the bytes behind it, and the outside file keeps its bytes and its mode. A pipe
+// or a folder at the log's name, which no program writes to, is error 75, told at once: never a
+// report that waits for ever.
+TEST_F(RelatórioLog, NothingBehindAForeignNameIsPrintedAndNoPipeHoldsTheReport) {
+  testsupport::Plantio plantio;
+  const QString segredo = QString::fromUtf8(testsupport::Plantio::Conteúdo()).trimmed();
+  const QString trabalho = frmImpressão_Log_De_Ocorrências::Arquivo_de_Trabalho();
+  for (const bool no_log : {true, false}) {
+    for (const auto& planta : plantio.Todas()) {
+      const std::string nome = planta.nome;
+      if (!no_log && nome == "a folder") continue;  // passed over: see the folder test above
+      SCOPED_TRACE(std::string(no_log ? "at the log / " : "at a work name / ") + nome);
+      const QString onde = no_log ? file(Log) : trabalho;
+      if (!no_log) writeFile(Log, "Data: 02/02/2002 log\r\n");
+      ASSERT_TRUE(planta.faz(onde));
+      fake.ends.clear();
+      fake.boxes.clear();
+      QFile::remove(file(Relatório));
+
+      const bool recusado = no_log && (nome == "a FIFO" || nome == "a folder");
+      {
+        testsupport::Vigia_de_Fila vigia({file(Log), trabalho}, std::chrono::seconds(10));
+        frmImpressão_Log_De_Ocorrências janela;
+        janela.Form_Load();
+        testsupport::Com_Janelas(
+            [&] {
+              if (recusado)
+                EXPECT_THROW(janela.cmdOk_Click(), desktop::ProgramEnded);
+              else
+                janela.cmdOk_Click();
+            },
+            {[&](QWidget& w) { QTest::mouseClick(dynamic_cast<frmImpressão&>(w).cmdOk, Qt::LeftButton); }});
+        EXPECT_FALSE(vigia.Precisou()) << "the report waited on the pipe";
+      }
+
+      EXPECT_FALSE(text::fromCp1252(readFile(Relatório)).contains(segredo));
+      plantio.Confere();
+      if (recusado) {
+        ASSERT_FALSE(fake.boxes.empty());
+        EXPECT_TRUE(fake.boxes.back().prompt.contains(L("(Código 75)"))) << fake.boxes.back().prompt.toStdString();
+        testsupport::Plantio::Remove(onde);
+      } else {
+        EXPECT_TRUE(fake.ends.empty());
+        struct stat st {};
+        EXPECT_NE(::lstat(QFile::encodeName(onde).constData(), &st), 0) << "the foreign name is still there";
+        if (!no_log) EXPECT_TRUE(corpo().join(u' ').contains(L("Data: 02/02/2002 log\\par")));
+      }
+      testsupport::Plantio::Remove(trabalho);
+    }
+  }
+}
+
+// A log this user may not read (another user's, at 0600) is told as what it is, 70, and kept.
+TEST_F(RelatórioLog, ALogThisUserMayNotReadIsToldWith70AndKept) {
+  COMO_USUÁRIO_COMUM();
+  writeFile(Log, "Data: 02/02/2002 log\r\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(file(Log)).constData(), 0), 0);
+  frmImpressão_Log_De_Ocorrências janela;
+  janela.Form_Load();
+  testsupport::Com_Janelas([&] { EXPECT_THROW(janela.cmdOk_Click(), desktop::ProgramEnded); },
+                           {[&](QWidget& w) { QTest::mouseClick(dynamic_cast<frmImpressão&>(w).cmdOk, Qt::LeftButton); }});
+  ASSERT_FALSE(fake.boxes.empty());
+  EXPECT_TRUE(fake.boxes.back().prompt.contains(L("(Código 70)"))) << fake.boxes.back().prompt.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(frmImpressão_Log_De_Ocorrências::Arquivo_de_Trabalho()) || QFileInfo::exists(file(Log)));
 }
 
 // With or without a work file an earlier run left, the log is moved aside before it is read: a

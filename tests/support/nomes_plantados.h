@@ -9,9 +9,16 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -50,6 +57,21 @@ class Plantio {
     };
   }
 
+  // What else can stand at a name: a pipe (FIFO), which holds an open that waits for its other end
+  // for ever, and a folder.
+  static std::vector<Planta> Plantas_Especiais() {
+    return {
+        {"a FIFO", [](const QString& em) { return ::mkfifo(QFile::encodeName(em).constData(), 0666) == 0; }},
+        {"a folder", [](const QString& em) { return QDir().mkdir(em); }},
+    };
+  }
+  // Every plant: the links above, then the pipe and the folder.
+  std::vector<Planta> Todas() const {
+    std::vector<Planta> todas = Plantas();
+    for (Planta& p : Plantas_Especiais()) todas.push_back(std::move(p));
+    return todas;
+  }
+
   // Everything outside as it was.
   void Confere() const {
     QFile f(privado_);
@@ -66,7 +88,7 @@ class Plantio {
   // Whatever stands at the name, removed as the entry it is.
   static void Remove(const QString& em) {
     const QByteArray nome = QFile::encodeName(em);
-    if (::unlink(nome.constData()) != 0) ::rmdir(nome.constData());
+    if (::unlink(nome.constData()) != 0) QDir(em).removeRecursively();
   }
 
   // A regular file with one name stands there.
@@ -78,6 +100,56 @@ class Plantio {
  private:
   QTemporaryDir fora_;
   QString privado_;
+};
+
+// Turns a program that waits for ever on a pipe at one of the names into a failing test: once the
+// limit has passed, it opens the other end of every pipe it watches, again and again, so that a
+// blocked open goes on, and records that it had to. A write to a pipe then closed fails with
+// EPIPE instead of ending the test program.
+class Vigia_de_Fila {
+ public:
+  Vigia_de_Fila(QStringList filas, std::chrono::seconds limite) : filas_(std::move(filas)) {
+    anterior_ = std::signal(SIGPIPE, SIG_IGN);
+    vigia_ = std::thread([this, limite] {
+      std::unique_lock<std::mutex> trava(m_);
+      if (cv_.wait_for(trava, limite, [this] { return fim_; })) return;
+      while (!fim_) {
+        for (const QString& fila : filas_) {
+          struct stat st {};
+          if (::lstat(QFile::encodeName(fila).constData(), &st) != 0 || !S_ISFIFO(st.st_mode)) continue;
+          const int fd = ::open(QFile::encodeName(fila).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+          if (fd < 0) continue;
+          precisou_ = true;
+          cv_.wait_for(trava, std::chrono::milliseconds(100), [this] { return fim_; });
+          ::close(fd);
+        }
+        cv_.wait_for(trava, std::chrono::milliseconds(100), [this] { return fim_; });
+      }
+    });
+  }
+  ~Vigia_de_Fila() {
+    {
+      std::lock_guard<std::mutex> trava(m_);
+      fim_ = true;
+    }
+    cv_.notify_all();
+    vigia_.join();
+    std::signal(SIGPIPE, anterior_);
+  }
+  Vigia_de_Fila(const Vigia_de_Fila&) = delete;
+  Vigia_de_Fila& operator=(const Vigia_de_Fila&) = delete;
+
+  // Whether something was still waiting on a pipe at the limit.
+  bool Precisou() const { return precisou_; }
+
+ private:
+  QStringList filas_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool fim_ = false;
+  std::atomic<bool> precisou_{false};
+  std::thread vigia_;
+  void (*anterior_)(int) = SIG_DFL;
 };
 
 }  // namespace testsupport

@@ -173,9 +173,10 @@ int openDatabaseFile(const QString& path, bool create, sqlite3** handle) {
   // as the handle stays open (a private database, without a name, concerns nobody).
   void* presence = nullptr;
   if (!path.isEmpty()) {
-    // Only the program's own file is opened under a database's name: never a pipe, which would
-    // hold the open for ever, nor a link or a second name of somebody's file, written through.
-    ownfile::refuseUnlessOwn(path);
+    // Only a regular file is opened under a database's name: never a pipe, which would hold the
+    // open for ever, nor a link, written through to whatever lies behind it. Other names of the
+    // file (a snapshot of the folder made of hard links) are the same file: it is opened.
+    ownfile::refuseUnlessOwn(path, true);
     const int taken = takePresence(path, &presence);
     if (taken != SQLITE_OK) return taken;
   }

@@ -196,9 +196,10 @@ void fail(const QString& path, int systemError, bool reading) {
   throw vb::Error(errorNumber(systemError, reading), path + QStringLiteral(": ") + why);
 }
 
-void refuseUnlessOwn(const QString& path) {
+void refuseUnlessOwn(const QString& path, bool secondNames) {
   const Kind kind = at(path);
-  if (kind != Kind::None && kind != Kind::Regular) fail(path, errorOf(kind));
+  if (kind == Kind::None || kind == Kind::Regular || (secondNames && kind == Kind::SecondName)) return;
+  fail(path, errorOf(kind));
 }
 
 int openLockFile(const QString& path, LockOpen* outcome) {

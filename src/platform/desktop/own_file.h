@@ -64,8 +64,9 @@ std::int32_t errorNumber(int systemError, bool reading = false);
 
 // Raises fail()'s error when anything but nothing or a regular file with this one name stands at
 // the path (a link, a second name, a folder, a pipe or a device): for a name that some other
-// routine (SQLite) then opens by itself.
-void refuseUnlessOwn(const QString& path);
+// routine (SQLite) then opens by itself. With `secondNames`, a regular file that has other names
+// too passes (a database kept in a snapshot made of hard links is still the program's own).
+void refuseUnlessOwn(const QString& path, bool secondNames = false);
 
 // What an open of a lock file found.
 enum class LockOpen {

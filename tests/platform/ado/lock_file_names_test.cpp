@@ -13,6 +13,7 @@
 
 #include "platform/ado/ado_fixture.h"
 #include "platform/ado/presence.h"
+#include "support/usuario_comum.h"
 
 using namespace adotest;
 using ado::adInteger;
@@ -67,6 +68,8 @@ class LockFileNamesTest : public AdoTest {
         {"a link to nothing", [=](const QString& at) { return symlink(outside_.filePath("nada"), at); }},
         {"a link to a folder", [=](const QString& at) { return symlink(outside_.filePath("pasta"), at); }},
         {"a folder", [](const QString& at) { return QDir().mkdir(at); }},
+        // An open of it would wait for ever for its other end.
+        {"a FIFO", [](const QString& at) { return ::mkfifo(QFile::encodeName(at).constData(), 0666) == 0; }},
     };
   }
 
@@ -103,8 +106,7 @@ TEST_F(LockFileNamesTest, EveryUseOfAPlantedNameIsRefusedAndNothingBehindItChang
   const std::vector<Use> uses = {
       {"opening the database", [&] { return errorOf([&] { openDatabase(); }); }},
       {"being alone with it (a restore)", [&] { return errorOf([&] { ado::AloneWith alone(file("Dados/Dados.Mdb")); }); }},
-      {"the hand-over of the file", [&] { return errorOf([&] { ado::HandOver turn(file("Dados/Dados.Mdb")); }); }},
-      {"the hand-over with a limit", [&] { return errorOf([&] { ado::HandOver turn(file("Dados/Dados.Mdb"), 100); }); }},
+      {"the hand-over of the file", [&] { return errorOf([&] { ado::HandOver turn(file("Dados/Dados.Mdb"), 100); }); }},
       // Planted while the database is open: the first row lock opens the name again.
       {"a row lock", [&] {
          auto rs = ado::make_recordset();
@@ -144,8 +146,31 @@ TEST_F(LockFileNamesTest, AnExistingLockFileKeepsItsMode) {
   f.close();
   ASSERT_EQ(::chmod(QFile::encodeName(lockFile()).constData(), 0644), 0);
   auto db = openDatabase();
-  { ado::HandOver turn(file("Dados/Dados.Mdb")); EXPECT_TRUE(turn.held()); }
+  { ado::HandOver turn(file("Dados/Dados.Mdb"), 100); EXPECT_TRUE(turn.held()); }
   EXPECT_EQ(modeOf(lockFile()), mode_t(0644));
+}
+
+// A lock file that exists but that this user may not open (another user's, at 0600) is never taken
+// as absent: a program that went on without it would tell no copy it is there, and a restore could
+// replace the database under it. Every use of the name is 3050, and nothing opens the database.
+TEST_F(LockFileNamesTest, ALockFileThatExistsButCannotBeOpenedIsError3050AtEveryUse) {
+  COMO_USUÁRIO_COMUM();
+  ASSERT_TRUE(QFileInfo(lockFile()).isFile());
+  ASSERT_EQ(::chmod(QFile::encodeName(lockFile()).constData(), 0), 0);
+  struct Use {
+    const char* name;
+    std::function<void()> run;
+  };
+  const std::vector<Use> uses = {
+      {"opening the database", [&] { openDatabase(); }},
+      {"being alone with it (a restore)", [&] { ado::AloneWith alone(file("Dados/Dados.Mdb")); }},
+      {"the hand-over of the file", [&] { ado::HandOver turn(file("Dados/Dados.Mdb"), 100); }},
+  };
+  for (const Use& use : uses) {
+    SCOPED_TRACE(use.name);
+    EXPECT_EQ(errorOf(use.run), 3050);
+  }
+  EXPECT_EQ(modeOf(lockFile()), mode_t(0));
 }
 
 }  // namespace
