@@ -27,14 +27,7 @@ namespace {
 const QString QM = QStringLiteral("\"");
 const QString Compactado = QStringLiteral("Compactado.Mdb");
 
-std::int32_t Número_do_Erro(int erro) {
-  switch (erro) {
-    case ENOSPC: case EFBIG: case EDQUOT: return 61;
-    case EACCES: case EPERM: case EROFS: return 70;
-    case ENOENT: case ENOTDIR: return 76;
-    default: return 75;
-  }
-}
+std::int32_t Número_do_Erro(int erro) { return ownfile::errorNumber(erro); }
 
 [[noreturn]] void Falha(const QString& caminho, int erro) {
   throw vb::Error(Número_do_Erro(erro), caminho + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(erro)));

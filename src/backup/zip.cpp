@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "backup/funções_sistema.h"
+#include "platform/desktop/own_file.h"
 #include "platform/error.h"
 #include "platform/text/vb.h"
 #include "comum/descompacta_zip.h"
@@ -18,14 +19,7 @@
 namespace Zip {
 namespace {
 
-std::int32_t Número_do_Erro(int erro, std::int32_t senão = 75) {
-  switch (erro) {
-    case ENOSPC: case EFBIG: case EDQUOT: return 61;
-    case EACCES: case EPERM: case EROFS: return 70;
-    case ENOENT: case ENOTDIR: return 76;
-    default: return senão;
-  }
-}
+std::int32_t Número_do_Erro(int erro, std::int32_t senão = 75) { return ownfile::errorNumber(erro, false, senão); }
 
 [[noreturn]] void Falha_do_Sistema(const QString& caminho, int erro) {
   throw vb::Error(Número_do_Erro(erro), caminho + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(erro)));

@@ -39,14 +39,8 @@ QString Linha_Operação(const QString& operação, std::int32_t número, const 
 }
 
 [[noreturn]] void Falha(int erro_sistema, bool abrindo) {
-  std::int32_t número;
-  switch (erro_sistema) {
-    case EACCES: case EPERM: case EROFS: número = 70; break;
-    case ENOENT: case ENOTDIR: número = 76; break;
-    case ENOSPC: case EDQUOT: número = 61; break;
-    default: número = abrindo ? 75 : 57; break;
-  }
-  throw vb::Error(número, QString::fromLocal8Bit(std::strerror(erro_sistema)));
+  throw vb::Error(ownfile::errorNumber(erro_sistema, false, abrindo ? 75 : 57),
+                  QString::fromLocal8Bit(std::strerror(erro_sistema)));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "database/importação.h"
 #include "platform/ado/ado.h"
 #include "platform/desktop/app.h"
+#include "platform/desktop/own_file.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/drives.h"
 #include "shared/erros.h"
@@ -211,7 +212,9 @@ void frmAtualiza_Versão::tmrTempo_Timer() {
   const qint64 código_programa = Versão_Numérica(Versão_Maior, Versão_Menor, Versão_Revisão).toLongLong();
   Libera(var_Tabela_Principal);
 
-  const bool pacote_de_citações = QFileInfo(Arquivo_da_Pasta_Dados(QStringLiteral("Temp.Mdb"))).isFile();
+  // Whatever stands at the name is looked at (and told, when it is no file of the programs').
+  const bool pacote_de_citações =
+      ownfile::at(Arquivo_da_Pasta_Dados(QStringLiteral("Temp.Mdb"))) != ownfile::Kind::None;
   if (código_banco < código_programa || pacote_de_citações) {
     Cria_Banco_de_Dados_Manutenção();
     var_Conexão_Manutenção->Open(Conexão_Dados(Manutenção), QString(), QString(), -1);

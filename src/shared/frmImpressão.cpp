@@ -1,5 +1,8 @@
 #include "shared/frmImpressão.h"
 
+#include <unistd.h>
+#include <cerrno>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -227,7 +230,10 @@ void frmImpressão::cmdOk_Click() {
         txtCaminho->setFocus();
         return;
       }
-      if (!QFile::remove(var_Arquivo_Relatório)) throw vb::Error(70, QStringLiteral("Permission denied"));
+      // A folder at the name is somebody's: told as what it is (75), never emptied.
+      if (ownfile::at(var_Arquivo_Relatório) == ownfile::Kind::Folder) ownfile::fail(var_Arquivo_Relatório, EISDIR);
+      if (::unlink(QFile::encodeName(var_Arquivo_Relatório).constData()) != 0 && errno != ENOENT)
+        ownfile::fail(var_Arquivo_Relatório, errno);
     }
 
     Abre_Arquivo_Rtf(var_Arquivo_Relatório);

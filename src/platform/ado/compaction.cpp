@@ -10,20 +10,14 @@
 #include "platform/ado/failures.h"
 #include "platform/ado/presence.h"
 #include "platform/ado/sqlite_opener.h"
+#include "platform/desktop/own_file.h"
 #include "platform/error.h"
 
 namespace ado {
 namespace {
 
 // The run-time number of a failed file operation, from the system's error.
-std::int32_t numberOfSystemError(int error, std::int32_t otherwise) {
-  switch (error) {
-    case ENOSPC: case EFBIG: case EDQUOT: return 61;
-    case EACCES: case EPERM: case EROFS: return 70;
-    case ENOENT: case ENOTDIR: return 76;
-    default: return otherwise;
-  }
-}
+std::int32_t numberOfSystemError(int error, std::int32_t otherwise) { return ownfile::errorNumber(error, false, otherwise); }
 
 [[noreturn]] void fail(sqlite3* db, int rc, const QString& what) {
   const int primary = rc & 0xFF;

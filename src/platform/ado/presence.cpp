@@ -90,14 +90,7 @@ bool lockByte(int fd, short type, off_t at, bool wait) {
   }
 }
 
-std::int32_t numberOfSystemError(int error) {
-  switch (error) {
-    case ENOSPC: case EDQUOT: return 61;
-    case EACCES: case EPERM: case EROFS: return 70;
-    case ENOENT: case ENOTDIR: return 76;
-    default: return 75;
-  }
-}
+std::int32_t numberOfSystemError(int error) { return ownfile::errorNumber(error); }
 
 }  // namespace
 

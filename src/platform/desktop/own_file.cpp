@@ -173,14 +173,14 @@ QByteArray readAll(const QString& path) {
   return bytes;
 }
 
-std::int32_t errorNumber(int systemError, bool reading) {
+std::int32_t errorNumber(int systemError, bool reading, std::int32_t otherwise) {
   switch (systemError) {
     case ENOENT: return reading ? 53 : 76;
     case ENOTDIR: return 76;
     case EACCES: case EPERM: case EROFS: case ETXTBSY: return 70;
     case ENOSPC: case EDQUOT: case EFBIG: return 61;
     case EIO: return 57;
-    default: return 75;
+    default: return otherwise;
   }
 }
 

@@ -56,8 +56,8 @@ QByteArray readAll(const QString& path);
 // The run-time error number of a failed open, read or write of a file under a fixed name, from the
 // system's error: 53 nothing at the name (when it was to be read), 76 no such folder, 70 no right
 // to it, 61 the disk full, 57 a failed read or write, and 75 for anything else standing at the name
-// (a link, a second name, a folder, a pipe or a device).
-std::int32_t errorNumber(int systemError, bool reading = false);
+// (a link, a second name, a folder, a pipe or a device), or `otherwise` where it is given.
+std::int32_t errorNumber(int systemError, bool reading = false, std::int32_t otherwise = 75);
 
 // Raises vb::Error with errorNumber(systemError, reading), naming the file and what stands there.
 [[noreturn]] void fail(const QString& path, int systemError, bool reading = false);
