@@ -490,10 +490,12 @@ void frmAdaptação::cmdExportação_Click() {
     cmdExportação->setEnabled(false);
     cmdImportação->setEnabled(false);
     const QString arquivo = Caminho_Intercâmbio();
-    if (Intercâmbio_Utilizável(arquivo)) Exporta_Adaptações(arquivo);
+    const bool nenhuma = Intercâmbio_Utilizável(arquivo) && !Exporta_Adaptações(arquivo);
     Habilitar_Comandos(*this);
     cmdExportação->setEnabled(true);
     cmdImportação->setEnabled(true);
+    // Another copy moved every request while this export waited for the register.
+    if (nenhuma) Mensagem(27);
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("cmdExportação_Click"));
   }
@@ -562,10 +564,12 @@ bool Exclui_Solicitações(const QList<std::int32_t>& códigos) {
 
 }  // namespace
 
-void frmAdaptação::Exporta_Adaptações(const QString& arquivo) {
+bool frmAdaptação::Exporta_Adaptações(const QString& arquivo) {
   // Closing waits for the end of the move.
   const desktop::Busy ocupada(this);
   const QString Procedimento = QStringLiteral("cmdExportação_Click");
+  const bool arquivo_novo = !QFileInfo::exists(arquivo);
+  bool vazio = false;
   try {
     // The requests of an earlier export still in the file stay in its table, ahead of the new
     // ones; a table that cannot be read whole stops the export before anything moves. Only a
@@ -579,7 +583,7 @@ void frmAdaptação::Exporta_Adaptações(const QString& arquivo) {
         Devolve_Conexões_Intercâmbio();
         Aviso(Texto_Intercâmbio_Inutilizável(arquivo, QStringLiteral("Nenhuma Adaptação foi exportada e o arquivo "
                                                                      "ficou como estava")));
-        return;
+        return true;
       }
       tabela_anterior = exame.tabelas[0] == Tabela_Entregue::Legível;
     } else {
@@ -601,8 +605,12 @@ void frmAdaptação::Exporta_Adaptações(const QString& arquivo) {
       Abre_Tabela_Temporária(Tabela);
       const ado::RecordsetPtr destino = var_Tabela_Temporária;
       if (!Reserva_Registro()) break;
-      var_Total_Registros = Lastrec(Tabela, var_Conexão_Principal);
-      if (var_Total_Registros != 0) origem->MoveFirst();
+      // The requests as they stand once the register is this export's: another copy may have moved
+      // every one meanwhile.
+      if (!Registro_Desde_o_Início(origem)) {
+        vazio = true;
+        break;
+      }
       var_Contador_Progresso = 0;
       var_Início_Processamento = desktop::Time();
       bool tomada = false;
@@ -640,7 +648,10 @@ void frmAdaptação::Exporta_Adaptações(const QString& arquivo) {
       origem->Requery();
     }
 
-    if (!Lote_Recusado()) Finaliza_Lote();
+    if (vazio)
+      Desfaz_Lote();
+    else if (!Lote_Recusado())
+      Finaliza_Lote();
   } catch (const vb::Error& e) {
     Descarta_Edição();
     Desfaz_Transação();
@@ -650,11 +661,14 @@ void frmAdaptação::Exporta_Adaptações(const QString& arquivo) {
   try {
     var_Tabela_Temporária = ado::make_recordset();
     Devolve_Conexões_Intercâmbio();
+    // Nothing moved: a file made for this export does not stay behind.
+    if (vazio && arquivo_novo) QFile::remove(arquivo);
     Abre_Tabelas();
     Exibir_Campos();
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, Procedimento);
   }
+  return !vazio;
 }
 
 // ---- The import ----

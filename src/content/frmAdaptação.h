@@ -107,8 +107,9 @@ class frmAdaptação : public Janela_Cadastro {
   // The maker's table of systems exists in the main database.
   static bool Existe_Tabela_Sistema();
 
-  // The export between its gate and its end; false when nothing moved.
-  void Exporta_Adaptações(const QString& arquivo);
+  // The export between its gate and its end; false when the register was empty once the export
+  // held it: nothing moved, and nothing was told yet.
+  bool Exporta_Adaptações(const QString& arquivo);
 
   // The import, from the chosen file on, and its ending.
   void Importa();

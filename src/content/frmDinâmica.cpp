@@ -398,8 +398,8 @@ void frmDinâmica::Exporta_Dinâmicas(const QString& arquivo) {
     Abre_Tabela_Temporária(Tabela);
     const ado::RecordsetPtr origem = var_Tabela_Principal;
     const ado::RecordsetPtr destino = var_Tabela_Temporária;
-    var_Total_Registros = Lastrec(origem->Source(), var_Conexão_Principal);
-    if (var_Total_Registros != 0) origem->MoveFirst();
+    // A register emptied meanwhile gives an empty table, as an empty register does.
+    Registro_Desde_o_Início(origem);
     var_Contador_Progresso = 0;
     var_Início_Processamento = desktop::Time();
     while (!origem->EOF_()) {

@@ -164,6 +164,14 @@ void Temporária_em_Dados() {
   Abre_Temporária(Conexão_Dados(QStringLiteral("Dados.Mdb")));
 }
 
+bool Registro_Desde_o_Início(const ado::RecordsetPtr& registro) {
+  registro->Requery();
+  // A count remembered from before is not the register's now.
+  var_Última_Instrução.clear();
+  var_Total_Registros = Lastrec(registro->Source(), var_Conexão_Principal);
+  return !registro->EOF_();
+}
+
 QStringList Condições_por_Códigos(const QString& coluna, QList<std::int32_t> códigos) {
   constexpr int Por_Instrução = 500;
   std::sort(códigos.begin(), códigos.end());

@@ -64,6 +64,13 @@ inline const QString Esquema_Dados = QStringLiteral("Dados");
 // condition holds a few hundred ranges, so that no statement grows with the register.
 QStringList Condições_por_Códigos(const QString& coluna, QList<std::int32_t> códigos);
 
+// The register an export walks, read again as it stands now (by an export that writes the
+// register, once its batch holds the register's write lock): the window's recordset held the rows
+// it read before and stood on the row on screen, which another copy may have deleted since. It is
+// put on its first row, and its rows are counted afresh into var_Total_Registros. False when the
+// register is empty by then.
+bool Registro_Desde_o_Início(const ado::RecordsetPtr& registro);
+
 // The temporary connection (closed with Fechar_Conexão when open) opened on the file, its tables
 // as they are, ready for Abre_Tabela_Temporária.
 void Temporária_no_Intercâmbio(const QString& caminho);

@@ -412,8 +412,8 @@ bool frmPergunta::Copia_Perguntas() {
   if (pacote->State() != ado::adStateOpen) return false;
 
   if (!Reserva_Registro()) return false;
-  var_Total_Registros = Lastrec(registro->Source(), var_Conexão_Principal);
-  if (var_Total_Registros != 0) registro->MoveFirst();
+  // A register emptied meanwhile gives an empty pack, as an empty register does.
+  Registro_Desde_o_Início(registro);
   var_Contador_Progresso = 0;
   var_Início_Processamento = desktop::Time();
   QList<std::int32_t> códigos;  // of the questions copied, stamped once all are

@@ -298,6 +298,14 @@ void frmCritério_de_Consulta::cmdOk_Click() {
       cboTabela->setFocus();
       return;
     }
+    // Nor is a field nobody chose: a field list without a choice stores nothing.
+    for (desktop::SortedList* lista :
+         {cboCampo_de_Pesquisa, cboPrimeiro_Campo_de_Consulta, cboSegundo_Campo_de_Consulta}) {
+      if (lista->ListIndex() >= 0) continue;
+      Mensagem(10);
+      lista->setFocus();
+      return;
+    }
     Transformar_Campos(*this);
     const ado::RecordsetPtr tabela = var_Tabela_Principal;
     if (Confirma(*this)) {
@@ -341,12 +349,10 @@ void frmCritério_de_Consulta::cboTabela_Validate(bool& Cancel) {
     Lista_Obrigatória(*cboTabela, Cancel);
     if (Cancel) return;
     const QString escolhida = vb::Trim(cboTabela->Text());
-    // An inclusion takes the fields of the table chosen; an alteration, of a table other than the
-    // row's, or other than the one whose fields the lists hold.
-    const bool refaz = var_Operação_Atual == Inclusão ||
-                       (var_Operação_Atual == Alteração &&
-                        (escolhida != vb::Trim(var_Tabela_Exibida) || escolhida != Tabela_dos_Campos));
-    if (refaz) Monta_Campos(escolhida);
+    // The field lists are rebuilt only for a table other than the one whose fields they hold, in an
+    // inclusion as in an alteration: a visit that keeps the table keeps the fields chosen.
+    const bool editando = var_Operação_Atual == Inclusão || var_Operação_Atual == Alteração;
+    if (editando && vb::LCase(escolhida) != vb::LCase(Tabela_dos_Campos)) Monta_Campos(escolhida);
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, QStringLiteral("cboTabela_Validate"));
   }

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +79,25 @@ CHILD_ROUTINE("adaptacao-outra-copia") {
     }
     if (linha == "fim") break;
   }
+  return 0;
+}
+
+// Another copy of the program that moves every request away (its own export) while this one
+// exports: it deletes them all in a transaction, holding the register's write lock, says READY, and
+// commits once this copy's export has made Temp.Mdb (past its check for an empty register, before
+// it takes the register's write lock); args: the program folder.
+CHILD_ROUTINE("adaptacao-exclui-todas") {
+  auto conexão = ado::make_connection();
+  conexão->Open(Conexão_Arquivo(args.value(0) + QStringLiteral("/Dados/Dados.Mdb")));
+  conexão->BeginTrans();
+  conexão->Execute(QStringLiteral("Delete From tblAdaptação"));
+  std::printf("READY\n");
+  std::fflush(stdout);
+  const QString pacote = args.value(0) + QStringLiteral("/Dados/Temp.Mdb");
+  while (!QFile::exists(pacote)) QThread::msleep(2);
+  conexão->CommitTrans();
+  std::printf("COMMITTED\n");
+  std::fflush(stdout);
   return 0;
 }
 
@@ -429,6 +449,37 @@ TEST_F(Adaptacao, OnlyTheMakersComputerOrTheDeveloperExportsAndAnEmptyRegisterTo
   EXPECT_EQ(readFile(QStringLiteral("igreja central/Dados/Temp.Mdb")), antes);
 }
 
+// Another copy moves every request while this export waits for the register: once this export
+// holds it, the register is empty, and the export ends as one of nothing does (message 27, no
+// file left behind), with the window on its empty register, still in use.
+TEST_F(Adaptacao, RequestsAnotherCopyMovedWhileTheExportWaitedLeaveAnExportOfNothing) {
+  computadorDoFabricante(true);
+  for (const char* pedido : {"primeiro", "segundo", "terceiro"}) insereAdaptação(QString::fromUtf8(pedido));
+  abre();
+  outra = testsupport::startChild("adaptacao-exclui-todas", {App::Path()});
+  ASSERT_TRUE(testsupport::waitForLine(*outra, "READY")) << outra->readAllStandardError().toStdString();
+  exporta();
+  EXPECT_TRUE(testsupport::waitForLine(*outra, "COMMITTED")) << outra->readAllStandardError().toStdString();
+  EXPECT_TRUE(fake.ends.empty());
+  EXPECT_EQ(boxes(), QStringList{message(27)});
+  EXPECT_EQ(adaptações(), QStringList());
+  EXPECT_FALSE(QFile::exists(Caminho_Intercâmbio()));
+  EXPECT_TRUE(var_Conexão_Temporária->DataSource().endsWith(QStringLiteral("Dados.Mdb")));
+  EXPECT_EQ(var_Catálogo->ActiveConnection(), var_Conexão_Principal);
+  EXPECT_TRUE(janela->isVisible());
+  EXPECT_EQ(janela->windowTitle(),
+            QStringLiteral("Dúvidas como cadastrar nova Adaptação no sistema? Tecle F1 para ler o manual on-line..."));
+  EXPECT_TRUE(janela->cmdExportação->isEnabled());
+  EXPECT_TRUE(janela->cmdInclusão->isEnabled());
+  // A new request and its export go as ever.
+  insereAdaptação(QStringLiteral("quarto"));
+  fake.boxes.clear();
+  exporta();
+  EXPECT_EQ(boxes(), QStringList());
+  EXPECT_EQ(adaptações(naTemp()), QStringList{QStringLiteral("quarto|15/01/2026|0|Igreja Central")});
+  EXPECT_TRUE(fake.ends.empty());
+}
+
 TEST_F(Adaptacao, TheExportMovesEveryRequestAndASecondExportKeepsTheFirstOnes) {
   computadorDoFabricante(true);
   const QString longo = QStringLiteral("Ω ✓ 😀 d'água ") + QString(10000, u'i');
@@ -505,8 +556,10 @@ TEST_F(Adaptacao, TheExportMovesEveryRequestAndASecondExportKeepsTheFirstOnes) {
 }
 
 // A register of a real size, every field filled, its codes with gaps where requests were deleted
-// (single codes and runs): the deletions' pages outgrow any cache, and still every request moves,
-// whole, with no box, and the loop that takes each request never meets a lock of the program's own.
+// (single codes and runs): every request moves, whole, with no box, and the loop that takes each
+// request never meets a lock of the program's own. The deletions are written once the last request
+// is read, so no read of the register meets them; what keeps an attached file's changes out of it
+// until the commit is shown by the connection's own test.
 TEST_F(Adaptacao, ThirtyThousandRequestsMoveWhole) {
   constexpr int linhas = 30000;
   testsupport::Acrescenta_Linhas(QStringLiteral("tblAdaptação"), linhas, [](ado::Recordset& rs, int n) {

@@ -704,6 +704,43 @@ TEST_F(Exportação, AnEmptyRegisterStillMakesThePack) {
   conexõesDeVolta();
 }
 
+// Another copy deletes the question on screen before the export: the export reads the register as
+// it stands, from its first question. The only question gone, it is an export of nothing, told as
+// an empty register's is; the window goes on.
+TEST_F(Exportação, AQuestionAnotherCopyDeletedFromTheScreenIsNotExported) {
+  for (int perguntas : {1, 3}) {
+    SCOPED_TRACE(perguntas);
+    var_Conexão_Quaternária->Execute(QStringLiteral("Delete From tblPergunta"));
+    QList<int> códigos;
+    QStringList ficam;
+    for (int i = 1; i <= perguntas; ++i) {
+      códigos << inserePergunta(QStringLiteral("Pergunta %1?").arg(i));
+      if (i < perguntas) ficam << QStringLiteral("Pergunta %1?").arg(i);
+    }
+    abre();
+    // The last question on screen, deleted by the other copy.
+    for (int i = 1; i < perguntas; ++i) clica(janela->cmdMovimenta_Registro[2]);
+    ASSERT_EQ(janela->windowTitle(), QStringLiteral("Consulta da Pergunta %1").arg(códigos.last()));
+    outraCópia(QStringLiteral("exclui"), códigos.last());
+    exporta();
+    EXPECT_TRUE(fake.ends.empty());
+    ASSERT_EQ(boxes().size(), 1) << boxes().join(u'\n').toStdString();
+    EXPECT_TRUE(boxes()[0].startsWith(QStringLiteral("Foi gerado"))) << boxes()[0].toStdString();
+    auto pacote = temp();
+    EXPECT_EQ(adotest::column(pacote, QStringLiteral("Select * From tblPergunta Order By Código_Pergunta"),
+                              QStringLiteral("Pergunta")),
+              ficam);
+    pacote->Close();
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_EQ(janela->windowTitle(),
+              perguntas == 1 ? Sem_Perguntas : QStringLiteral("Consulta da Pergunta %1").arg(códigos.first()));
+    EXPECT_TRUE(janela->cmdExportação->isEnabled());
+    EXPECT_TRUE(janela->cmdInclusão->isEnabled());
+    conexõesDeVolta();
+    janela.reset();
+  }
+}
+
 TEST_F(Exportação, ADamagedPackIsLeftAloneAndNothingIsStamped) {
   inserePergunta(QStringLiteral("Um?"));
   const QByteArray lixo("isto não é um banco de dados");
@@ -750,8 +787,10 @@ TEST_F(Exportação, AQuestionAnotherCopyHoldsStopsTheExportWholeAndSaysSo) {
   EXPECT_TRUE(fake.ends.empty());
 }
 
-// A register of a real size, its questions of about 85 characters: the written pages outgrow any
-// cache, and still every question goes out and is stamped, with no box but the export's own.
+// A register of a real size, its questions of about 85 characters: every question goes out and is
+// stamped, with no box but the export's own. The stamps are written once the last question is
+// read, so no read of the register meets them; what keeps an attached file's changes out of it
+// until the commit is shown by the connection's own test.
 TEST_F(Exportação, ThirtyThousandQuestionsGoOutWholeAndEveryOneIsStamped) {
   constexpr int quantas = 30000;
   testsupport::Acrescenta_Linhas(QStringLiteral("tblPergunta"), quantas, [](ado::Recordset& rs, int n) {

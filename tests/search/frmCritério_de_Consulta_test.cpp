@@ -321,6 +321,51 @@ TEST_F(Critério, TheTablesComeFromTheCatalogAndAnInclusionSavesOrdinalsTheSearc
   EXPECT_FALSE(var_Exibe_Duplicidade);
 }
 
+// A person's choices are what is stored: going back to the table list and leaving it on the same
+// table keeps the fields chosen; another table rebuilds the lists, and OK stores nothing, message 10
+// and the focus on the first list without a choice, until fields are chosen again.
+TEST_F(Critério, AnInclusionStoresTheFieldsChosenAndNothingForAListWithoutAChoice) {
+  abre();
+  clica(janela->cmdInclusão);
+  escolheTabela(QStringLiteral("Dinâmica"));
+  escolheOrdinal(janela->cboCampo_de_Pesquisa, 1);
+  escolheOrdinal(janela->cboPrimeiro_Campo_de_Consulta, 4);
+  escolheOrdinal(janela->cboSegundo_Campo_de_Consulta, 3);
+  janela->cboTabela->setFocus();  // the table list clicked again, its table kept
+  fake.boxes.clear();
+  clica(janela->cmdOk);
+  EXPECT_EQ(boxes(), QStringList{QStringLiteral("Confirma INCLUSÃO?")});
+  EXPECT_EQ(critérios(), QStringList{QStringLiteral("Dinâmica|Ana|1|4|3")});
+  EXPECT_EQ(escolhidos(), (QList<int>{1, 4, 3}));
+
+  clica(janela->cmdInclusão);
+  escolheTabela(QStringLiteral("Pergunta"));
+  escolheOrdinal(janela->cboCampo_de_Pesquisa, 0);
+  escolheOrdinal(janela->cboPrimeiro_Campo_de_Consulta, 2);
+  escolheOrdinal(janela->cboSegundo_Campo_de_Consulta, 1);
+  // Another table chosen, and OK clicked straight from the table list.
+  janela->cboTabela->setFocus();
+  janela->cboTabela->setListIndex(janela->cboTabela->findText(QStringLiteral("Usuário")));
+  fake.boxes.clear();
+  clica(janela->cmdOk);
+  EXPECT_EQ(boxes(), QStringList{message(10)});
+  EXPECT_EQ(critérios(), QStringList{QStringLiteral("Dinâmica|Ana|1|4|3")});
+  Abre_Tabela_Pesquisa(QStringLiteral("tblUsuário"));
+  EXPECT_EQ(janela->cboSegundo_Campo_de_Consulta->ListCount(), var_Tabela_Pesquisa->Fields().Count());
+  EXPECT_EQ(escolhidos(), (QList<int>{-1, -1, -1}));
+  EXPECT_EQ(QApplication::focusWidget(), janela->cboCampo_de_Pesquisa);
+  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Inclusão do Critério de Consultas"));
+
+  escolheOrdinal(janela->cboCampo_de_Pesquisa, 1);
+  escolheOrdinal(janela->cboPrimeiro_Campo_de_Consulta, 2);
+  escolheOrdinal(janela->cboSegundo_Campo_de_Consulta, 3);
+  fake.boxes.clear();
+  clica(janela->cmdOk);
+  EXPECT_EQ(boxes(), QStringList{QStringLiteral("Confirma INCLUSÃO?")});
+  EXPECT_EQ(critérios(), (QStringList{QStringLiteral("Dinâmica|Ana|1|4|3"), QStringLiteral("Usuário|Ana|1|2|3")}));
+  EXPECT_TRUE(fake.ends.empty());
+}
+
 // ---- Showing and altering by ordinal ----
 
 TEST_F(Critério, StoredOrdinalsAreChosenAndAnAlterationKeepsThemUnlessTheTableChanges) {

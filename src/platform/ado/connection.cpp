@@ -228,11 +228,9 @@ void Connection::AttachDatabase(const QString& path, const QString& name) {
   // The attached file's changed pages stay in memory until the commit, however many they are:
   // written into the file before it, they would take its exclusive lock, and the program's own
   // handle on that file, reading it meanwhile, would stand before a lock that no wait frees. The
-  // memory is at most the attached file's pages that the transaction changes. Setting one file's
-  // threshold turns spilling off for all of the handle's files, so it is turned on again after:
-  // this handle's own file spills as before.
+  // memory is at most the attached file's pages that the transaction changes. The threshold is the
+  // attached file's alone: this handle's own file spills as before.
   database->execute(QStringLiteral("PRAGMA ") + jet::quoteName(name) + QStringLiteral(".cache_spill = 2147483647"));
-  database->execute(QStringLiteral("PRAGMA cache_spill = ON"));
 }
 
 void Connection::DetachDatabase(const QString& name) {

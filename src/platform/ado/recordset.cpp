@@ -1302,7 +1302,9 @@ void Recordset::Delete() {
     d.db->afterWrite();
     if (sqlite3_total_changes64(d.db->handle()) - changesBefore == 1) d.keepRowsAfterOwnDelete(before);
   } catch (...) {
-    if (lockedHere) d.connection->rowLocks().release(key, false);
+    // A deletion that failed inside a transaction keeps its row taken until the transaction ends,
+    // as a failed update does.
+    if (lockedHere) d.connection->rowLocks().release(key, d.connection->InTransaction());
     throw;
   }
   if (lockedHere) d.connection->rowLocks().release(key, d.connection->InTransaction());

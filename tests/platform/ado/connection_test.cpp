@@ -89,3 +89,35 @@ TEST_F(ConnectionTest, ADbaseConnectionOpensAndTakesPartInTransactions) {
 }
 
 }  // namespace
+
+namespace {
+
+// A transaction on a connection with another file attached changes more of that file than the
+// page cache holds; meanwhile the program's own connection on that file reads it. The changed pages
+// wait in memory until the commit: written into the file before it, they would take the file's
+// exclusive lock, and the read would meet a lock of the program's own that no wait frees.
+TEST_F(ConnectionTest, AnAttachedFilesChangesWaitForTheCommitSoTheProgramsOwnReadsGoOn) {
+  ado::ConnectionPtr dados = createDatabase();
+  dados->Execute(QStringLiteral("Create Table tblTexto (Texto Memo)"));
+  dados->Execute(QStringLiteral("Insert Into tblTexto (Texto) Values ('") + QString(4000, u'a') +
+                 QStringLiteral("')"));
+  // 4,096 rows of 4,000 characters: twice the cache.
+  for (int i = 0; i < 12; ++i) dados->Execute(QStringLiteral("Insert Into tblTexto (Texto) Select Texto From tblTexto"));
+  ASSERT_EQ(scalar(dados, QStringLiteral("Select Count (*) From tblTexto")).toInt(), 4096);
+
+  ado::ConnectionPtr outro = createDatabase(QStringLiteral("Outro.Mdb"));
+  outro->AttachDatabase(App::File(QStringLiteral("Dados/Dados.Mdb")), QStringLiteral("Dados"));
+  outro->BeginTrans();
+  outro->Execute(QStringLiteral("Update [Dados].tblTexto Set Texto = '") + QString(4000, u'b') + QStringLiteral("'"));
+  QString lido;
+  EXPECT_EQ(errorOf([&] { lido = scalar(dados, QStringLiteral("Select Min (Texto) From tblTexto")).toString(); }), 0);
+  EXPECT_EQ(lido, QString(4000, u'a'));
+  outro->CommitTrans();
+  EXPECT_EQ(scalar(dados, QStringLiteral("Select Count (*) From tblTexto Where Texto = '") + QString(4000, u'b') +
+                              QStringLiteral("'"))
+                .toInt(),
+            4096);
+  outro->Close();
+}
+
+}  // namespace

@@ -7,8 +7,10 @@
 #include <iostream>
 #include <string>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "platform/ado/ado_fixture.h"
+#include "platform/ado/sqlite_opener.h"
 #include "platform/desktop/app.h"
 #include "support/child_process.h"
 
@@ -110,6 +112,48 @@ TEST_F(RowLocksTest, InsideATransactionTheRowStaysLockedUntilCommitOrRollback) {
     theirs->CancelUpdate();
   }
   EXPECT_EQ(scalar(principal, "Select Pergunta From tblPergunta Where Código_Pergunta = 1").toString(), "salvo");
+}
+
+// A deletion that fails inside a transaction keeps its row taken until the transaction ends, as a
+// failed update does: another copy of the program finds it taken until then.
+TEST_F(RowLocksTest, AFailedDeletionInsideATransactionKeepsItsRowUntilTheEnd) {
+  {
+    sqlite3* dados = nullptr;
+    ASSERT_EQ(ado::openDatabaseFile(App::File(QStringLiteral("Dados/Dados.Mdb")), false, &dados), SQLITE_OK);
+    const int rc = sqlite3_exec(dados,
+                                "CREATE TRIGGER \"Recusa\" BEFORE DELETE ON \"tblPergunta\" "
+                                "BEGIN SELECT RAISE(ABORT, 'recusada'); END",
+                                nullptr, nullptr, nullptr);
+    sqlite3_close(dados);
+    ASSERT_EQ(rc, SQLITE_OK);
+  }
+  const QString path = App::File("Dados\\Dados.Mdb");
+  // What another copy finds when it tries to take the row.
+  auto outraCópia = [&] {
+    auto holder = testsupport::startChild("ado-row-holder", {path, "2"});
+    while (!holder->canReadLine() && holder->waitForReadyRead(20000)) {
+    }
+    const QString said = QString::fromUtf8(holder->readLine()).trimmed();
+    holder->write("quit\n");
+    holder->waitForBytesWritten(5000);
+    holder->waitForFinished(10000);
+    return said == QStringLiteral("LOCKED") ? QStringLiteral("livre")
+           : said == QStringLiteral("REFUSED") ? QStringLiteral("tomada")
+                                               : said;
+  };
+  for (bool commit : {true, false}) {
+    principal->BeginTrans();
+    mine->setIndex("idxCódigo_Pergunta");
+    mine->Seek(2);
+    EXPECT_NE(errorOf([&] { mine->Delete(); }), 0) << commit;
+    EXPECT_EQ(outraCópia(), QStringLiteral("tomada")) << commit;
+    if (commit)
+      principal->CommitTrans();
+    else
+      principal->RollbackTrans();
+    EXPECT_EQ(outraCópia(), QStringLiteral("livre")) << commit;
+  }
+  EXPECT_EQ(scalar(principal, "Select Count (*) From tblPergunta").toInt(), 3);
 }
 
 TEST_F(RowLocksTest, ATransactionsNeighbouringRowsGoFreeAtItsEndButTheOneStillInEditing) {
