@@ -52,7 +52,7 @@ CHILD_ROUTINE("renovex-partida") {
 // A start holding the hand-over of Dados/Temp.Mdb, as one does while its boxes are open: says
 // "segura" once it holds it, and lets it go when told "solta" (or when its input ends).
 CHILD_ROUTINE("renovex-segura-entrega") {
-  const ado::HandOver vez(args.value(0) + QStringLiteral("/Dados/Temp.Mdb"));
+  const ado::HandOver vez(args.value(0) + QStringLiteral("/Dados/Temp.Mdb"), 30000);
   std::printf("%s\n", vez.held() ? "segura" : "falhou");
   std::fflush(stdout);
   char linha[64];

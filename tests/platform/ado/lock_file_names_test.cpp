@@ -103,7 +103,7 @@ TEST_F(LockFileNamesTest, EveryUseOfAPlantedNameIsRefusedAndNothingBehindItChang
   const std::vector<Use> uses = {
       {"opening the database", [&] { return errorOf([&] { openDatabase(); }); }},
       {"being alone with it (a restore)", [&] { return errorOf([&] { ado::AloneWith alone(file("Dados/Dados.Mdb")); }); }},
-      {"the hand-over of the file", [&] { return errorOf([&] { ado::HandOver turn(file("Dados/Dados.Mdb")); }); }},
+      {"the hand-over of the file", [&] { return errorOf([&] { ado::HandOver turn(file("Dados/Dados.Mdb"), 15000); }); }},
       {"the hand-over with a limit", [&] { return errorOf([&] { ado::HandOver turn(file("Dados/Dados.Mdb"), 100); }); }},
       // Planted while the database is open: the first row lock opens the name again.
       {"a row lock", [&] {
@@ -144,7 +144,7 @@ TEST_F(LockFileNamesTest, AnExistingLockFileKeepsItsMode) {
   f.close();
   ASSERT_EQ(::chmod(QFile::encodeName(lockFile()).constData(), 0644), 0);
   auto db = openDatabase();
-  { ado::HandOver turn(file("Dados/Dados.Mdb")); EXPECT_TRUE(turn.held()); }
+  { ado::HandOver turn(file("Dados/Dados.Mdb"), 15000); EXPECT_TRUE(turn.held()); }
   EXPECT_EQ(modeOf(lockFile()), mode_t(0644));
 }
 
