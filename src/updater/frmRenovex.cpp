@@ -5,7 +5,9 @@
 #include <new>
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "platform/ado/presence.h"
 #include "platform/ado/sqlite_opener.h"
@@ -43,13 +45,20 @@ QString Marca_do_Fabricante() {
   return desktop::OnDrive(unidade, QStringLiteral("\\Instala\\Utilitários\\Norvale2.Jpg"));
 }
 
-// A database file opened read-only through the programs' functions, closed on every way out. Its
-// reads are bounded in time as a fetch is: a delivered file may hold a view that never ends, and a
-// read still running at the deadline is interrupted and fails.
+// A database file opened read-only through the programs' functions, closed on every way out. Only
+// the program's own regular file that this user may read is opened, and never a link: anything
+// else standing at the name, or at its journal's (which SQLite reads by name), raises its error and
+// stays as it is, and no open waits on a pipe. Its reads are bounded in time as a fetch is: a
+// delivered file may hold a view that never ends, and a read still running at the deadline is
+// interrupted and fails.
 struct Somente_Leitura {
   explicit Somente_Leitura(const QString& caminho) : prazo(std::chrono::seconds(Tempo_Limite())) {
-    código = sqlite3_open_v2(QFile::encodeName(caminho).constData(), &banco, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    const int arquivo = ownfile::openForReading(caminho);
+    if (arquivo < 0) ownfile::fail(caminho, errno, true);
+    ::close(arquivo);
+    ownfile::refuseUnlessOwn(caminho + QStringLiteral("-journal"));
+    código = sqlite3_open_v2(QFile::encodeName(caminho).constData(), &banco,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (código == SQLITE_OK) {
       ado::protectFromSchema(banco);
       ado::installJetFunctions(banco);
@@ -98,16 +107,28 @@ void Confere_Citação(const QString& caminho) {
 }
 
 // A Temp.Mdb that holds exported questions, adaptation requests or dynamics waits for the maker.
+// Nothing at the name is no export; a file that cannot be read (anything but the program's own
+// regular file this user may read, a read that fails) is never taken for none: its error is raised
+// and the file stays where it is.
 bool Guarda_Exportação(const QString& caminho) {
+  if (ownfile::at(caminho) == ownfile::Kind::None) return false;
   Somente_Leitura banco(caminho);
-  if (banco.código != SQLITE_OK) return false;
+  if (banco.código != SQLITE_OK) throw vb::Error(Erro_Banco, caminho + QStringLiteral(": ") + banco.mensagem());
   for (const char* tabela : {"tblPergunta", "tblAdaptação", "tblDinâmica"}) {
     qint64 há = 0;
-    if (banco.executa(QStringLiteral("SELECT EXISTS (SELECT 1 FROM \"%1\")").arg(QString::fromUtf8(tabela)), &há) &&
-        há)
-      return true;
-    // A file that cannot be read in time is not replaced unread.
-    if ((banco.código & 0xFF) == SQLITE_INTERRUPT) return true;
+    if (banco.executa(QStringLiteral("SELECT EXISTS (SELECT 1 FROM \"%1\")").arg(QString::fromUtf8(tabela)), &há)) {
+      if (há) return true;
+      continue;
+    }
+    switch (banco.código & 0xFF) {
+      case SQLITE_ERROR:   // no such table
+      case SQLITE_NOTADB:  // no database at all: nothing of the maker's in it
+        continue;
+      case SQLITE_INTERRUPT:  // a file that cannot be read in time is not replaced unread
+        return true;
+      default:
+        throw vb::Error(Erro_Banco, caminho + QStringLiteral(": ") + banco.erro);
+    }
   }
   return false;
 }
@@ -131,9 +152,7 @@ void Limpa_Área_de_Trabalho(const QString& ajuda, bool baixados) {
        QDir(ajuda).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
     if (Da_Família_Citação(entrada)) nomes << entrada;
   if (baixados) nomes << QStringLiteral("Citacao.Tmp") << QStringLiteral("Citacao.Zip");
-  for (const QString& nome : nomes)
-    if (!ownfile::removeAsItIs(ajuda + u'/' + nome))
-      throw vb::Error(75, ajuda + u'/' + nome + QStringLiteral(": a leftover of an earlier run could not be removed"));
+  for (const QString& nome : nomes) arq::Remove_Como_Está(ajuda + u'/' + nome);
 }
 
 }  // namespace
@@ -168,13 +187,16 @@ void frmRenovex::Form_Load() {
 
     linha = 30;
     const QString marca = Marca_do_Fabricante();
-    const bool fabricante = !marca.isEmpty() && arq::Existe(marca);
+    // The maker's own file on the maker's own drive: a link there counts as the file it names.
+    const bool fabricante = !marca.isEmpty() && QFileInfo(marca).isFile();
     linha = 40;
     if (conectado != 1 || fabricante) return;
 
     linha = 60;
-    // No run makes its marker a link: one standing there is a leftover, removed as a link.
-    arq::Remove_Ligação(marcador);
+    // A run makes its marker a regular file of one name: anything else standing there (a link, a
+    // second name of some file, a folder, a pipe) is no run's marker, and is removed as what it is
+    // so that it never stops this run or a later one.
+    arq::Remove_Estranho(marcador);
     if (arq::Existe(marcador)) {
       linha = 70;
       const QDateTime escrito = arq::Data_Modificação(marcador);

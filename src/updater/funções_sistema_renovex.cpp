@@ -19,10 +19,12 @@
 
 #include "platform/desktop/app.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/own_file.h"
 #include "platform/error.h"
 #include "platform/text/vb.h"
 #include "comum/fabricante.h"
 #include "comum/log_ocorrencias.h"
+#include "updater/arquivos_renovex.h"
 
 namespace Funções_Sistema_Renovex {
 
@@ -39,17 +41,6 @@ std::function<std::int32_t()>& Verificação() {
   return verificação;
 }
 
-[[noreturn]] void Falha_de_Arquivo(int erro, bool abrindo) {
-  switch (erro) {
-    case ENOENT: case ENOTDIR: throw vb::Error(76, QStringLiteral("Path not found"));
-    case EACCES: case EPERM: case EROFS: throw vb::Error(70, QStringLiteral("Permission denied"));
-    case ENOSPC: case EDQUOT: throw vb::Error(61, QStringLiteral("Disk full"));
-    default:
-      if (abrindo) throw vb::Error(75, QStringLiteral("Path/File access error"));
-      throw vb::Error(57, QStringLiteral("Device I/O error"));
-  }
-}
-
 bool No_Próprio_Computador(const QUrl& endereço) {
   const QString máquina = endereço.host();
   if (máquina.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0) return true;
@@ -60,21 +51,22 @@ bool No_Próprio_Computador(const QUrl& endereço) {
 // The most the network layer holds for a fetch before it waits for the run to take it.
 constexpr qint64 Memória_da_Busca = 256 * 1024;
 
-void Escreve_Tudo(int arquivo, const char* dados, qint64 tamanho) {
+void Escreve_Tudo(int arquivo, const QString& caminho, const char* dados, qint64 tamanho) {
   qint64 escritos = 0;
   while (escritos < tamanho) {
     const ssize_t n = ::write(arquivo, dados + escritos, size_t(tamanho - escritos));
     if (n < 0) {
       if (errno == EINTR) continue;
-      Falha_de_Arquivo(errno, false);
+      ownfile::fail(caminho, errno);
     }
     escritos += n;
   }
 }
 
-// Writes the address's body into the open file as it arrives, never holding more than a few blocks
-// of it, or raises a vb::Error saying why not; `linha` becomes 30 when it is the file that failed.
-void Busca(const QString& endereço, qint64 limite, int arquivo, std::int32_t& linha) {
+// Writes the address's body into the open file (at `caminho`) as it arrives, never holding more
+// than a few blocks of it, or raises a vb::Error saying why not; `linha` becomes 30 when it is the
+// file that failed.
+void Busca(const QString& endereço, qint64 limite, int arquivo, const QString& caminho, std::int32_t& linha) {
   const QUrl url(endereço);
   QNetworkAccessManager gerente;
   if (No_Próprio_Computador(url)) gerente.setProxy(QNetworkProxy::NoProxy);
@@ -112,7 +104,7 @@ void Busca(const QString& endereço, qint64 limite, int arquivo, std::int32_t& l
       if (n <= 0) break;
       if (recebidos + n > limite) return excesso();
       try {
-        Escreve_Tudo(arquivo, bloco.data(), n);
+        Escreve_Tudo(arquivo, caminho, bloco.data(), n);
       } catch (const vb::Error& erro) {
         linha = 30;
         return interrompe(erro);
@@ -177,19 +169,19 @@ void Busca(const QString& endereço, qint64 limite, int arquivo, std::int32_t& l
                     QStringLiteral("The response ended after %1 of its %2 bytes").arg(recebidos).arg(prometido.toLongLong()));
 }
 
-// The local file, made anew: whatever stands at its name (a file of an earlier run, a link) is
-// removed as it is, and nothing is ever written through it.
+// The local file, made anew: whatever stands at its name (a file of an earlier run, a link, a
+// folder, a pipe) is removed as what it is, and nothing is ever written through it.
 int Cria_Arquivo_Novo(const QString& caminho) {
   const QByteArray nome = QFile::encodeName(caminho);
   for (int tentativa = 0;; ++tentativa) {
-    if (::unlink(nome.constData()) != 0 && errno != ENOENT && errno != EISDIR) Falha_de_Arquivo(errno, true);
+    Arquivos_Renovex::Remove_Como_Está(caminho);
     const int arquivo = ::open(nome.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (arquivo >= 0) {
       Arquivo_da_Execução(caminho);
       return arquivo;
     }
-    // Another name put there in between is removed once more; a folder there stays and fails.
-    if (errno != EEXIST || tentativa == 2) Falha_de_Arquivo(errno, true);
+    // Another name put there in between is removed once more.
+    if (errno != EEXIST || tentativa == 2) ownfile::fail(caminho, errno);
   }
 }
 
@@ -283,12 +275,12 @@ void Baixa_Nova_Versão(const QString& arquivo_local, const QString& endereço, 
       arquivo = Cria_Arquivo_Novo(arquivo_local);
 
       linha = 20;
-      Busca(endereço, limite, arquivo, linha);
+      Busca(endereço, limite, arquivo, arquivo_local, linha);
 
       linha = 40;
       const int fechado = ::close(arquivo);
       arquivo = -1;
-      if (fechado != 0) Falha_de_Arquivo(errno, false);
+      if (fechado != 0) ownfile::fail(arquivo_local, errno);
     } catch (const std::bad_alloc&) {
       throw vb::Error(7, QStringLiteral("Out of memory"));
     }

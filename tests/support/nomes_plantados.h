@@ -71,6 +71,18 @@ class Plantio {
     for (Planta& p : Plantas_Especiais()) todas.push_back(std::move(p));
     return todas;
   }
+  // A pipe nobody writes to (an open for reading waits on it for ever) and a folder holding a file.
+  static std::vector<Planta> Plantas_Sem_Ligação() {
+    return {
+        {"a FIFO", [](const QString& em) { return ::mkfifo(QFile::encodeName(em).constData(), 0666) == 0; }},
+        {"a folder holding a file",
+         [](const QString& em) {
+           if (!QDir().mkdir(em)) return false;
+           QFile f(em + QStringLiteral("/dentro"));
+           return f.open(QIODevice::WriteOnly) && f.write(Conteúdo()) == Conteúdo().size();
+         }},
+    };
+  }
 
   // Everything outside as it was.
   void Confere() const {
@@ -85,10 +97,14 @@ class Plantio {
               QStringList());
   }
 
-  // Whatever stands at the name, removed as the entry it is.
+  // Whatever stands at the name, removed as the entry it is (a folder with what it holds).
   static void Remove(const QString& em) {
     const QByteArray nome = QFile::encodeName(em);
-    if (::unlink(nome.constData()) != 0) QDir(em).removeRecursively();
+    struct stat st {};
+    if (::lstat(nome.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+      QDir(em).removeRecursively();
+    else
+      ::unlink(nome.constData());
   }
 
   // A regular file with one name stands there.

@@ -19,6 +19,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <grp.h>
 #include <unistd.h>
 
 #include "platform/ado/presence.h"
@@ -29,6 +30,7 @@
 #include "support/banco_instalado.h"
 #include "support/child_process.h"
 #include "support/fake_desktop.h"
+#include "support/nomes_plantados.h"
 #include "updater/renovex_fixture.h"
 #include "updater/servidor_http.h"
 
@@ -52,7 +54,7 @@ CHILD_ROUTINE("renovex-partida") {
 // A start holding the hand-over of Dados/Temp.Mdb, as one does while its boxes are open: says
 // "segura" once it holds it, and lets it go when told "solta" (or when its input ends).
 CHILD_ROUTINE("renovex-segura-entrega") {
-  const ado::HandOver vez(args.value(0) + QStringLiteral("/Dados/Temp.Mdb"), 60000);
+  const ado::HandOver vez(args.value(0) + QStringLiteral("/Dados/Temp.Mdb"), 30000);
   std::printf("%s\n", vez.held() ? "segura" : "falhou");
   std::fflush(stdout);
   char linha[64];
@@ -100,7 +102,9 @@ class RenovexProcessoTest : public testsupport::BancoInstaladoTest {
     bool terminou = false;
     int código = -1;
   };
-  Execução executa(const QMap<QString, QString>& variáveis = {}) {
+  // Killed when it has not ended within `limite_ms`; run by the user `usuário` (set in the child before
+  // the program starts) when one is given.
+  Execução executa(const QMap<QString, QString>& variáveis = {}, int limite_ms = 60000, int usuário = -1) {
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     for (const char* nome : {"QUIRIBO_UNIDADES", "RENOVEX_SITE", "RENOVEX_TEMPO_LIMITE", "http_proxy", "HTTP_PROXY"})
       ambiente.remove(QString::fromLatin1(nome));
@@ -109,9 +113,14 @@ class RenovexProcessoTest : public testsupport::BancoInstaladoTest {
     QProcess processo;
     processo.setProcessEnvironment(ambiente);
     processo.setWorkingDirectory(servidos_.path());
+    if (usuário >= 0)
+      processo.setChildProcessModifier([usuário] {
+        const auto id = static_cast<uid_t>(usuário);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0) ::_exit(126);
+      });
     processo.start(file("Renovex"), {});
     Execução execução;
-    execução.terminou = processo.waitForFinished(60000);
+    execução.terminou = processo.waitForFinished(limite_ms);
     if (!execução.terminou) processo.kill(), processo.waitForFinished();
     execução.código = processo.exitStatus() == QProcess::NormalExit ? processo.exitCode() : -1;
     return execução;
@@ -915,6 +924,145 @@ TEST_F(RenovexProcessoTest, AnArchiveWithTooManyEntriesIsToldWithItsOwnWords) {
                  QStringLiteral("The archive holds 12003 entries, more than 12000"));
   EXPECT_FALSE(QFileInfo::exists(file("Dados/Temp.Mdb")));
   EXPECT_EQ(restantes(Arquivos_de_Trabalho), QStringList());
+}
+
+// --- What another user leaves at the run's fixed names -------------------------------------------------
+
+// The user a run is given when the tests run as root, for a file it must not be able to read.
+constexpr int Ninguém = 65534;
+
+// Every fixed name the run reads or writes, with what another user of the folder may leave there: a
+// link to a 0600 file outside the folder, a second name of it, a pipe nobody writes to, a folder
+// holding a file, and a file the running user may not read. At the run's own work and marker names
+// it is removed as what it is and the run delivers; at Temp.Mdb, its journal or its lock file (a
+// delivery, or another user's export) it stays as it is and the run ends with its record, the
+// waiting export untouched. Either way the run ends within seconds, nothing outside changes, and
+// the next run is not stopped silently.
+TEST_F(RenovexProcessoTest, WhatAnotherUserLeavesAtAFixedNameNeverHoldsTheRunNorLosesAnExport) {
+  serve(Caminho_Versão, "124");
+  const QByteArray mdb = citação();
+  serveArquivo(mdb);
+  QByteArray exportação;
+  {
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath("Temp.Mdb");
+    sqlite3* banco = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(caminho).constData(), &banco), SQLITE_OK);
+    sqlite3_exec(banco, "CREATE TABLE tblPergunta (Texto TEXT); INSERT INTO tblPergunta VALUES ('exportada');",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(banco);
+    exportação = zipfixture::readBytes(caminho);
+  }
+  const bool root = ::geteuid() == 0;
+  // A run as another user must be able to do everything in the program folder.
+  if (root) {
+    QDirIterator it(dir_.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString caminho = it.next();
+      ::chmod(QFile::encodeName(caminho).constData(), QFileInfo(caminho).isDir() || caminho == file("Renovex") ? 0777 : 0666);
+    }
+    ::chmod(QFile::encodeName(dir_.path()).constData(), 0777);
+    ::chmod(QFile::encodeName(servidos_.path()).constData(), 0755);
+  }
+
+  testsupport::Plantio plantio;
+  struct Planta {
+    std::string nome;
+    std::function<bool(const QString& em, const QByteArray& conteúdo)> faz;
+    bool ilegível = false;
+  };
+  std::vector<Planta> plantas;
+  for (const auto& planta : plantio.Plantas()) {
+    if (plantas.size() == 2) break;  // the link to the 0600 file and its second name
+    plantas.push_back({planta.nome, [faz = planta.faz](const QString& em, const QByteArray&) { return faz(em); }});
+  }
+  for (const auto& planta : testsupport::Plantio::Plantas_Sem_Ligação())
+    plantas.push_back({planta.nome, [faz = planta.faz](const QString& em, const QByteArray&) { return faz(em); }});
+  plantas.push_back({"a file the running user may not read",
+                     [&](const QString& em, const QByteArray& conteúdo) {
+                       zipfixture::writeBytes(em, conteúdo);
+                       return ::chmod(QFile::encodeName(em).constData(), root ? 0600 : 0) == 0;
+                     },
+                     true});
+
+  struct Nome {
+    const char* nome;
+    bool termina;                 // the run ends with its record (else it delivers)
+    bool com_exportação;          // an export waits at Temp.Mdb meanwhile
+    QString número_ilegível = {}; // the record's number for a file that cannot be read ("": any)
+  };
+  const std::vector<Nome> nomes = {
+      {"Ajuda/Citando.Txt", false, false},       {"Ajuda/Citacao.Tmp", false, false},
+      {"Ajuda/Citacao.Zip", false, false},       {"Ajuda/Citação.Mdb", false, false},
+      {"Ajuda/Citação.Mdb-journal", false, false}, {"Dados/Temp.Mdb.parcial", false, false},
+      {"Dados/Temp.Mdb", true, false, QStringLiteral("70")},
+      {"Dados/Temp.Mdb-journal", true, true, QString()},
+      {"Dados/Temp.ldb", true, true, QStringLiteral("3050")},
+  };
+  QStringList todos = {"Log de Ocorrências.Log", "Dados/Temp.Mdb"};
+  for (const Nome& nome : nomes) todos << QString::fromUtf8(nome.nome);
+  const auto limpa = [&] {
+    for (const QString& nome : todos) {
+      ::chmod(QFile::encodeName(file(nome)).constData(), 0600);
+      testsupport::Plantio::Remove(file(nome));
+    }
+    for (const QString& nome : restantes(Arquivos_de_Trabalho)) testsupport::Plantio::Remove(file(nome));
+  };
+  const auto como_está = [](const QString& caminho) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(caminho).constData(), &st) != 0) return QString();
+    return QStringLiteral("%1 %2 %3 %4").arg(st.st_ino).arg(st.st_mode).arg(st.st_nlink).arg(st.st_uid);
+  };
+
+  for (const Nome& nome : nomes) {
+    for (const Planta& planta : plantas) {
+      SCOPED_TRACE(std::string(nome.nome) + " / " + planta.nome);
+      limpa();
+      const QString em = file(QString::fromUtf8(nome.nome));
+      if (nome.com_exportação) writeFile("Dados/Temp.Mdb", exportação);
+      const QString nome_temp = QString::fromUtf8(nome.nome) == u"Dados/Temp.Mdb" ? QStringLiteral("planted") : QString();
+      ASSERT_TRUE(planta.faz(em, nome_temp.isEmpty() ? testsupport::Plantio::Conteúdo() : exportação));
+      const QString antes = como_está(em);
+      const int usuário = planta.ilegível && root ? Ninguém : -1;
+
+      for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez == 1 ? "the run" : "the next run");
+        testsupport::Plantio::Remove(file("Log de Ocorrências.Log"));
+        const int pedidos = servidor_->pedidos().size();
+
+        const auto execução = executa({{QStringLiteral("RENOVEX_TEMPO_LIMITE"), QStringLiteral("5")}}, 20000, usuário);
+
+        if (!execução.terminou) {
+          ADD_FAILURE() << "the run was still going after 20 seconds";
+          break;
+        }
+        if (!nome.termina) {
+          EXPECT_EQ(execução.código, 0);
+          if (QFileInfo::exists(file("Log de Ocorrências.Log"))) ADD_FAILURE() << registro().join(u'\n').toStdString();
+          EXPECT_EQ(servidor_->pedidos().mid(pedidos), QStringList({Caminho_Versão, Caminho_Arquivo}));
+          EXPECT_EQ(readFile("Dados/Temp.Mdb"), mdb);
+          EXPECT_FALSE(Existe_Entrada(em));
+        } else {
+          EXPECT_EQ(execução.código, 1);
+          esperaRegistro(QStringLiteral("Form_Load"), 640, planta.ilegível ? nome.número_ilegível : QStringLiteral("75"));
+          EXPECT_EQ(como_está(em), antes);
+          if (nome.com_exportação) EXPECT_EQ(readFile("Dados/Temp.Mdb"), exportação);
+        }
+        EXPECT_EQ(restantes(Arquivos_de_Trabalho), QStringList());
+        EXPECT_FALSE(Existe_Entrada(file("Dados/Temp.Mdb.parcial")));
+      }
+      if (nome.termina && Existe_Entrada(em)) {
+        if (planta.nome == "a folder holding a file")
+          EXPECT_EQ(zipfixture::readBytes(em + QStringLiteral("/dentro")), testsupport::Plantio::Conteúdo());
+        if (planta.ilegível) {
+          ::chmod(QFile::encodeName(em).constData(), 0600);
+          EXPECT_EQ(zipfixture::readBytes(em), nome_temp.isEmpty() ? testsupport::Plantio::Conteúdo() : exportação);
+        }
+      }
+      plantio.Confere();
+    }
+  }
 }
 
 }  // namespace

@@ -177,6 +177,9 @@ int openDatabaseFile(const QString& path, bool create, sqlite3** handle) {
     // open for ever, nor a link, written through to whatever lies behind it. Other names of the
     // file (a snapshot of the folder made of hard links) are the same file: it is opened.
     ownfile::refuseUnlessOwn(path, true);
+    // SQLite opens the files it keeps beside the database by their names, to read a journal left
+    // behind: a pipe there would hold the open for ever, a link would be read through.
+    for (const char* companion : {"-journal", "-wal"}) ownfile::refuseUnlessOwn(path + QLatin1String(companion), true);
     const int taken = takePresence(path, &presence);
     if (taken != SQLITE_OK) return taken;
   }
