@@ -178,8 +178,9 @@ int openDatabaseFile(const QString& path, bool create, sqlite3** handle) {
     // file (a snapshot of the folder made of hard links) are the same file: it is opened.
     ownfile::refuseUnlessOwn(path, true);
     // SQLite opens the files it keeps beside the database by their names, to read a journal left
-    // behind: a pipe there would hold the open for ever, a link would be read through.
-    for (const char* companion : {"-journal", "-wal"}) ownfile::refuseUnlessOwn(path + QLatin1String(companion), true);
+    // behind: a pipe there would hold the open for ever, a link or another name of somebody's file
+    // would be read, rolled back into the database and removed.
+    for (const char* companion : {"-journal", "-wal"}) ownfile::refuseUnlessOwn(path + QLatin1String(companion));
     const int taken = takePresence(path, &presence);
     if (taken != SQLITE_OK) return taken;
   }

@@ -13,6 +13,7 @@
 
 #include "platform/ado/ado_fixture.h"
 #include "platform/ado/presence.h"
+#include "support/nomes_plantados.h"
 #include "support/usuario_comum.h"
 
 using namespace adotest;
@@ -171,6 +172,29 @@ TEST_F(LockFileNamesTest, ALockFileThatExistsButCannotBeOpenedIsError3050AtEvery
     EXPECT_EQ(errorOf(use.run), 3050);
   }
   EXPECT_EQ(modeOf(lockFile()), mode_t(0));
+}
+
+// SQLite reads a journal left beside a database by its name: a pipe there would hold every open of
+// the database for ever, a link or a second name of somebody's file would be read through. Either is refused with 75 at once, and the
+// database opens again once the name is free.
+TEST_F(LockFileNamesTest, APipeOrALinkAtADatabasesJournalNameIsRefusedAtOnce) {
+  testsupport::Plantio plantio;
+  for (const char* journal : {"Dados/Dados.Mdb-journal", "Dados/Dados.Mdb-wal"}) {
+    for (const auto& planta : plantio.Todas()) {
+      SCOPED_TRACE(std::string(journal) + " / " + planta.nome);
+      ASSERT_TRUE(planta.faz(file(journal)));
+      int error = 0;
+      {
+        testsupport::Vigia_de_Fila vigia({file(journal)}, std::chrono::seconds(10));
+        error = errorOf([&] { openDatabase(); });
+        EXPECT_FALSE(vigia.Precisou()) << "the open waited on the pipe";
+      }
+      EXPECT_EQ(error, 75);
+      plantio.Confere();
+      testsupport::Plantio::Remove(file(journal));
+    }
+  }
+  EXPECT_EQ(errorOf([&] { openDatabase(); }), 0);
 }
 
 }  // namespace
