@@ -121,8 +121,9 @@ void Monta_Tabela_Revelação() { Cria_Tabela_Intercâmbio(QStringLiteral("tblRe
 
 // Replaces the main database's tblRevelação by the delivered one: the old table dropped, the new one
 // built and filled, all in one transaction, committed only when every delivered row stands in the
-// new table. Otherwise everything is rolled back and the old index stays.
-bool Reconstrói_Revelação(QWidget& janela) {
+// new table. Otherwise everything is rolled back and the old index stays; what the main database
+// refused on the way (a file this account may only read, a full disk) is left in `recusa`.
+bool Reconstrói_Revelação(QWidget& janela, std::optional<vb::Error>& recusa) {
   bool completa = false;
   // A row the new table refuses is told once, and the batch goes back whole.
   Inicia_Lote(QStringLiteral("O índice das Revelações de Deus não foi atualizado e nenhuma informação do banco de "
@@ -141,7 +142,9 @@ bool Reconstrói_Revelação(QWidget& janela) {
     const auto guardadas =
         var_Conexão_Principal->Execute(QStringLiteral("Select Count (*) From tblRevelação"))->Fields(0).Value();
     completa = !Lote_Recusado() && guardadas.toLongLong() == var_Contador_Progresso;
-  } catch (const vb::Error&) {
+  } catch (const vb::Error& erro) {
+    // The delivery was read through before: what fails here is the writing into the main database.
+    recusa = erro;
     completa = false;
   }
 
@@ -211,6 +214,15 @@ QString Texto_Revelação_Danificada(const QString& arquivo) {
          QStringLiteral(" não pôde ser lido, pois está danificado ou incompleto.") + CR + CR +
          QStringLiteral("O índice das Revelações de Deus não foi atualizado e nenhuma informação do banco de dados "
                         "foi alterada");
+}
+
+QString Texto_Dados_Não_Gravados(const QString& arquivo, const vb::Error& recusa) {
+  return QStringLiteral("O arquivo ") + Nome(arquivo) + QStringLiteral(" foi lido, mas o banco de dados ") +
+         Nome(App::File(QStringLiteral("Dados/Dados.Mdb"))) + QStringLiteral(" não pôde ser gravado: ") +
+         recusa.description.trimmed() + CR + CR +
+         QStringLiteral("O índice das Revelações de Deus não foi atualizado e nenhuma informação do banco de dados "
+                        "foi alterada. O arquivo foi mantido na pasta Dados e será lido novamente no próximo início "
+                        "do sistema");
 }
 
 QString Texto_Pacote_Mantido() {
@@ -428,13 +440,20 @@ void Importação_de_Conteúdo(QWidget& janela) {
     return;
   }
 
-  Cria_Tabela_Adaptação();
+  // A main database that refuses the writing leaves the file, read and sound, where it is.
+  std::optional<vb::Error> recusa;
+  try {
+    Cria_Tabela_Adaptação();
+  } catch (const vb::Error& erro) {
+    recusa = erro;
+  }
 
   const bool entrega = exame.tabelas[0] == Tabela_Entregue::Legível;
-  if (entrega && !Reconstrói_Revelação(janela)) {
+  if (recusa || (entrega && !Reconstrói_Revelação(janela, recusa))) {
     Temporária_em_Dados();
     // A refused row was told already.
-    if (!Lote_Recusado()) Aviso(Texto_Revelação_Danificada(arquivo));
+    if (Lote_Recusado()) return;
+    Aviso(recusa ? Texto_Dados_Não_Gravados(arquivo, *recusa) : Texto_Revelação_Danificada(arquivo));
     return;
   }
 

@@ -19,7 +19,8 @@ bool Privilegiado(const QString& usuário) {
 }
 
 // A new row for the window and the user, with the default rights, saved without a transaction.
-void Cria_Permissão(const ado::RecordsetPtr& tabela) {
+// False when the database refused it (told already): there is then no row to read.
+bool Cria_Permissão(const ado::RecordsetPtr& tabela) {
   bool inclusão, alteração, exclusão, consulta;
   if (var_Rotina_Atual == Janela_Usuários) {
     // In the user register only the Supervisor includes and deletes.
@@ -35,7 +36,7 @@ void Cria_Permissão(const ado::RecordsetPtr& tabela) {
   tabela->Fields("Permissão_De_Alteração").setValue(alteração);
   tabela->Fields("Permissão_De_Exclusão").setValue(exclusão);
   tabela->Fields("Permissão_De_Consulta").setValue(consulta);
-  Grava(tabela, false);
+  return Grava(tabela, false);
 }
 
 const char* const Direitos[] = {"Permissão_De_Inclusão", "Permissão_De_Alteração", "Permissão_De_Exclusão",
@@ -52,8 +53,13 @@ void Verifica_Permissão_De_Acesso() {
     Abre_Tabela_Secundária(QStringLiteral("tblPermissão"));
     const ado::RecordsetPtr tabela = var_Tabela_Secundária;
 
-    if (Lastrec(tabela->Source(), var_Conexão_Secundária) == 0) Cria_Permissão(tabela);
-    else tabela->MoveFirst();
+    // A row the database refuses to add (a file this account may only read) leaves the window
+    // without rights; the refusal was told once.
+    if (Lastrec(tabela->Source(), var_Conexão_Secundária) == 0) {
+      if (!Cria_Permissão(tabela)) return;
+    } else {
+      tabela->MoveFirst();
+    }
 
     bool encontrou = false;
     while (!tabela->EOF_() && !encontrou) {
@@ -74,7 +80,7 @@ void Verifica_Permissão_De_Acesso() {
         tabela->MoveNext();
       }
     }
-    if (!encontrou) Cria_Permissão(tabela);
+    if (!encontrou && !Cria_Permissão(tabela)) return;
 
     var_Permite_Inclusão = tabela->Fields("Permissão_De_Inclusão").Value().toBool();
     var_Permite_Alteração = tabela->Fields("Permissão_De_Alteração").Value().toBool();

@@ -95,9 +95,15 @@ void HeldDatabase::check() { integrityCheck(db_, path_); }
 
 void HeldDatabase::copyCompactedTo(const QString& target) {
   removeFile(target);
+  // The copy is made for the group like every database the programs make (SQLite takes an empty
+  // file as the place to write it).
+  createShared(target);
   sqlite3_stmt* st = nullptr;
   int rc = sqlite3_prepare_v2(db_, "VACUUM INTO ?1", -1, &st, nullptr);
-  if (rc != SQLITE_OK) fail(db_, rc, path_);
+  if (rc != SQLITE_OK) {
+    QFile::remove(target);
+    fail(db_, rc, path_);
+  }
   const QByteArray name = QFile::encodeName(target);
   sqlite3_bind_text(st, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
   rc = sqlite3_step(st);

@@ -1,6 +1,8 @@
 #include "platform/ado/sqlite_opener.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -139,6 +141,16 @@ int waitWhileBusy(void* handle, int attempt) {
 
 int run(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
+}  // namespace
+
+void createShared(const QString& path) {
+  // SQLite would make the file 0644 whatever the umask; an empty file is an empty database to it.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd >= 0) ::close(fd);
+}
+
+namespace {
+
 // Never called: the function only carries the handle's presence, given back when SQLite drops the
 // function, which it does as the handle closes.
 void presenceFunction(sqlite3_context* context, int, sqlite3_value**) { sqlite3_result_null(context); }
@@ -186,7 +198,10 @@ int openDatabaseFile(const QString& path, bool create, sqlite3** handle) {
   }
   sqlite3* db = nullptr;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
-  if (create) flags |= SQLITE_OPEN_CREATE;
+  if (create) {
+    flags |= SQLITE_OPEN_CREATE;
+    if (!path.isEmpty()) createShared(path);
+  }
   int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
   if (rc == SQLITE_OK)
     rc = sqlite3_create_function_v2(db, "jet_presence", 0, SQLITE_UTF8, presence, presenceFunction, nullptr, nullptr,

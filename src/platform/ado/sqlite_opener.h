@@ -20,7 +20,12 @@ void setBusyTimeoutMs(int milliseconds);
 // no wait could free it. Asking forgets the answer.
 bool busyByThisProgram(sqlite3* handle);
 
-// Opens (or, with create, makes) the file. Returns SQLite's result code; on success *handle is the
+// Makes an empty file at the path, readable and writable by everyone the umask lets in (0664 under
+// umask 002), as every database the programs make must be: the others of the group write into it.
+// Nothing happens when anything already stands at the name; SQLite then opens (or refuses) that.
+void createShared(const QString& path);
+
+// Opens (or, with create, makes, as createShared does) the file. Returns SQLite's result code; on success *handle is the
 // open handle, which the caller closes with sqlite3_close. A file that is not an SQLite database is
 // reported here (SQLITE_NOTADB), not at the first query. The handle holds the program's presence on
 // the file (presence.h) until it closes; while another program is alone with the file (a restore),
