@@ -13,6 +13,7 @@
 #include "comum/conexão.h"
 #include "database/esquema.h"
 #include "database/intercâmbio.h"
+#include "platform/ado/errors.h"
 #include "platform/ado/presence.h"
 #include "platform/desktop/app.h"
 #include "platform/ado/sqlite_opener.h"
@@ -143,8 +144,7 @@ bool Reconstrói_Revelação(QWidget& janela, std::optional<vb::Error>& recusa) 
         var_Conexão_Principal->Execute(QStringLiteral("Select Count (*) From tblRevelação"))->Fields(0).Value();
     completa = !Lote_Recusado() && guardadas.toLongLong() == var_Contador_Progresso;
   } catch (const vb::Error& erro) {
-    // The delivery was read through before: what fails here is the writing into the main database.
-    recusa = erro;
+    if (ado::writeRefused(erro)) recusa = erro;
     completa = false;
   }
 
@@ -445,6 +445,7 @@ void Importação_de_Conteúdo(QWidget& janela) {
   try {
     Cria_Tabela_Adaptação();
   } catch (const vb::Error& erro) {
+    if (!ado::writeRefused(erro)) throw;
     recusa = erro;
   }
 

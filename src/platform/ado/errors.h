@@ -42,4 +42,9 @@ inline constexpr char kDuplicateKeyPrefix[] = "As alterações solicitadas";
 // refuses stay what they are however often the write is tried.
 bool retryMayCure(const vb::Error& error);
 
+// True for a write the database refuses as a whole, whatever is written: a file this account may
+// only read, a full disk, or the database or a row locked by another user. A value a column
+// refuses is not among them.
+bool writeRefused(const vb::Error& error);
+
 }  // namespace ado

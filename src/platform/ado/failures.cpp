@@ -216,4 +216,10 @@ bool retryMayCure(const vb::Error& error) {
          (error.description == detail::rowLocked() || error.description == detail::databaseLocked());
 }
 
+bool writeRefused(const vb::Error& error) {
+  return retryMayCure(error) ||
+         (error.number == errGeneral && (error.description == detail::text(detail::Text::ReadOnly) ||
+                                         error.description == detail::text(detail::Text::DiskFull)));
+}
+
 }  // namespace ado
