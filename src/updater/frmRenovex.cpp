@@ -56,7 +56,7 @@ struct Somente_Leitura {
     const int arquivo = ownfile::openForReading(caminho);
     if (arquivo < 0) ownfile::fail(caminho, errno, true);
     ::close(arquivo);
-    ownfile::refuseUnlessOwn(caminho + QStringLiteral("-journal"));
+    ado::refuseForeignJournals(caminho);
     código = sqlite3_open_v2(QFile::encodeName(caminho).constData(), &banco,
                              SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (código == SQLITE_OK) {

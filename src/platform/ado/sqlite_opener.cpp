@@ -143,6 +143,12 @@ int run(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nu
 
 }  // namespace
 
+void refuseForeignJournals(const QString& path) {
+  // A pipe there would hold the open for ever; a link or another name of somebody's file would be
+  // read, rolled back into the database and removed.
+  for (const char* companion : {"-journal", "-wal"}) ownfile::refuseUnlessOwn(path + QLatin1String(companion));
+}
+
 void createShared(const QString& path) {
   // SQLite would make the file 0644 whatever the umask; an empty file is an empty database to it.
   const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -189,10 +195,7 @@ int openDatabaseFile(const QString& path, bool create, sqlite3** handle) {
     // open for ever, nor a link, written through to whatever lies behind it. Other names of the
     // file (a snapshot of the folder made of hard links) are the same file: it is opened.
     ownfile::refuseUnlessOwn(path, true);
-    // SQLite opens the files it keeps beside the database by their names, to read a journal left
-    // behind: a pipe there would hold the open for ever, a link or another name of somebody's file
-    // would be read, rolled back into the database and removed.
-    for (const char* companion : {"-journal", "-wal"}) ownfile::refuseUnlessOwn(path + QLatin1String(companion));
+    refuseForeignJournals(path);
     const int taken = takePresence(path, &presence);
     if (taken != SQLITE_OK) return taken;
   }

@@ -25,6 +25,11 @@ bool busyByThisProgram(sqlite3* handle);
 // Nothing happens when anything already stands at the name; SQLite then opens (or refuses) that.
 void createShared(const QString& path);
 
+// SQLite opens the files it keeps beside a database by their names, to read a journal left behind:
+// raises 75 (see own_file.h) when a pipe, a link, another file's second name or a folder stands at
+// one of them, before any open of the database could wait on it or read through it.
+void refuseForeignJournals(const QString& path);
+
 // Opens (or, with create, makes, as createShared does) the file. Returns SQLite's result code; on success *handle is the
 // open handle, which the caller closes with sqlite3_close. A file that is not an SQLite database is
 // reported here (SQLITE_NOTADB), not at the first query. The handle holds the program's presence on
