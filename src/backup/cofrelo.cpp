@@ -27,10 +27,8 @@ namespace {
 const QString QM = QStringLiteral("\"");
 const QString Compactado = QStringLiteral("Compactado.Mdb");
 
-std::int32_t Número_do_Erro(int erro) { return ownfile::errorNumber(erro); }
-
 [[noreturn]] void Falha(const QString& caminho, int erro) {
-  throw vb::Error(Número_do_Erro(erro), caminho + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(erro)));
+  throw vb::Error(ownfile::errorNumber(erro), caminho + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(erro)));
 }
 
 bool Existe_Arquivo(const QString& caminho) { return QFileInfo(caminho).isFile(); }
@@ -134,20 +132,9 @@ void Compacta(const QString& base, const QString& arquivo, const QString& iníci
 }
 
 // A work name of Cofrelo's: whatever stands there goes as what it is (a link as a link, a folder
-// with what it holds), and nothing behind a link is touched.
+// with what it holds, entered only through what it held when it was opened), and nothing behind a
+// link is touched.
 void Remove_Arquivo(const QString& caminho) { ownfile::removeAsItIs(caminho); }
-
-// Removes what stands at the path as it is: a link or a file by its name alone, a folder with what
-// it holds, never going through a link to what lies behind it.
-void Remove_Sem_Seguir(const QString& caminho) {
-  struct stat st {};
-  const QByteArray nome = QFile::encodeName(caminho);
-  if (::lstat(nome.constData(), &st) != 0) return;
-  if (S_ISDIR(st.st_mode))
-    QDir(caminho).removeRecursively();  // the links inside it go by their names too
-  else
-    ::unlink(nome.constData());
-}
 
 // Whether a name of Dados is one of the restore's work folders, this run's or a stopped one's.
 bool É_Pasta_de_Trabalho(const QString& nome) {
@@ -265,7 +252,7 @@ void Efetua_Restauração(const Exibe_Status& status) {
                          QFile::encodeName(dados).constData(), RENAME_NOREPLACE) != 0) {
     Falha(dados, errno);
   }
-  Remove_Sem_Seguir(pasta);
+  Remove_Arquivo(pasta);
 
   status(QStringLiteral("Restauração do Cofrelo realizada com sucesso!!!"));
   Log_de_Ocorrências::Grava_Restauração_Cofrelo();
@@ -288,7 +275,7 @@ void Remove_Sobras(const QString& destino) {
     Remove_Cópia(Na_Pasta_Dados(Funções_Sistema::var_Pasta_Programas, Compactado));
   const QString dados = QFileInfo(Pasta_Restauração()).absolutePath();
   for (const QString& nome : QDir(dados).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-    if (É_Pasta_de_Trabalho(nome)) Remove_Sem_Seguir(dados + u'/' + nome);
+    if (É_Pasta_de_Trabalho(nome)) Remove_Arquivo(dados + u'/' + nome);
   if (!destino.trimmed().isEmpty()) Zip::Remove_Sobras(destino);
 }
 

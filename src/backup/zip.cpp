@@ -19,10 +19,8 @@
 namespace Zip {
 namespace {
 
-std::int32_t Número_do_Erro(int erro, std::int32_t senão = 75) { return ownfile::errorNumber(erro, false, senão); }
-
 [[noreturn]] void Falha_do_Sistema(const QString& caminho, int erro) {
-  throw vb::Error(Número_do_Erro(erro), caminho + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(erro)));
+  throw vb::Error(ownfile::errorNumber(erro), caminho + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(erro)));
 }
 
 // Flushes a file, or a folder's entries, to the disk.
@@ -83,7 +81,7 @@ void Compacta_Zip(const QString& arquivo, const QString& incluir, const QString&
       throw vb::Error(53, resultado.detail);
     default:
       QFile::remove(temporário);
-      throw vb::Error(Número_do_Erro(resultado.systemError), resultado.detail);
+      throw vb::Error(ownfile::errorNumber(resultado.systemError), resultado.detail);
   }
 
   try {
@@ -93,7 +91,7 @@ void Compacta_Zip(const QString& arquivo, const QString& incluir, const QString&
     Sincroniza(temporário, false);
     if (::rename(QFile::encodeName(temporário).constData(), QFile::encodeName(arquivo).constData()) != 0) {
       const int erro = errno;
-      throw vb::Error(Número_do_Erro(erro), arquivo + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(erro)));
+      throw vb::Error(ownfile::errorNumber(erro), arquivo + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(erro)));
     }
   } catch (...) {
     QFile::remove(temporário);

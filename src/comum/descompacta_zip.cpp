@@ -1,5 +1,7 @@
 #include "comum/descompacta_zip.h"
 
+#include "platform/desktop/own_file.h"
+
 
 QStringList Arquivos_Protegidos() {
   QStringList nomes;
@@ -15,6 +17,11 @@ QStringList Arquivos_Protegidos() {
 
 namespace {
 QString caminho_de(QString path) { return path.replace(u'\\', u'/'); }
+
+// What stands at the archive's name and is not the program's own readable file is that name's error.
+void Confere(const zipkit::UnzipResult& resultado, const QString& arquivo) {
+  if (resultado.status == zipkit::ArchiveRefused) ownfile::fail(arquivo, resultado.systemError, true);
+}
 }  // namespace
 
 zipkit::Status Descompacta_Zip(const QString& arquivo, const QString& incluir, const QString& destino,
@@ -30,6 +37,7 @@ zipkit::Status Descompacta_Zip(const QString& arquivo, const QString& incluir, c
   settings.maxTotalSize = limite;
   settings.maxMembers = membros;
   const zipkit::UnzipResult resultado = zipkit::unzip(settings);
+  Confere(resultado, arquivo);
   if (entradas) *entradas = resultado.entries;
   return resultado.status;
 }
@@ -46,6 +54,7 @@ zipkit::Status Descompacta_Membro(const QString& arquivo, const QString& membro,
   settings.maxMembers = Limite_Membros;
   // Two members of that name would land on one another: the archive is not the one it claims.
   const zipkit::UnzipResult resultado = zipkit::unzip(settings);
+  Confere(resultado, arquivo);
   if (outros) *outros = resultado.skipped;
   if (resultado.status != zipkit::Ok) return resultado.status;
   if (resultado.written.size() != 1) return zipkit::ArchiveDamaged;

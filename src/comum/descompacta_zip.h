@@ -22,6 +22,9 @@ inline constexpr qint64 Limite_Membros = 12000;
 // rebuilt under `destino`. Paths may be written with "\" or "/".
 //
 // Raises no error and shows nothing: returns the outcome.
+// The archive is read only as the program's own regular file at its name: anything else standing
+// there (a link, another name of a file, a pipe) or a file that may not be read raises that name's
+// error (see own_file.h) and nothing is done.
 // A member named like one of `protegidos`, a link, or a name that would leave `destino` is never
 // written; a damaged or missing archive writes nothing and leaves every existing file as it was.
 // `limite` caps the total size of the members written (as the archive states them and as they are

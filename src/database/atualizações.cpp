@@ -142,13 +142,11 @@ void Permissões(QWidget&) {
 
 // 1.6.2: the folder "Temp" beside the program, with everything in it.
 void Pasta_Temp(QWidget&) {
-  QDir pasta(App::File(QStringLiteral("Temp")));
-  // A link standing there goes as a link: what lies behind it is not the program's.
-  if (QFileInfo(pasta.path()).isSymLink()) {
-    if (!QFile::remove(pasta.path())) Falha_de_Arquivo(75, pasta.path());
-    return;
-  }
-  if (pasta.exists() && !pasta.removeRecursively()) Falha_de_Arquivo(75, pasta.path());
+  // Removed as what stands there: a link as a link (what lies behind it is not the program's), a
+  // folder with what it holds, entered only through what was opened, never again by a path.
+  const QString pasta = App::File(QStringLiteral("Temp"));
+  errno = 0;
+  if (!ownfile::removeAsItIs(pasta)) Falha_de_Arquivo(errno == EACCES || errno == EPERM ? 70 : 75, pasta);
 }
 
 // 1.8.1: window names of up to 100 characters.

@@ -337,6 +337,12 @@ QString Texto_Pacote_Adiado(const QString& pacote, const QString& mantido) {
          QStringLiteral("Retire-o da pasta Dados; o pacote será lido no próximo início do sistema");
 }
 
+void Avisa_Ilegível(const QString& arquivo, const vb::Error& erro) {
+  Aviso(QStringLiteral("O arquivo ") + Nome(arquivo) + QStringLiteral(" não pôde ser lido (erro ") +
+        QString::number(erro.number) + QStringLiteral(": ") + erro.description +
+        QStringLiteral(") e foi mantido como está.") + CR + CR + QStringLiteral("Retire-o da pasta Dados"));
+}
+
 // Whether the program's own regular file, readable, stands at a name the start takes in. Anything
 // else there (a link, another name of a file, a folder, a pipe, a file this user may not read) is
 // nobody's delivery to take: it is told and left as it is, and the start goes on without it.
@@ -350,9 +356,7 @@ bool Arquivo_Próprio(const QString& arquivo) {
   try {
     ownfile::fail(arquivo, errno, true);
   } catch (const vb::Error& erro) {
-    Aviso(QStringLiteral("O arquivo ") + Nome(arquivo) + QStringLiteral(" não pôde ser lido (erro ") +
-          QString::number(erro.number) + QStringLiteral(": ") + erro.description +
-          QStringLiteral(") e foi mantido como está.") + CR + CR + QStringLiteral("Retire-o da pasta Dados"));
+    Avisa_Ilegível(arquivo, erro);
   }
   return false;
 }
@@ -504,8 +508,13 @@ void Importação_de_Conteúdo_Zip(QWidget& janela) {
     }
     QString membro;
     qsizetype outros = 0;
-    var_Retorno_Zip = Descompacta_Membro(arquivo, QStringLiteral("Temp.Mdb"), trabalho.path(), membro,
-                                         Limite_Descompactação, &outros);
+    try {
+      var_Retorno_Zip = Descompacta_Membro(arquivo, QStringLiteral("Temp.Mdb"), trabalho.path(), membro,
+                                           Limite_Descompactação, &outros);
+    } catch (const vb::Error& erro) {  // swapped for something else since it was looked at
+      Avisa_Ilegível(arquivo, erro);
+      return;
+    }
     switch (var_Retorno_Zip) {
       case zipkit::Ok:
         break;

@@ -16,20 +16,6 @@ namespace {
 
 QByteArray Nome(const QString& caminho) { return QFile::encodeName(caminho); }
 
-void Escreve_Tudo(int arquivo, const QString& caminho, const char* dados, qint64 tamanho) {
-  qint64 escritos = 0;
-  while (escritos < tamanho) {
-    const ssize_t n = ::write(arquivo, dados + escritos, size_t(tamanho - escritos));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int erro = errno;
-      ::close(arquivo);
-      ownfile::fail(caminho, erro);
-    }
-    escritos += n;
-  }
-}
-
 }  // namespace
 
 bool Existe(const QString& caminho) { return ownfile::at(caminho) == ownfile::Kind::Regular; }
@@ -70,13 +56,18 @@ qint64 Tamanho(const QString& caminho) {
 }
 
 bool Cria_Exclusivo(const QString& caminho, const QString& linha) {
-  const int arquivo = ::open(Nome(caminho).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int arquivo = ownfile::createExclusive(caminho);
   if (arquivo < 0) {
     if (errno == EEXIST) return false;
     ownfile::fail(caminho, errno);
   }
   const QByteArray bytes = text::toCp1252(linha) + "\r\n";
-  Escreve_Tudo(arquivo, caminho, bytes.constData(), bytes.size());
+  try {
+    ownfile::writeAll(arquivo, caminho, bytes.constData(), bytes.size());
+  } catch (...) {
+    ::close(arquivo);
+    throw;
+  }
   if (::close(arquivo) != 0) ownfile::fail(caminho, errno);
   return true;
 }
@@ -107,8 +98,7 @@ void Copia_Substituindo(const QString& origem, const QString& destino, const QSt
 
   const int entrada = ownfile::openForReading(origem);
   if (entrada < 0) ownfile::fail(origem, errno, true);
-  const int saída =
-      ::open(Nome(arquivo_de_trabalho).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int saída = ownfile::createExclusive(arquivo_de_trabalho);
   if (saída < 0) {
     const int erro = errno;
     ::close(entrada);

@@ -57,8 +57,11 @@ struct Somente_Leitura {
     if (arquivo < 0) ownfile::fail(caminho, errno, true);
     ::close(arquivo);
     ado::refuseForeignJournals(caminho);
+    // What stands at the name may change after the look: SQLite's own open keeps the same rule.
+    ado::guardSqliteOpens();
     código = sqlite3_open_v2(QFile::encodeName(caminho).constData(), &banco,
                              SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
+    if (código != SQLITE_OK) Recusa_Se_Guardado();
     if (código == SQLITE_OK) {
       ado::protectFromSchema(banco);
       ado::installJetFunctions(banco);
@@ -70,6 +73,16 @@ struct Somente_Leitura {
   Somente_Leitura(const Somente_Leitura&) = delete;
   Somente_Leitura& operator=(const Somente_Leitura&) = delete;
   ~Somente_Leitura() { sqlite3_close(banco); }
+  // An open SQLite made by itself that found something else than a file at the name (a pipe, a
+  // link put there since the look) raises that name's error; the handle is closed first.
+  void Recusa_Se_Guardado() {
+    QString recusado;
+    int erro_recusa = 0;
+    if ((código & 0xFF) != SQLITE_CANTOPEN || !ado::lastRefusedOpen(&recusado, &erro_recusa)) return;
+    sqlite3_close(banco);
+    banco = nullptr;
+    ownfile::fail(recusado, erro_recusa, true);
+  }
   QString mensagem() const { return banco ? QString::fromUtf8(sqlite3_errmsg(banco)) : QStringLiteral("out of memory"); }
   // Prepares and steps the statement once: false, with the message kept, when it fails.
   bool executa(const QString& sql, qint64* valor = nullptr) {
@@ -79,6 +92,11 @@ struct Somente_Leitura {
       código = sqlite3_step(instrução);
       if (código == SQLITE_ROW && valor) *valor = sqlite3_column_int64(instrução, 0);
       if (código == SQLITE_ROW || código == SQLITE_DONE) código = SQLITE_OK;
+    }
+    if (código != SQLITE_OK) {
+      sqlite3_finalize(instrução);
+      instrução = nullptr;
+      Recusa_Se_Guardado();
     }
     if (código != SQLITE_OK)
       erro = (código & 0xFF) == SQLITE_INTERRUPT
@@ -121,8 +139,7 @@ bool Guarda_Exportação(const QString& caminho) {
       continue;
     }
     switch (banco.código & 0xFF) {
-      case SQLITE_ERROR:   // no such table
-      case SQLITE_NOTADB:  // no database at all: nothing of the maker's in it
+      case SQLITE_ERROR:  // no such table
         continue;
       case SQLITE_INTERRUPT:  // a file that cannot be read in time is not replaced unread
         return true;

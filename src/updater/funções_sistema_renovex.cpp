@@ -51,18 +51,6 @@ bool No_Próprio_Computador(const QUrl& endereço) {
 // The most the network layer holds for a fetch before it waits for the run to take it.
 constexpr qint64 Memória_da_Busca = 256 * 1024;
 
-void Escreve_Tudo(int arquivo, const QString& caminho, const char* dados, qint64 tamanho) {
-  qint64 escritos = 0;
-  while (escritos < tamanho) {
-    const ssize_t n = ::write(arquivo, dados + escritos, size_t(tamanho - escritos));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ownfile::fail(caminho, errno);
-    }
-    escritos += n;
-  }
-}
-
 // Writes the address's body into the open file (at `caminho`) as it arrives, never holding more
 // than a few blocks of it, or raises a vb::Error saying why not; `linha` becomes 30 when it is the
 // file that failed.
@@ -104,7 +92,7 @@ void Busca(const QString& endereço, qint64 limite, int arquivo, const QString& 
       if (n <= 0) break;
       if (recebidos + n > limite) return excesso();
       try {
-        Escreve_Tudo(arquivo, caminho, bloco.data(), n);
+        ownfile::writeAll(arquivo, caminho, bloco.data(), n);
       } catch (const vb::Error& erro) {
         linha = 30;
         return interrompe(erro);
@@ -172,10 +160,9 @@ void Busca(const QString& endereço, qint64 limite, int arquivo, const QString& 
 // The local file, made anew: whatever stands at its name (a file of an earlier run, a link, a
 // folder, a pipe) is removed as what it is, and nothing is ever written through it.
 int Cria_Arquivo_Novo(const QString& caminho) {
-  const QByteArray nome = QFile::encodeName(caminho);
   for (int tentativa = 0;; ++tentativa) {
     Arquivos_Renovex::Remove_Como_Está(caminho);
-    const int arquivo = ::open(nome.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int arquivo = ownfile::createExclusive(caminho);
     if (arquivo >= 0) {
       Arquivo_da_Execução(caminho);
       return arquivo;

@@ -21,6 +21,7 @@
 #include "shared/tabelas.h"
 #include "support/banco_instalado.h"
 #include "support/nomes_plantados.h"
+#include "support/troca_em_remocao.h"
 #include "support/usuario_comum.h"
 
 using namespace cofrelotest;
@@ -578,6 +579,31 @@ TEST_F(CofreloTest, ALinkAtAWorkNameIsRemovedAsALinkAndNothingBehindItChanges) {
       if (Existe_Entrada(ligação)) QFile::remove(ligação);
       QDir(file(QStringLiteral("Dados"))).mkpath(QStringLiteral("."));
     }
+  }
+}
+
+// A folder left at a work name (a stopped restore's folder, the compacted copy) whose inner folder
+// another member swaps for a link while the run removes it: the run goes through, and every file
+// of the user's folder behind the link stays.
+TEST_F(CofreloTest, AWorkFolderSwappedForALinkWhileItIsRemovedReachesNothingBehindIt) {
+  Cria_Banco(file(QStringLiteral("Arquivado.Mdb")), 30, QStringLiteral("arquivado"));
+  const QByteArray arquivado = zipfixture::readBytes(file(QStringLiteral("Arquivado.Mdb")));
+  for (const char* nome : {"Dados/Cofrelo.Tmp-aB3xYz", "Dados/Compactado.Mdb"}) {
+    SCOPED_TRACE(nome);
+    const QString pasta = file(QString::fromUtf8(nome));
+    testsupport::Remove_Com_Troca(
+        pasta,
+        [&] {
+          Cria_Banco(dados(), 20, QStringLiteral("vivo"));
+          zipfixture::makeZip(cópia(), {{"Dados.Mdb", arquivado}});
+          fake.boxes.clear();
+          EXPECT_TRUE(Executa(std::string(nome).find("Compactado") != std::string::npos ? backup() : restauração())
+                          .completo);
+        },
+        [&] {
+          EXPECT_TRUE(fake.boxes.empty());
+          EXPECT_FALSE(Existe_Entrada(pasta));
+        });
   }
 }
 

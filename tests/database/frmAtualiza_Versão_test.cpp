@@ -20,6 +20,7 @@
 #include "platform/zip/zip_fixture.h"
 #include "shared/estado.h"
 #include "shared/tabelas.h"
+#include "support/troca_em_remocao.h"
 #include "support/banco_instalado.h"
 #include "support/nomes_plantados.h"
 #include "support/usuario_comum.h"
@@ -198,6 +199,21 @@ TEST_F(InícioTest, ALinkInThePlaceOfTheFolderTempGoesAsALink) {
     EXPECT_TRUE(QFileInfo::exists(file(L("Dados/Dados.Mdb"))));
     QFile::remove(file(L("Temp")));
   }
+}
+
+// A folder "Temp" whose inner folder another member swaps for a link while the first start removes
+// it: the start installs, and every file of the user's folder behind the link stays.
+TEST_F(InícioTest, TheFolderTempSwappedForALinkWhileItIsRemovedReachesNothingBehindIt) {
+  testsupport::Remove_Com_Troca(
+      file(L("Temp")),
+      [&] {
+        for (const char* banco : {"Dados/Dados.Mdb", "Dados/Manutenção.Mdb"}) QFile::remove(file(L(banco)));
+        EXPECT_TRUE(próximo_início().encerrou);
+      },
+      [&] {
+        EXPECT_FALSE(QFileInfo::exists(file(L("Temp"))) || QFileInfo(file(L("Temp"))).isSymLink());
+        EXPECT_TRUE(QFileInfo::exists(file(L("Dados/Dados.Mdb"))));
+      });
 }
 
 // --- older databases -----------------------------------------------------------------------------

@@ -31,6 +31,7 @@
 #include "support/child_process.h"
 #include "support/fake_desktop.h"
 #include "support/nomes_plantados.h"
+#include "support/troca_em_remocao.h"
 #include "updater/renovex_fixture.h"
 #include "updater/servidor_http.h"
 
@@ -681,6 +682,29 @@ TEST_F(RenovexProcessoTest, ALinkAtAWorkNameIsRemovedAsALinkAndNothingBehindItCh
       }
       if (Existe_Entrada(file(nome))) QFile::remove(file(nome));
     }
+  }
+}
+
+// A folder at a work name whose inner folder another member swaps for a link while the run
+// removes it: the run delivers, and every file of the user's folder behind the link stays.
+TEST_F(RenovexProcessoTest, AWorkFolderSwappedForALinkWhileItIsRemovedReachesNothingBehindIt) {
+  serve(Caminho_Versão, "124");
+  const QByteArray mdb = citação();
+  serveArquivo(mdb);
+  for (const char* nome : {"Ajuda/Citando.Txt", "Ajuda/Citacao.Zip", "Dados/Temp.Mdb.parcial"}) {
+    SCOPED_TRACE(nome);
+    testsupport::Remove_Com_Troca(
+        file(nome),
+        [&] {
+          QFile::remove(file("Dados/Temp.Mdb"));
+          const auto execução = executa();
+          EXPECT_TRUE(execução.terminou);
+          EXPECT_EQ(execução.código, 0);
+        },
+        [&] {
+          EXPECT_EQ(readFile("Dados/Temp.Mdb"), mdb);
+          EXPECT_FALSE(QFileInfo::exists(file("Log de Ocorrências.Log")));
+        });
   }
 }
 

@@ -16,9 +16,6 @@
 namespace ado {
 namespace {
 
-// The run-time number of a failed file operation, from the system's error.
-std::int32_t numberOfSystemError(int error, std::int32_t otherwise) { return ownfile::errorNumber(error, false, otherwise); }
-
 [[noreturn]] void fail(sqlite3* db, int rc, const QString& what) {
   const int primary = rc & 0xFF;
   const QString description =
@@ -30,7 +27,7 @@ std::int32_t numberOfSystemError(int error, std::int32_t otherwise) { return own
     case SQLITE_FULL: number = 61; break;
     case SQLITE_READONLY: case SQLITE_PERM: number = 70; break;
     case SQLITE_CANTOPEN: case SQLITE_IOERR:
-      number = numberOfSystemError(db ? sqlite3_system_errno(db) : 0, 75);
+      number = ownfile::errorNumber(db ? sqlite3_system_errno(db) : 0);
       break;
     default: break;
   }
@@ -113,7 +110,7 @@ void HeldDatabase::copyCompactedTo(const QString& target) {
     QFile::remove(target);
     // The copy is what failed to be written: its system error says why.
     if ((rc & 0xFF) == SQLITE_IOERR || (rc & 0xFF) == SQLITE_CANTOPEN)
-      throw vb::Error(numberOfSystemError(error, 75),
+      throw vb::Error(ownfile::errorNumber(error),
                       detail::text(detail::Text::CompactFailure).arg(target, QString::fromUtf8(sqlite3_errmsg(db_))));
     fail(db_, rc, target);
   }

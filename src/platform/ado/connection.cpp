@@ -14,6 +14,8 @@
 #include "platform/ado/jet_values.h"
 #include "platform/ado/recordset.h"
 #include "platform/ado/row_locks.h"
+#include "platform/ado/sqlite_opener.h"
+#include "platform/desktop/own_file.h"
 
 namespace ado {
 
@@ -216,21 +218,33 @@ bool Connection::HoldsLocks() const {
   return inTransaction_ && database_ && database_->writing();
 }
 
-void Connection::AttachDatabase(const QString& path, const QString& name) {
+void Connection::AttachDatabase(const QString& path, const QString& schema) {
   auto database = this->database();
   if (dbase_) failDbaseReadOnly();
   if (inTransaction_) detail::failGeneral(detail::text(detail::Text::NestedTransactions));
+  // The folder as it really is; the name in it is the file's own, never followed: the file is
+  // looked at as the opener looks at a database (no link, no pipe, no foreign journal), the
+  // program tells the others it holds it, and SQLite's open of it keeps the same rule.
   const QFileInfo file(path);
-  if (!file.exists()) detail::failGeneral(detail::text(detail::Text::FileNotFound).arg(path));
-  detail::Statement st = database->prepare(QStringLiteral("ATTACH DATABASE ?1 AS ") + jet::quoteName(name));
-  st.bind(1, file.canonicalFilePath());
-  st.next();
+  const QString name = QFileInfo(file.absolutePath()).canonicalFilePath() + u'/' + file.fileName();
+  if (ownfile::at(name) == ownfile::Kind::None)
+    detail::failGeneral(detail::text(detail::Text::FileNotFound).arg(path));
+  checkBeforeOpening(name);
+  if (holdPresence(database->handle(), name, schema) != SQLITE_OK) detail::failDatabaseLocked();
+  detail::Statement st = database->prepare(QStringLiteral("ATTACH DATABASE ?1 AS ") + jet::quoteName(schema));
+  st.bind(1, name);
+  try {
+    st.next();
+  } catch (...) {
+    dropPresence(database->handle(), schema);
+    throw;
+  }
   // The attached file's changed pages stay in memory until the commit, however many they are:
   // written into the file before it, they would take its exclusive lock, and the program's own
   // handle on that file, reading it meanwhile, would stand before a lock that no wait frees. The
   // memory is at most the attached file's pages that the transaction changes. The threshold is the
   // attached file's alone: this handle's own file spills as before.
-  database->execute(QStringLiteral("PRAGMA ") + jet::quoteName(name) + QStringLiteral(".cache_spill = 2147483647"));
+  database->execute(QStringLiteral("PRAGMA ") + jet::quoteName(schema) + QStringLiteral(".cache_spill = 2147483647"));
 }
 
 void Connection::DetachDatabase(const QString& name) {
@@ -239,6 +253,7 @@ void Connection::DetachDatabase(const QString& name) {
   const QByteArray sql = (QStringLiteral("DETACH DATABASE ") + jet::quoteName(name)).toUtf8();
   if (sqlite3_prepare_v2(database_->handle(), sql.constData(), -1, &st, nullptr) == SQLITE_OK) sqlite3_step(st);
   sqlite3_finalize(st);
+  dropPresence(database_->handle(), name);
 }
 
 QString Connection::Version() const { return QString::fromLatin1(sqlite3_libversion()); }

@@ -26,6 +26,7 @@
 #include "platform/ado/jet_sql.h"
 #include "platform/ado/jet_text.h"
 #include "platform/ado/sqlite_opener.h"
+#include "platform/desktop/own_file.h"
 
 namespace ado::detail {
 namespace {
@@ -83,6 +84,16 @@ bool guardedRead(const unsigned char* page, unsigned char* header) {
 
 const QString kColumnsTable = QStringLiteral("\"~JetColumns\"");
 const QString kIndexesTable = QStringLiteral("\"~JetIndexes\"");
+
+// An open SQLite could not make because something else than the program's own file stood at the
+// name at that moment (see guardSqliteOpens) is told as that name's error (75). `systemError`, when
+// given, is the failed call's, which must be the refused open's.
+void refuseIfGuardRefused(int systemError) {
+  QString name;
+  int error = 0;
+  if (lastRefusedOpen(&name, &error) && (systemError == 0 || systemError == error))
+    ownfile::fail(name, error);
+}
 
 // Lives as long as the process: a handle still held by a global connection is closed while the
 // program's statics are destroyed at its exit, and leaves the registry then.
@@ -309,9 +320,11 @@ std::shared_ptr<Database> Database::open(const QString& path) {
       case SQLITE_BUSY:
       case SQLITE_LOCKED:
         failDatabaseLocked();
+      case SQLITE_CANTOPEN:
+        refuseIfGuardRefused(0);
+        [[fallthrough]];
       case SQLITE_READONLY:
       case SQLITE_PERM:
-      case SQLITE_CANTOPEN:
         failGeneral(text(Text::OpenedExclusively)
                         .arg(path));
       default:
@@ -349,7 +362,7 @@ std::shared_ptr<Database> Database::create(const QString& path) {
     failGeneral(text(Text::CannotCreate).arg(path, QString::fromUtf8(sqlite3_errstr(rc))));
   std::shared_ptr<Database> database(new Database(info.absoluteFilePath(), db));
   database->ensureMetadata();  // writes the file's first pages
-  database->path_ = QFileInfo(info.absoluteFilePath()).canonicalFilePath();
+  database->path_ = QFileInfo(info.absolutePath()).canonicalFilePath() + u'/' + info.fileName();
   registry().insert(database->path_, database);
   return database;
 }
@@ -470,6 +483,9 @@ void Database::raise(int rc, const QString& sql) {
       failGeneral(text(Text::ReadOnly));
     case SQLITE_FULL:
       failGeneral(text(Text::DiskFull));
+    case SQLITE_CANTOPEN:
+      refuseIfGuardRefused(sqlite3_system_errno(db_));
+      failGeneral(text(Text::EngineFailure).arg(message));
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
       failGeneral(text(Text::UnrecognizedFormat).arg(path_));

@@ -90,8 +90,6 @@ bool lockByte(int fd, short type, off_t at, bool wait) {
   }
 }
 
-std::int32_t numberOfSystemError(int error) { return ownfile::errorNumber(error); }
-
 }  // namespace
 
 void refuseLockFile(const QString& lockFile) {
@@ -159,14 +157,14 @@ AloneWith::AloneWith(const QString& databasePath) {
   const int fd = openLockFile(databasePath);
   if (fd < 0) {
     const int error = errno;
-    throw vb::Error(numberOfSystemError(error), lockFileOf(databasePath) + QStringLiteral(": ") +
+    throw vb::Error(ownfile::errorNumber(error), lockFileOf(databasePath) + QStringLiteral(": ") +
                                                     QString::fromLocal8Bit(std::strerror(error)));
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     const int error = errno;
     ::close(fd);
-    throw vb::Error(numberOfSystemError(error), lockFileOf(databasePath));
+    throw vb::Error(ownfile::errorNumber(error), lockFileOf(databasePath));
   }
   std::lock_guard<std::mutex> guard(entriesMutex());
   Entry* entry = find(st.st_dev, st.st_ino);

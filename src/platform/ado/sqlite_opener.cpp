@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <mutex>
 #include <utility>
@@ -141,7 +142,79 @@ int waitWhileBusy(void* handle, int attempt) {
 
 int run(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
+// --- SQLite's own opens --------------------------------------------------------------------------
+// SQLite opens files by name long after the opener looked at them: a journal at every transaction
+// (to see whether one was left behind), an attached file, the target of VACUUM INTO. Its unix VFS
+// goes through one system call for all of them, replaced here so that each keeps the rule of the
+// programs' own names at the very moment it opens: never through a link, never waiting on a pipe,
+// only a regular file (and, at a journal's names, a file of one name only: a second name of a file
+// would be written through). SQLite's opens of its files all ask not to follow a link; its other
+// opens (the journal's folder, to sync it, and the system's random device) read a folder or a
+// device, which is harmless, and keep working.
+
+using OpenCall = int (*)(const char*, int, int);
+OpenCall systemOpen = nullptr;
+
+thread_local struct {
+  QByteArray name;
+  int error = 0;
+} refusedOpen;
+
+bool isCompanionName(const char* name) {
+  const std::size_t length = std::strlen(name);
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    const std::size_t n = std::strlen(suffix);
+    if (length >= n && std::strcmp(name + length - n, suffix) == 0) return true;
+  }
+  return false;
+}
+
+int guardedOpen(const char* name, int flags, int mode) {
+  const bool readingOnly = (flags & O_ACCMODE) == O_RDONLY && !(flags & O_CREAT);
+  const bool fileOpen = (flags & O_NOFOLLOW) || !readingOnly;
+  const int fd = systemOpen(name, flags | O_NONBLOCK | (fileOpen ? O_NOFOLLOW : 0), mode);
+  if (fd < 0) {
+    if (errno == ELOOP || errno == ENXIO) refusedOpen = {QByteArray(name), errno};
+    return fd;
+  }
+  struct stat st {};
+  int refusal = 0;
+  if (::fstat(fd, &st) != 0) {
+    refusal = errno;
+  } else if (S_ISREG(st.st_mode)) {
+    if (fileOpen && st.st_nlink > 1 && isCompanionName(name)) refusal = EMLINK;
+  } else if (fileOpen || !(S_ISDIR(st.st_mode) || S_ISCHR(st.st_mode))) {
+    refusal = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+  }
+  if (refusal) {
+    ::close(fd);
+    refusedOpen = {QByteArray(name), refusal};
+    errno = refusal;
+    return -1;
+  }
+  if (!(flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 }  // namespace
+
+void guardSqliteOpens() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    if (!vfs || vfs->iVersion < 3 || !vfs->xSetSystemCall || !vfs->xGetSystemCall) return;
+    systemOpen = reinterpret_cast<OpenCall>(vfs->xGetSystemCall(vfs, "open"));
+    if (systemOpen) vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(guardedOpen));
+  });
+}
+
+bool lastRefusedOpen(QString* name, int* error) {
+  if (refusedOpen.name.isEmpty()) return false;
+  *name = QFile::decodeName(refusedOpen.name);
+  *error = refusedOpen.error;
+  refusedOpen = {};
+  return true;
+}
 
 void refuseForeignJournals(const QString& path) {
   // A pipe there would hold the open for ever; a link or another name of somebody's file would be
@@ -151,7 +224,7 @@ void refuseForeignJournals(const QString& path) {
 
 void createShared(const QString& path) {
   // SQLite would make the file 0644 whatever the umask; an empty file is an empty database to it.
-  const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int fd = ownfile::createExclusive(path);
   if (fd >= 0) ::close(fd);
 }
 
@@ -162,6 +235,20 @@ namespace {
 void presenceFunction(sqlite3_context* context, int, sqlite3_value**) { sqlite3_result_null(context); }
 
 }  // namespace
+
+int holdPresence(sqlite3* db, const QString& path, const QString& schema) {
+  void* presence = nullptr;
+  const int taken = takePresence(path, &presence);
+  if (taken != SQLITE_OK) return taken;
+  const QByteArray name = "jet_presence_" + schema.toUtf8();
+  return sqlite3_create_function_v2(db, name.constData(), 0, SQLITE_UTF8, presence, presenceFunction, nullptr,
+                                    nullptr, releasePresence);  // a failed call gives it back at once
+}
+
+void dropPresence(sqlite3* db, const QString& schema) {
+  const QByteArray name = "jet_presence_" + schema.toUtf8();
+  sqlite3_create_function_v2(db, name.constData(), 0, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
 
 int busyTimeoutMs() { return busyTimeout; }
 
@@ -185,17 +272,23 @@ void installJetFunctions(sqlite3* db) {
   sqlite3_create_function(db, "CDate", 1, flags, nullptr, jetCDate, nullptr, nullptr);
 }
 
+void checkBeforeOpening(const QString& path) {
+  // Only a regular file is opened under a database's name: never a pipe, which would hold the
+  // open for ever, nor a link, written through to whatever lies behind it. Other names of the
+  // file (a snapshot of the folder made of hard links) are the same file: it is opened.
+  ownfile::refuseUnlessOwn(path, true);
+  refuseForeignJournals(path);
+}
+
 int openDatabaseFile(const QString& path, bool create, sqlite3** handle) {
   *handle = nullptr;
+  guardSqliteOpens();
+  refusedOpen = {};
   // The program tells the others it holds the file before it reads a byte of it, and for as long
   // as the handle stays open (a private database, without a name, concerns nobody).
   void* presence = nullptr;
   if (!path.isEmpty()) {
-    // Only a regular file is opened under a database's name: never a pipe, which would hold the
-    // open for ever, nor a link, written through to whatever lies behind it. Other names of the
-    // file (a snapshot of the folder made of hard links) are the same file: it is opened.
-    ownfile::refuseUnlessOwn(path, true);
-    refuseForeignJournals(path);
+    checkBeforeOpening(path);
     const int taken = takePresence(path, &presence);
     if (taken != SQLITE_OK) return taken;
   }

@@ -30,12 +30,33 @@ void createShared(const QString& path);
 // one of them, before any open of the database could wait on it or read through it.
 void refuseForeignJournals(const QString& path);
 
+// Puts the programs' rule for their own names into every open SQLite makes by itself (a database,
+// its journals, an attached file, VACUUM INTO's target), at the moment it makes it: no link
+// followed, no pipe waited on, only a regular file, and at a journal's names a file of one name
+// only. A refused open is SQLite's "unable to open" (SQLITE_CANTOPEN). Done once for the process,
+// before its first handle; the opener calls it, as must any code that opens a handle some other way.
+void guardSqliteOpens();
+
+// The name and system error of the last open the rule refused on this thread, forgotten as it is
+// read; false when none was refused since.
+bool lastRefusedOpen(QString* name, int* error);
+
+// The opener's checks of what stands at a database's name and at its journals' names (see
+// refuseForeignJournals), raising the error found: for a file SQLite is about to open by name.
+void checkBeforeOpening(const QString& path);
+
 // Opens (or, with create, makes, as createShared does) the file. Returns SQLite's result code; on success *handle is the
 // open handle, which the caller closes with sqlite3_close. A file that is not an SQLite database is
 // reported here (SQLITE_NOTADB), not at the first query. The handle holds the program's presence on
 // the file (presence.h) until it closes; while another program is alone with the file (a restore),
 // the opener waits for it up to the busy timeout and then returns SQLITE_BUSY.
 int openDatabaseFile(const QString& path, bool create, sqlite3** handle);
+
+// The program's presence on a file attached to `handle` as `schema`, held until dropPresence or
+// until the handle closes; SQLITE_BUSY while another program is alone with the file past the busy
+// timeout. Raises as takePresence does.
+int holdPresence(sqlite3* handle, const QString& path, const QString& schema);
+void dropPresence(sqlite3* handle, const QString& schema);
 
 // Every handle is opened as one on a file from outside may be: a schema is not trusted to call the
 // program's functions from its views, triggers or defaults, and no statement may write the file's

@@ -1,11 +1,12 @@
 #include "platform/desktop/own_file.h"
 
 #include <fcntl.h>
-#include <ftw.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 
@@ -56,9 +57,60 @@ bool keepIfOwn(int fd) {
   return false;
 }
 
-int removeEntry(const char* path, const struct stat*, int type, struct FTW*) {
-  const int done = type == FTW_DP ? ::rmdir(path) : ::unlink(path);
-  return done == 0 || errno == ENOENT ? 0 : -1;
+// The deepest a removal goes into folders within folders: each level holds one descriptor.
+constexpr int kDeepestFolder = 256;
+
+// Removes the entry `name` of the folder open as `parent`, as what it is when it is looked at:
+// anything but a folder by that name alone, a folder by entering the one this call opened itself
+// (never a link, never by a path) and removing what it holds through its descriptor. Stays on the
+// folder's file system. A folder swapped for a link meanwhile is removed as the link it has become.
+bool removeEntryAt(int parent, const char* name, dev_t device, int depth) {
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    if (::unlinkat(parent, name, 0) == 0 || errno == ENOENT) return true;
+    const int unlinking = errno;
+    if (unlinking != EISDIR && unlinking != EPERM) return false;
+    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno == ENOENT) return true;
+      if (errno == ENOTDIR && unlinking == EPERM) {  // a file this user may not remove
+        errno = EPERM;
+        return false;
+      }
+      if (errno == ELOOP || errno == ENOTDIR) continue;  // no folder any more: removed as what it is now
+      return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_dev != device || depth >= kDeepestFolder) {
+      ::close(fd);
+      errno = depth >= kDeepestFolder ? ELOOP : EXDEV;
+      return false;
+    }
+    DIR* folder = ::fdopendir(fd);
+    if (!folder) {
+      const int error = errno;
+      ::close(fd);
+      errno = error;
+      return false;
+    }
+    bool emptied = true;
+    int error = 0;
+    while (const dirent* entry = ::readdir(folder)) {
+      if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+      if (!removeEntryAt(::dirfd(folder), entry->d_name, device, depth + 1)) {
+        emptied = false;
+        if (!error) error = errno;
+      }
+    }
+    ::closedir(folder);
+    if (!emptied) {
+      errno = error;
+      return false;
+    }
+    if (::unlinkat(parent, name, AT_REMOVEDIR) == 0 || errno == ENOENT) return true;
+    // Something was put in it meanwhile, or it was swapped for something else: look again.
+    if (errno != ENOTEMPTY && errno != EEXIST && errno != ENOTDIR) return false;
+  }
+  return false;
 }
 
 }  // namespace
@@ -84,20 +136,44 @@ bool clearForeign(const QString& path) {
 }
 
 bool removeAsItIs(const QString& path) {
-  const QByteArray name = nameOf(path);
+  const QFileInfo info(path);
+  const QByteArray folder = nameOf(info.absolutePath());
+  const QByteArray name = nameOf(info.fileName());
+  if (name.isEmpty() || name == "." || name == "..") {
+    errno = EINVAL;
+    return false;
+  }
+  const int parent = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (parent < 0) return errno == ENOENT;
   struct stat st {};
-  if (::lstat(name.constData(), &st) != 0) return errno == ENOENT;
-  if (!S_ISDIR(st.st_mode)) return ::unlink(name.constData()) == 0 || errno == ENOENT;
-  // Depth first, on this file system only, links taken as the entries they are.
-  ::nftw(name.constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
-  return ::lstat(name.constData(), &st) != 0 && errno == ENOENT;
+  bool removed = ::fstat(parent, &st) == 0 && removeEntryAt(parent, name.constData(), st.st_dev, 0);
+  const int error = errno;
+  ::close(parent);
+  errno = error;
+  return removed;
+}
+
+int createExclusive(const QString& path, int access, mode_t mode) {
+  return ::open(nameOf(path).constData(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
+void writeAll(int fd, const QString& path, const char* data, qint64 size) {
+  qint64 written = 0;
+  while (written < size) {
+    const ssize_t n = ::write(fd, data + written, size_t(size - written));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(path, errno);
+    }
+    written += n;
+  }
 }
 
 int openForWriting(const QString& path, int flags, mode_t mode) {
   const QByteArray name = nameOf(path);
   const int extra = flags & ~(O_TRUNC | O_CREAT | O_EXCL | O_RDWR | O_WRONLY);
   for (int attempt = 0; attempt < 4; ++attempt) {
-    int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | extra, mode);
+    int fd = createExclusive(path, O_WRONLY | extra, mode);
     if (fd >= 0) return fd;
     if (errno != EEXIST) return -1;
     // Opened without truncation: a second name of somebody's file is looked at before a byte of
@@ -188,9 +264,9 @@ void fail(const QString& path, int systemError, bool reading) {
   QString why;
   switch (systemError) {
     case ELOOP: why = QStringLiteral("há uma ligação simbólica com este nome"); break;
-    case EMLINK: why = QStringLiteral("há outro nome de um arquivo com este nome"); break;
+    case EMLINK: why = QStringLiteral("este nome é uma ligação física (hard link): o arquivo tem outros nomes"); break;
     case EISDIR: why = QStringLiteral("há uma pasta com este nome"); break;
-    case ENXIO: why = QStringLiteral("há um arquivo especial (fila, soquete ou dispositivo) com este nome"); break;
+    case ENXIO: why = QStringLiteral("há um arquivo especial (pipe nomeado, soquete ou dispositivo) com este nome"); break;
     default: why = QString::fromLocal8Bit(std::strerror(systemError)); break;
   }
   throw vb::Error(errorNumber(systemError, reading), path + QStringLiteral(": ") + why);
@@ -205,7 +281,7 @@ void refuseUnlessOwn(const QString& path, bool secondNames) {
 int openLockFile(const QString& path, LockOpen* outcome) {
   *outcome = LockOpen::Opened;
   const QByteArray name = nameOf(path);
-  int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  int fd = createExclusive(path, O_RDWR, 0666);
   if (fd >= 0) {
     // Every program, whoever runs it, must be able to lock bytes in it, whatever the creator's umask.
     ::fchmod(fd, 0666);

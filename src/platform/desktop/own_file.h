@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QString>
 #include <cstdint>
+#include <fcntl.h>
 #include <sys/types.h>
 
 namespace ownfile {
@@ -29,9 +30,20 @@ Kind at(const QString& path);
 bool clearForeign(const QString& path);
 
 // Removes whatever stands at the path as what it is: a file or a link as that name alone, a folder
-// with everything below it, links inside it removed as links and never followed. True when the
-// name is free afterwards.
+// with everything below it, links inside it removed as links and never followed. A folder is
+// entered only through the descriptor this call opened on it, never again by a path, so one that
+// becomes a link while it is being emptied is removed as that link and nothing behind it is
+// touched. Stays on the folder's file system, and goes no deeper than 256 folders within folders
+// (no program makes such a tree). True when the name is free afterwards; false with errno otherwise.
 bool removeAsItIs(const QString& path);
+
+// Makes a new file at the path and opens it (`access`: O_WRONLY or O_RDWR, with O_APPEND …), only
+// when nothing at all stands there, not even a link to nothing. -1 with errno (EEXIST when
+// something stands there).
+int createExclusive(const QString& path, int access = O_WRONLY, mode_t mode = 0666);
+
+// Writes the whole buffer to the descriptor; raises fail()'s error for the path when it cannot.
+void writeAll(int fd, const QString& path, const char* data, qint64 size);
 
 // Opens for writing the program's own regular file at the path (`flags` adds O_APPEND, O_TRUNC …),
 // creating it with `mode` (less the umask) when nothing stands there. A link or a second name

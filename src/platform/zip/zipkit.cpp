@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/desktop/own_file.h"
 #include "platform/text/oem.h"
 
 namespace zipkit {
@@ -156,6 +157,27 @@ struct Archive {
   }
 };
 
+// An archive to read, opened through the descriptor of the program's own regular file at its name
+// (no link followed, no pipe waited on), so what libzip reads is what was looked at. False with
+// `systemError` when anything else stands there or it cannot be read; `openError` is libzip's.
+bool openArchive(const QString& path, Archive& archive, qint64& size, int& systemError, int& openError) {
+  const int fd = ownfile::openForReading(path);
+  if (fd < 0) {
+    systemError = errno;
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    systemError = errno;
+    ::close(fd);
+    return false;
+  }
+  size = st.st_size;
+  archive.za = zip_fdopen(fd, ZIP_CHECKCONS, &openError);
+  if (!archive.za) ::close(fd);  // libzip owns the descriptor only once it has opened it
+  return true;
+}
+
 QString zipErrorText(int code) {
   zip_error_t error;
   zip_error_init_with_code(&error, code);
@@ -211,19 +233,19 @@ UnzipResult unzip(const UnzipSettings& settings) {
     return result;
   };
 
-  const Kind archiveKind = kindOf(archivePath);
-  if (archivePath.isEmpty() || archiveKind == Kind::None || archiveKind == Kind::Folder ||
-      !QFileInfo(archivePath).isFile())
-    return fail(ArchiveNotFound, QStringLiteral("the archive does not exist"));
+  if (archivePath.isEmpty()) return fail(ArchiveNotFound, QStringLiteral("the archive does not exist"));
+  Archive archive;
+  qint64 size = 0;
+  int openError = 0;
+  if (!openArchive(archivePath, archive, size, result.systemError, openError)) {
+    if (result.systemError == ENOENT || result.systemError == ENOTDIR || result.systemError == EISDIR)
+      return fail(ArchiveNotFound, QStringLiteral("the archive does not exist"));
+    return fail(ArchiveRefused, QString::fromLocal8Bit(std::strerror(result.systemError)));
+  }
 
   // Shorter than the end record every zip archive closes with (libzip would take it for an empty
   // archive): a download or a copy that went wrong.
-  if (QFileInfo(archivePath).size() < 22)
-    return fail(ArchiveDamaged, QStringLiteral("the file is too short to be a zip archive"));
-
-  Archive archive;
-  int openError = 0;
-  archive.za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &openError);
+  if (size < 22) return fail(ArchiveDamaged, QStringLiteral("the file is too short to be a zip archive"));
   if (!archive.za) {
     if (openError == ZIP_ER_NOENT) return fail(ArchiveNotFound, zipErrorText(openError));
     return fail(ArchiveDamaged, zipErrorText(openError));
@@ -571,12 +593,12 @@ ZipResult verify(const QString& archivePath) {
     result.detail = detail;
     return result;
   };
-  if (kindOf(archivePath) != Kind::File) return fail(ArchiveNotFound, QStringLiteral("the archive does not exist"));
-  if (QFileInfo(archivePath).size() < 22)
-    return fail(ArchiveDamaged, QStringLiteral("the file is too short to be a zip archive"));
   Archive archive;
-  int openError = 0;
-  archive.za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &openError);
+  qint64 size = 0;
+  int systemError = 0, openError = 0;
+  if (!openArchive(archivePath, archive, size, systemError, openError))
+    return fail(ArchiveNotFound, QStringLiteral("the archive does not exist"));
+  if (size < 22) return fail(ArchiveDamaged, QStringLiteral("the file is too short to be a zip archive"));
   if (!archive.za) return fail(ArchiveDamaged, zipErrorText(openError));
   std::vector<char> buffer(64 * 1024);
   const zip_int64_t count = zip_get_num_entries(archive.za, 0);

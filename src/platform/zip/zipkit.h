@@ -33,6 +33,9 @@ enum Status : std::int16_t {
                         // UnzipSettings::maxTotalSize, the archive holds more entries than
                         // UnzipSettings::maxMembers, or the folder's disk has no room for them;
                         // nothing was written
+  ArchiveRefused = 8,   // something else than a regular file of its own stands at the archive's
+                        // name (a link, another name of a file, a pipe), or it may not be read
+                        // (UnzipResult::systemError says which); nothing was done
 };
 
 struct UnzipSettings {
@@ -59,6 +62,7 @@ struct UnzipResult {
   QStringList refused;  // "<member name as stored>: <reason>"
   qsizetype skipped = 0;  // file members left in the archive because they do not match the pattern
   QString detail;       // what went wrong, for ArchiveNotFound, ArchiveDamaged and WriteFailed
+  int systemError = 0;  // for ArchiveRefused: the system's error found at the archive's name
   qint64 entries = 0;   // the entries the archive holds, once it has been opened (a TooLarge with
                         // more than UnzipSettings::maxMembers is the entry cap's, not the size cap's)
 };
