@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <algorithm>
 #include <cerrno>
-#include <optional>
 #include <cstdio>
+#include <optional>
 #include <fcntl.h>
 #include <unistd.h>
 
