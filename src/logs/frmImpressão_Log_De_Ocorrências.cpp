@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -67,13 +68,14 @@ int Número_de_Trabalho(const QString& nome) {
 }
 
 // The files this report prints, in order: the work files earlier runs left, oldest first, then the
-// log, always moved first to the next work name, so that what the programs append meanwhile goes
-// to a new log. A log that cannot be moved is read where it is and kept.
+// log, always moved first to the next work name (given in `movido`), so that what the programs
+// append meanwhile goes to a new log. A log that cannot be moved is read where it is and kept.
 // Only the programs' own files are printed. A link, another name of some file or a pipe at a work
 // name goes as that name alone, and nothing behind it is read; a folder there is passed over. A
 // link or a second name at the log's name goes as that name alone; a folder or a pipe there, which
 // no program writes to, is an error.
-QStringList Arquivos_a_Imprimir() {
+QStringList Arquivos_a_Imprimir(QString& movido) {
+  movido.clear();
   const QString log = Log_de_Ocorrências::Arquivo();
   const QDir pasta = QFileInfo(log).absoluteDir();
   QMap<int, QString> sobras;
@@ -109,16 +111,74 @@ QStringList Arquivos_a_Imprimir() {
     case ownfile::Kind::Regular:
       break;
   }
-  bool movido = false;
-  for (int número = último + 1; número <= último + 100 && !movido; ++número)
+  for (int número = último + 1; número <= último + 100 && movido.isEmpty(); ++número)
     if (Renomeia(log, Trabalho(número))) {
       arquivos << Trabalho(número);
-      movido = true;
+      movido = Trabalho(número);
     } else if (ownfile::at(Trabalho(número)) == ownfile::Kind::None) {
       break;  // refused for another reason than a name taken
     }
-  if (!movido) arquivos << log;
+  if (movido.isEmpty()) arquivos << log;
   return arquivos;
+}
+
+// A file of the run that passes a bound of the reading (see Leitor_de_Linhas): nothing of the
+// report is kept, and the file is put back as it is.
+struct Recusa {
+  QString arquivo;
+  Log_de_Ocorrências::Excesso excesso;
+  qint64 linha;    // the line too long (1 the first)
+  qint64 tamanho;  // the file's size
+};
+
+void Confere_Limites(const QString& arquivo, const Log_de_Ocorrências::Leitor_de_Linhas& leitor) {
+  if (leitor.Excedido() != Log_de_Ocorrências::Excesso::Nenhum)
+    throw Recusa{arquivo, leitor.Excedido(), leitor.Linha_Excedida(), leitor.Tamanho()};
+}
+
+// A refused file kept aside: the log's name followed by ".Recusado", ".Recusado.2", and so on; no
+// work name, so that no later report takes it up again.
+QString Guardado(int número) {
+  const QString nome = Log_de_Ocorrências::Arquivo() + QStringLiteral(".Recusado");
+  return número == 1 ? nome : nome + u'.' + QString::number(número);
+}
+
+// The log this run moved to a work name goes back under its own name when the run prints nothing,
+// unless a new log stands there meanwhile: then it stays a work file, the first the next report
+// prints, ahead of the records that came after it.
+void Devolve_Log(const QString& movido) {
+  if (!movido.isEmpty()) Renomeia(movido, Log_de_Ocorrências::Arquivo());
+}
+
+// Where a refused file goes: under the log's name, when nothing stands there (the log this run moved
+// is back there first); else aside under a name of its own, never over a log the programs started
+// meanwhile. Nothing of it is ever removed. Gives its name afterwards.
+QString Põe_de_Lado(const QString& recusado, const QString& movido) {
+  if (movido != recusado) Devolve_Log(movido);
+  const QString log = Log_de_Ocorrências::Arquivo();
+  if (recusado == log || Renomeia(recusado, log)) return log;
+  for (int número = 1; número <= 100; ++número) {
+    if (Renomeia(recusado, Guardado(número))) return Guardado(número);
+    if (ownfile::at(Guardado(número)) == ownfile::Kind::None) break;  // refused for another reason
+  }
+  return recusado;
+}
+
+QString Texto_Recusa(const Recusa& recusa, const QString& nome) {
+  using namespace Log_de_Ocorrências;
+  const auto número = [](qint64 n) { return Formata_Expressão(double(n), 0, 0, false); };
+  const QString motivo =
+      recusa.excesso == Excesso::Linha
+          ? QStringLiteral("a sua linha %1 tem mais de %2 bytes, e nenhum registro dos programas é tão longo")
+                .arg(número(recusa.linha), número(Limite_Linha))
+          : QStringLiteral("ele tem %1 bytes, e o relatório não imprime um arquivo de mais de %2 bytes")
+                .arg(número(recusa.tamanho), número(Limite_Arquivo));
+  QString texto = QStringLiteral("O arquivo ") + QDir::toNativeSeparators(nome) +
+                  QStringLiteral(" não pôde ser impresso, pois ") + motivo +
+                  QStringLiteral(".\r\rNada foi impresso e nada do arquivo foi apagado");
+  if (nome != Log_de_Ocorrências::Arquivo() && nome != recusa.arquivo)
+    texto += QStringLiteral(": ele foi guardado com este nome, pois há outro Log de Ocorrências");
+  return texto + QStringLiteral("!!!");
 }
 
 [[noreturn]] void Falha_de_Leitura(QFileDevice::FileError erro) {
@@ -180,17 +240,35 @@ void frmImpressão_Log_De_Ocorrências::cmdOk_Click() {
     cmdOk->setEnabled(false);
 
     QStringList arquivos;
+    QString movido;
+    std::optional<Recusa> recusa;
     bool íntegro = false;
     const bool feito = Gera_Relatório(this, Título, [&] {
       const desktop::Busy ocupada(this, {cmdSair});
-      arquivos = Arquivos_a_Imprimir();
-      if (!Imprime_Log(arquivos, ocupada)) {
+      arquivos = Arquivos_a_Imprimir(movido);
+      try {
+        if (!Imprime_Log(arquivos, ocupada)) {
+          Abandona_Relatório();
+          return;
+        }
+      } catch (const Recusa& recusada) {
+        recusa = recusada;
         Abandona_Relatório();
         return;
+      } catch (const vb::Error&) {
+        // A file that cannot be read: the log is back under its name before the error is told.
+        Devolve_Log(movido);
+        throw;
       }
       Destaca_Impressão(true);
       íntegro = var_Canal_Relatório.isOpen() && var_Canal_Relatório.error() == QFileDevice::NoError;
     });
+    if (recusa) {
+      // Told once; the window stays with Sair alone, as after a cancelled dialog.
+      const QString nome = Põe_de_Lado(recusa->arquivo, movido);
+      desktop::MsgBox(Texto_Recusa(*recusa, nome), desktop::vbExclamation, QStringLiteral("Atenção!!!"));
+      return;
+    }
     if (!feito) return;
 
     // The report now holds the records: only now do the printed files go.
@@ -225,6 +303,7 @@ bool frmImpressão_Log_De_Ocorrências::Imprime_Log(const QStringList& arquivos,
       if (ocupada.CloseRequested()) return false;
     }
     if (leitor.Erro() != QFileDevice::NoError) Falha_de_Leitura(leitor.Erro());
+    Confere_Limites(arquivo, leitor);
     leitor.Fecha();
   }
 
@@ -247,6 +326,7 @@ bool frmImpressão_Log_De_Ocorrências::Imprime_Log(const QStringList& arquivos,
       if (ocupada.CloseRequested()) return false;
     }
     if (leitor.Erro() != QFileDevice::NoError) Falha_de_Leitura(leitor.Erro());
+    Confere_Limites(arquivo, leitor);
     leitor.Fecha();
   }
   Barra_de_Progresso_Concluída(1, linhas, *this);

@@ -12,6 +12,14 @@
 // stop the run at its next line. Nothing more is printed, the report is closed without being shown,
 // the log is left for the next report (nothing is deleted), and the window closes once the run has
 // returned.
+//
+// Every file of the run is read within the bounds of Leitor_de_Linhas (a line of a megabyte, a file
+// of a gigabyte). A file past one is told once, with its name and the number of its line too long or
+// its size, and nothing is printed or deleted: the log this run moved goes back under its own name,
+// and the file refused goes there too when nothing stands there, or else aside under
+// "….Log.Recusado" (".Recusado.2", …), never over a log the programs started meanwhile. The window
+// then has Sair alone, as after a cancelled dialog. A file that cannot be read at all is told as
+// before, with the log back under its name first.
 #include <QString>
 #include <QStringList>
 

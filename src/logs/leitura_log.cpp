@@ -1,6 +1,7 @@
 #include "logs/leitura_log.h"
 
 #include <QDir>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -50,9 +51,17 @@ QString Data_do_Resumo(const QDate& data) {
 bool Leitor_de_Linhas::Abre(const QString& arquivo) {
   Fecha();
   erro_abertura_ = 0;
-  if (ownfile::openForReading(arquivo_, arquivo)) return true;
-  erro_abertura_ = errno;
-  return false;
+  if (!ownfile::openForReading(arquivo_, arquivo)) {
+    erro_abertura_ = errno;
+    return false;
+  }
+  // A file already past the bound is not read at all.
+  tamanho_ = arquivo_.size();
+  if (tamanho_ > limite_arquivo_) {
+    excesso_ = Excesso::Tamanho;
+    fim_ = true;
+  }
+  return true;
 }
 
 void Leitor_de_Linhas::Fecha() {
@@ -61,6 +70,10 @@ void Leitor_de_Linhas::Fecha() {
   posição_ = 0;
   fim_ = false;
   cr_pendente_ = false;
+  excesso_ = Excesso::Nenhum;
+  linhas_ = 0;
+  lidos_ = 0;
+  tamanho_ = 0;
 }
 
 bool Leitor_de_Linhas::Enche() {
@@ -74,14 +87,44 @@ bool Leitor_de_Linhas::Enche() {
   }
   bloco_.resize(lidos);
   posição_ = 0;
+  // A file that grew past the bound while it was read.
+  lidos_ += lidos;
+  if (lidos_ > limite_arquivo_) {
+    bloco_.clear();
+    excesso_ = Excesso::Tamanho;
+    tamanho_ = std::max(tamanho_, lidos_);
+    fim_ = true;
+    return false;
+  }
   return true;
 }
 
 bool Leitor_de_Linhas::Próxima(QByteArray& linha) {
   linha.clear();
+  if (excesso_ != Excesso::Nenhum) return false;
   bool alguma = false;  // a byte or an end of line was met: there is a line
+  // Appends to the line unless that takes it past the bound.
+  auto acrescenta = [&](const char* início, qsizetype bytes) {
+    if (linha.size() + bytes > limite_linha_) {
+      excesso_ = Excesso::Linha;
+      linha.clear();
+      bloco_.clear();
+      posição_ = 0;
+      fim_ = true;
+      return false;
+    }
+    linha.append(início, bytes);
+    return true;
+  };
   for (;;) {
-    if (posição_ >= bloco_.size() && !Enche()) return alguma;
+    if (posição_ >= bloco_.size() && !Enche()) {
+      if (excesso_ != Excesso::Nenhum) {
+        linha.clear();
+        return false;
+      }
+      if (alguma) ++linhas_;
+      return alguma;
+    }
     if (cr_pendente_) {
       cr_pendente_ = false;
       if (bloco_[posição_] == '\n') ++posição_;
@@ -94,12 +137,12 @@ bool Leitor_de_Linhas::Próxima(QByteArray& linha) {
     const char* lf = static_cast<const char*>(std::memchr(início, '\n', size_t(até_cr)));
     const char* fim = lf ? lf : cr;
     if (!fim) {
-      linha.append(início, resta);
+      if (!acrescenta(início, resta)) return false;
       posição_ = bloco_.size();
       alguma = true;
       continue;
     }
-    linha.append(início, fim - início);
+    if (!acrescenta(início, fim - início)) return false;
     posição_ += fim - início + 1;
     if (*fim == '\r') {
       if (posição_ < bloco_.size()) {
@@ -108,6 +151,7 @@ bool Leitor_de_Linhas::Próxima(QByteArray& linha) {
         cr_pendente_ = true;
       }
     }
+    ++linhas_;
     return true;
   }
 }

@@ -10,28 +10,60 @@
 
 namespace Log_de_Ocorrências {
 
+// The bounds of a read of the log. Every record line the programs write is a few hundred bytes
+// (a path at most a few kilobytes), so a line of more than a megabyte is no record; a log of more
+// than a gigabyte is twenty times the size the report is timed on and more than any report should
+// be made of.
+constexpr qint64 Limite_Linha = qint64(1) << 20;
+constexpr qint64 Limite_Arquivo = qint64(1) << 30;
+
+// What made a reader stop before the end of its file.
+enum class Excesso {
+  Nenhum,
+  Linha,    // a line longer than the line bound
+  Tamanho,  // a file larger than the file bound
+};
+
 // The lines of a file, one at a time and never the whole file in memory. A line ends at CR LF, at
-// LF or at CR alone, as Line Input reads them; a last line without its end is a line too.
+// LF or at CR alone, as Line Input reads them; a last line without its end is a line too. A line
+// longer than `limite_linha` bytes, or a file of more than `limite_arquivo` bytes (by its size
+// when opened, or by what is read of it when it grows), ends the reading there, told by Excedido():
+// memory never holds more than one line of the bound.
 class Leitor_de_Linhas {
  public:
+  explicit Leitor_de_Linhas(qint64 limite_linha = Limite_Linha, qint64 limite_arquivo = Limite_Arquivo)
+      : limite_linha_(limite_linha), limite_arquivo_(limite_arquivo) {}
+
   // Opens the program's own file for reading (never through a link, never a pipe: see own_file.h);
   // false when it cannot be opened, with the system's error in Erro_Abertura().
   bool Abre(const QString& arquivo);
   int Erro_Abertura() const { return erro_abertura_; }
-  // The next line's bytes, without its end; false at the end of the file.
+  // The next line's bytes, without its end; false at the end of the file or at a bound passed.
   bool Próxima(QByteArray& linha);
   void Fecha();
   QFileDevice::FileError Erro() const { return arquivo_.error(); }
 
+  // The bound the reading stopped at, if any; for a line, its number (1 the first); for the size,
+  // the file's size when opened (or what was read of it, when more).
+  Excesso Excedido() const { return excesso_; }
+  qint64 Linha_Excedida() const { return linhas_ + 1; }
+  qint64 Tamanho() const { return tamanho_; }
+
  private:
   bool Enche();
 
+  qint64 limite_linha_;
+  qint64 limite_arquivo_;
   QFile arquivo_;
   QByteArray bloco_;
   qsizetype posição_ = 0;
   bool fim_ = false;
   bool cr_pendente_ = false;  // the block ended in CR: an LF that opens the next belongs to it
   int erro_abertura_ = 0;
+  Excesso excesso_ = Excesso::Nenhum;
+  qint64 linhas_ = 0;  // lines given so far
+  qint64 lidos_ = 0;   // bytes read so far
+  qint64 tamanho_ = 0;
 };
 
 // What one line of the log means to the report.

@@ -3,6 +3,7 @@
 #include "logs/frmImpressão_Log_De_Ocorrências.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "comum/log_ocorrencias.h"
+#include "logs/leitura_log.h"
 #include "platform/desktop/app.h"
 #include "platform/text/cp1252.h"
 #include "shared/estado.h"
@@ -48,6 +50,35 @@ CHILD_ROUTINE("log-acrescenta-backup") {
     std::fflush(stdout);
     break;
   }
+  return 0;
+}
+
+// One report in a process of its own whose address space is bounded to what it holds at its start
+// and 768 MB more, so that a report that would swallow the memory fails there instead of taking the
+// machine with it. Prints each box it showed ("CAIXA " and its text on one line) and how many
+// reports it opened ("ABERTOS n").
+CHILD_ROUTINE("log-relatório-limitado") {
+  App::setPath(args.value(0));
+  testsupport::ScopedFakeDesktop desktop;
+#if !defined(__SANITIZE_ADDRESS__)
+  QFile estado(QStringLiteral("/proc/self/status"));
+  qint64 espaço = 0;
+  if (estado.open(QIODevice::ReadOnly))
+    for (const QByteArray& linha : estado.readAll().split('\n'))
+      if (linha.startsWith("VmSize:")) espaço = linha.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+  if (espaço <= 0) return 3;
+  const rlimit limite{rlim_t(espaço + (768LL << 20)), rlim_t(espaço + (768LL << 20))};
+  if (::setrlimit(RLIMIT_AS, &limite) != 0) return 4;
+#endif
+  {
+    frmImpressão_Log_De_Ocorrências janela;
+    testsupport::Com_Janelas(
+        [&] { janela.cmdOk_Click(); },
+        {[&](QWidget& w) { QTest::mouseClick(dynamic_cast<frmImpressão&>(w).cmdOk, Qt::LeftButton); }});
+  }
+  for (const testsupport::BoxCall& caixa : desktop.fake.boxes)
+    std::printf("CAIXA %s\n", QString(caixa.prompt).replace(u'\r', u' ').toUtf8().constData());
+  std::printf("ABERTOS %d\n", int(desktop.fake.opened.size()));
   return 0;
 }
 
@@ -330,7 +361,9 @@ TEST_F(RelatórioLog, ALogThisUserMayNotReadIsToldWith70AndKept) {
                            {[&](QWidget& w) { QTest::mouseClick(dynamic_cast<frmImpressão&>(w).cmdOk, Qt::LeftButton); }});
   ASSERT_FALSE(fake.boxes.empty());
   EXPECT_TRUE(fake.boxes.back().prompt.contains(L("(Código 70)"))) << fake.boxes.back().prompt.toStdString();
-  EXPECT_TRUE(QFileInfo::exists(frmImpressão_Log_De_Ocorrências::Arquivo_de_Trabalho()) || QFileInfo::exists(file(Log)));
+  // Back under its own name, where the next report finds it as the log.
+  EXPECT_TRUE(QFileInfo::exists(file(Log)));
+  EXPECT_FALSE(QFileInfo::exists(frmImpressão_Log_De_Ocorrências::Arquivo_de_Trabalho()));
 }
 
 // With or without a work file an earlier run left, the log is moved aside before it is read: a
@@ -424,6 +457,133 @@ TEST_F(RelatórioLog, SairDuringARunStopsItKeepsTheLogAndClosesAfterItAndASecond
     EXPECT_EQ(fake.opened.size(), 1);
     EXPECT_FALSE(QFile::exists(file(Log)));
     EXPECT_FALSE(QFile::exists(frmImpressão_Log_De_Ocorrências::Arquivo_de_Trabalho()));
+  }
+}
+
+// A line longer than any record, in the log or in a work file an earlier run left, is told once with
+// the file's name and the line's number; nothing is printed or deleted. The log goes back under its
+// own name; a refused file goes there too when the name is free, else aside under ".Recusado", never
+// over a log the programs started during the report; the next report then prints what is left.
+TEST_F(RelatórioLog, ALineTooLongIsToldOnceAndTheFileIsPutBackWhole) {
+  const QString trabalho = frmImpressão_Log_De_Ocorrências::Arquivo_de_Trabalho();
+  const QString recusado = file(Log) + L(".Recusado");
+  const QByteArray longo = "Data: 01/01/2001 antes\r\nDescrição\r\n" +
+                           QByteArray(Log_de_Ocorrências::Limite_Linha + 1, 'x') + "\r\nfim\r\n";
+  const QByteArray curto = "Data: 02/02/2002 log\r\n";
+  struct Caso {
+    const char* nome;
+    bool sobra;     // the long line is in a work file left over, the log is short
+    bool durante;   // another program starts a new log while the report runs
+    QString onde;   // where the refused file is afterwards
+  };
+  const Caso casos[] = {
+      {"the log", false, false, file(Log)},
+      {"the log, a new log started meanwhile", false, true, recusado},
+      {"a work file left over", true, false, recusado},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    writeFile(c.sobra ? L("Log de Ocorrências.Log.Imprimindo") : Log, longo);
+    if (c.sobra) writeFile(Log, curto);
+    QFile::remove(file(Relatório));
+    fake.boxes.clear();
+    fake.opened.clear();
+    bool gravado = false;
+    fake.onEvents = [&] {
+      if (!c.durante || gravado) return;
+      gravado = true;
+      Log_de_Ocorrências::Grava_Backup_Cofrelo(L("Dados/Durante o relatório.Zip"));
+    };
+    executa(0, true, [](frmImpressão_Log_De_Ocorrências& janela) {
+      EXPECT_FALSE(janela.cmdOk->isEnabled());
+      QTest::mouseClick(janela.cmdSair, Qt::LeftButton);
+    });
+    fake.onEvents = nullptr;
+
+    ASSERT_EQ(fake.boxes.size(), 1u);
+    const QString caixa = fake.boxes[0].prompt;
+    EXPECT_TRUE(caixa.startsWith(L("O arquivo ") + c.onde + L(" não pôde ser impresso, pois a sua linha 3 tem mais de "
+                                                              "1.048.576 bytes")))
+        << caixa.toStdString();
+    EXPECT_TRUE(caixa.contains(L("Nada foi impresso e nada do arquivo foi apagado")));
+    EXPECT_EQ(caixa.contains(L("guardado com este nome")), c.onde == recusado);
+    EXPECT_TRUE(fake.opened.isEmpty());
+    EXPECT_TRUE(fake.ends.empty());
+    EXPECT_EQ(readFile(c.onde == recusado ? L("Log de Ocorrências.Log.Recusado") : Log), longo);
+    EXPECT_EQ(QDir(App::Path()).entryList({L("Log de Ocorrências.Log.Imprimindo*")}, QDir::AllEntries | QDir::System),
+              QStringList());
+    if (c.onde == recusado) {
+      const QString log = text::fromCp1252(readFile(Log));
+      EXPECT_TRUE(c.durante ? log.contains(L("Destino do Backup: Dados/Durante o relatório.Zip")) : log == curto);
+
+      // The next report prints the log and leaves the file kept aside as it is.
+      QFile::remove(file(Relatório));
+      fake.boxes.clear();
+      executa(0);
+      EXPECT_TRUE(fake.boxes.empty());
+      EXPECT_EQ(fake.opened.size(), 1);
+      EXPECT_FALSE(QFile::exists(file(Log)));
+      EXPECT_EQ(readFile(L("Log de Ocorrências.Log.Recusado")), longo);
+      QFile::remove(recusado);
+    }
+    QFile::remove(file(Log));
+    QFile::remove(trabalho);
+  }
+}
+
+// A sparse log of 20 GB without a line end (one truncate by anyone who may write to the folder), at
+// the log or as a work file an earlier run left, in a report whose memory is bounded: told with its
+// size, put back whole, and the next report ends as well.
+TEST_F(RelatórioLog, ASparseLogOfTwentyGigabytesIsToldAndPutBackAndTheNextReportRuns) {
+  const qint64 vinte = 20LL << 30;
+  const QString recusado = file(Log) + L(".Recusado");
+  auto relatório = [&](QStringList& caixas) {
+    QFile::remove(file(Relatório));
+    auto filho = testsupport::startChild(L("log-relatório-limitado"), {App::Path()});
+    EXPECT_TRUE(filho->waitForFinished(120000));
+    EXPECT_EQ(filho->exitStatus(), QProcess::NormalExit) << filho->readAllStandardError().toStdString();
+    EXPECT_EQ(filho->exitCode(), 0) << filho->readAllStandardError().toStdString();
+    caixas.clear();
+    int abertos = -1;
+    for (const QString& linha : QString::fromUtf8(filho->readAllStandardOutput()).split(u'\n')) {
+      if (linha.startsWith(L("CAIXA "))) caixas << linha.mid(6);
+      if (linha.startsWith(L("ABERTOS "))) abertos = linha.mid(8).toInt();
+    }
+    return abertos;
+  };
+  for (const bool sobra : {false, true}) {
+    SCOPED_TRACE(sobra ? "a work file left over" : "the log");
+    writeFile(sobra ? L("Log de Ocorrências.Log.Imprimindo") : Log, QByteArray());
+    ASSERT_TRUE(QFile::resize(sobra ? frmImpressão_Log_De_Ocorrências::Arquivo_de_Trabalho() : file(Log), vinte));
+    if (sobra) writeFile(Log, "Data: 02/02/2002 log\r\n");
+    const QString onde = sobra ? recusado : file(Log);
+
+    QStringList caixas;
+    EXPECT_EQ(relatório(caixas), 0);
+    ASSERT_EQ(caixas.size(), 1);
+    EXPECT_TRUE(caixas[0].startsWith(L("O arquivo ") + onde + L(" não pôde ser impresso, pois ele tem 21.474.836.480 "
+                                                               "bytes, e o relatório não imprime um arquivo de mais de "
+                                                               "1.073.741.824 bytes")))
+        << caixas[0].toStdString();
+    EXPECT_EQ(QFileInfo(onde).size(), vinte);
+    EXPECT_EQ(QDir(App::Path()).entryList({L("Log de Ocorrências.Log.Imprimindo*")}, QDir::AllEntries | QDir::System),
+              QStringList());
+
+    if (sobra) {
+      // The log went back under its name and the next report prints it.
+      EXPECT_EQ(readFile(Log), QByteArray("Data: 02/02/2002 log\r\n"));
+      EXPECT_EQ(relatório(caixas), 1);
+      EXPECT_TRUE(caixas.isEmpty());
+      EXPECT_FALSE(QFile::exists(file(Log)));
+      EXPECT_EQ(QFileInfo(recusado).size(), vinte);
+    } else {
+      // The next report finds it again and tells it again: never stuck, nothing lost.
+      EXPECT_EQ(relatório(caixas), 0);
+      EXPECT_EQ(caixas.size(), 1);
+      EXPECT_EQ(QFileInfo(file(Log)).size(), vinte);
+    }
+    QFile::remove(file(Log));
+    QFile::remove(recusado);
   }
 }
 

@@ -74,12 +74,66 @@ TEST_F(LeituraLog, LinesEndAtCrLfLfOrCrAlone) {
   };
   for (const Caso& c : casos) EXPECT_EQ(linhas(c.conteúdo), c.linhas) << c.nome;
 
-  // A line of several megabytes is one line.
-  const QByteArray enorme(5 * 1024 * 1024 + 7, 'z');
+  // A line of the whole bound, across many blocks, is one line.
+  const QByteArray enorme(Limite_Linha, 'z');
   const Bytes lidas = linhas(enorme + "\r\nfim");
   ASSERT_EQ(lidas.size(), 2);
   EXPECT_EQ(lidas[0].size(), enorme.size());
   EXPECT_EQ(lidas[1], "fim");
+}
+
+// A line past its bound or a file past its size stops the reading there, told with the line's
+// number or the file's size; memory never holds more than a line of the bound.
+TEST_F(LeituraLog, ALineOrAFilePastItsBoundStopsTheReading) {
+  struct Caso {
+    const char* nome;
+    QByteArray conteúdo;
+    qint64 tamanho;  // the file made that large, sparse, when above the content
+    QList<QByteArray> linhas;
+    Excesso excesso;
+    qint64 linha;
+  };
+  const QByteArray longa(Limite_Linha + 1, 'x');
+  const Caso casos[] = {
+      {"a line one byte too long, after two", "a\r\nb\n" + longa + "\r\nc\r\n", 0, {"a", "b"}, Excesso::Linha, 3},
+      {"a last line too long without its end", "a\r\n" + longa, 0, {"a"}, Excesso::Linha, 2},
+      {"a line of NUL bytes too long after a CR alone", "a\r" + QByteArray(Limite_Linha + 1, '\0'), 0, {"a"},
+       Excesso::Linha, 2},
+      {"a sparse file past the size: nothing read", "a\r\n", Limite_Arquivo + 1, {}, Excesso::Tamanho, 1},
+      {"a sparse file of the size: its zeros are one line too long", "", Limite_Arquivo, {}, Excesso::Linha, 1},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    writeFile(L("log"), c.conteúdo);
+    if (c.tamanho) ASSERT_TRUE(QFile::resize(file(L("log")), c.tamanho));
+    Leitor_de_Linhas leitor;
+    ASSERT_TRUE(leitor.Abre(file(L("log"))));
+    QList<QByteArray> lidas;
+    QByteArray linha;
+    while (leitor.Próxima(linha)) lidas << linha;
+    EXPECT_EQ(lidas, c.linhas);
+    EXPECT_EQ(leitor.Excedido(), c.excesso);
+    if (c.excesso == Excesso::Linha) EXPECT_EQ(leitor.Linha_Excedida(), c.linha);
+    if (c.excesso == Excesso::Tamanho) EXPECT_EQ(leitor.Tamanho(), c.tamanho);
+    EXPECT_FALSE(leitor.Próxima(linha)) << "nothing after the bound";
+    leitor.Fecha();
+    QFile::remove(file(L("log")));
+  }
+
+  // A file that grows past the bound while it is read stops at the bound too.
+  writeFile(L("log"), "a\r\nb\r\n");
+  Leitor_de_Linhas leitor(Limite_Linha, 100);
+  ASSERT_TRUE(leitor.Abre(file(L("log"))));
+  QFile mais(file(L("log")));
+  ASSERT_TRUE(mais.open(QIODevice::Append));
+  mais.write(QByteArray(200, 'y') + "\r\n");
+  mais.close();
+  QByteArray linha;
+  QList<QByteArray> lidas;
+  while (leitor.Próxima(linha)) lidas << linha;
+  EXPECT_EQ(lidas, QList<QByteArray>());
+  EXPECT_EQ(leitor.Excedido(), Excesso::Tamanho);
+  EXPECT_EQ(leitor.Tamanho(), 6 + 202);
 }
 
 TEST_F(LeituraLog, ALineCountsOnlyByItsPhrases) {
