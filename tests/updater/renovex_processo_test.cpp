@@ -429,6 +429,22 @@ TEST_F(RenovexProcessoTest, ATempMdbHoldingAnExportIsLeftForTheMaker) {
   }
 }
 
+// A Temp.Mdb that cannot be read as a database may be anybody's: it is never replaced unread. The
+// run ends with its record and leaves it as it is.
+TEST_F(RenovexProcessoTest, ATempMdbThatIsNoDatabaseEndsTheRunAndStays) {
+  serve(Caminho_Versão, "124");
+  serveArquivo(citação());
+  const QByteArray outro(8192, 'x');
+  writeFile("Dados/Temp.Mdb", outro);
+
+  const auto execução = executa();
+  ASSERT_TRUE(execução.terminou);
+  EXPECT_NE(execução.código, 0);
+  EXPECT_EQ(readFile("Dados/Temp.Mdb"), outro);
+  EXPECT_TRUE(QFileInfo::exists(file("Log de Ocorrências.Log")));
+  EXPECT_EQ(restantes(Arquivos_de_Trabalho), QStringList());
+}
+
 TEST_F(RenovexProcessoTest, AHostileArchiveWritesOnlyBaseNamesIntoAjuda) {
   serve(Caminho_Versão, "124");
   const QByteArray mdb = citação();
