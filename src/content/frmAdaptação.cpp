@@ -475,6 +475,13 @@ void frmAdaptação::dbData_Solicitação_Validate(bool& Cancel) {
 
 // ---- The export ----
 
+void frmAdaptação::Mostra_Registro_Armazenado() {
+  // A search of the register as it was would still offer the rows gone since.
+  Fecha_Pesquisa_Ativa();
+  Abre_Tabelas();
+  Exibir_Campos();
+}
+
 void frmAdaptação::cmdExportação_Click() {
   try {
     if (!Computador_do_Fabricante() && var_Usuário_Atual != Usuário_Desenvolvedor) {
@@ -483,6 +490,8 @@ void frmAdaptação::cmdExportação_Click() {
     }
     var_Última_Instrução.clear();
     if (Lastrec(Tabela, var_Conexão_Principal) == 0) {
+      // Another copy may have emptied the register under the request on screen.
+      Mostra_Registro_Armazenado();
       Mensagem(27);
       return;
     }
@@ -661,10 +670,15 @@ bool frmAdaptação::Exporta_Adaptações(const QString& arquivo) {
   try {
     var_Tabela_Temporária = ado::make_recordset();
     Devolve_Conexões_Intercâmbio();
-    // Nothing moved: a file made for this export does not stay behind.
-    if (vazio && arquivo_novo) QFile::remove(arquivo);
-    Abre_Tabelas();
-    Exibir_Campos();
+    // Nothing moved: a file made for this export does not stay behind, unless another copy's export
+    // moved its requests (or anything else) into it while this one waited for the register.
+    if (vazio && arquivo_novo) Descarta_Intercâmbio_Criado(arquivo);
+    if (vazio) {
+      Mostra_Registro_Armazenado();
+    } else {
+      Abre_Tabelas();
+      Exibir_Campos();
+    }
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Nome_Janela, Procedimento);
   }

@@ -110,6 +110,8 @@ class frmAdaptação : public Janela_Cadastro {
   // The export between its gate and its end; false when the register was empty once the export
   // held it: nothing moved, and nothing was told yet.
   bool Exporta_Adaptações(const QString& arquivo);
+  // The register as it is stored, once another copy emptied it: no search, no request gone on screen.
+  void Mostra_Registro_Armazenado();
 
   // The import, from the chosen file on, and its ending.
   void Importa();

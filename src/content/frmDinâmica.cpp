@@ -426,8 +426,9 @@ void frmDinâmica::Exporta_Dinâmicas(const QString& arquivo) {
   }
   try {
     Devolve_Conexões_Intercâmbio();
-    // A file this export made for itself does not outlive a refused export.
-    if (arquivo_novo && !completa) QFile::remove(arquivo);
+    // A file this export made for itself does not outlive a refused export, unless another copy's
+    // export wrote into it meanwhile.
+    if (arquivo_novo && !completa) Descarta_Intercâmbio_Criado(arquivo);
     // The window shows again the dynamic it showed before.
     const ado::RecordsetPtr tabela = var_Tabela_Principal;
     if (código != 0 && tabela->State() == ado::adStateOpen &&

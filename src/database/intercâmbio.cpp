@@ -80,6 +80,8 @@ void Cria_Banco_Intercâmbio(const QString& caminho) {
   var_Catálogo->Create(Criação_Arquivo(caminho));
 }
 
+void Descarta_Intercâmbio_Criado(const QString& caminho) { ado::removeDatabaseWithoutRows(caminho); }
+
 namespace {
 
 void Fecha_Temporária() {

@@ -35,6 +35,14 @@ QString Caminho_Intercâmbio();
 // left on the new file's connection, which the caller closes.
 void Cria_Banco_Intercâmbio(const QString& caminho);
 
+// A file an export made for itself and filled with nothing of its own (a register emptied meanwhile,
+// a refused export): it goes, unless another copy's export has written into it meanwhile (a row in
+// any of its tables) or is writing it now; that export's rows stay where that copy put them. The
+// look and the removal are made under the file's write lock, which every export holds from its
+// first write into the file to its commit, and a copy that opened the file before it went cannot
+// write into it afterwards: whatever it would move stays where it was.
+void Descarta_Intercâmbio_Criado(const QString& caminho);
+
 // What every export does to the interchange file, around its own copy of the rows:
 //
 // Whether an export may write the file at `caminho`: true when it is absent (the export creates

@@ -388,8 +388,9 @@ void frmPergunta::cmdExportação_Click() {
       var_Tabela_Temporária = ado::make_recordset();
       Reabre_Conexão_Temporária(Conexão_Dados(QStringLiteral("Dados.Mdb")));
     });
-    // A file this export made for itself does not outlive a refused export.
-    if (arquivo_novo && !completa) QFile::remove(caminho);
+    // A file this export made for itself does not outlive a refused export, unless another copy's
+    // export wrote into it meanwhile.
+    if (arquivo_novo && !completa) Descarta_Intercâmbio_Criado(caminho);
     // The copy left the table past its last question: back to the one on screen.
     Prossegue(windowTitle(), procedimento, __LINE__, [código_exibido] {
       if (código_exibido == 0 || var_Tabela_Principal->State() != ado::adStateOpen) return;

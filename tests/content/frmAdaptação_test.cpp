@@ -45,6 +45,7 @@
 #include "support/layout_check.h"
 #include "support/montagem_tmpfs.h"
 #include "support/morte_no_disco.h"
+#include "support/pausa_na_abertura.h"
 #include "support/registros.h"
 #include "support/vigia.h"
 
@@ -128,6 +129,55 @@ CHILD_ROUTINE("adaptacao-exporta-morrendo") {
   std::fflush(stdout);
   // Its work is done and stored: the run ends here, as at a kill, without closing anything.
   std::_Exit(0);
+}
+
+// Another copy of the program that deletes every request and ends; args: the program folder.
+CHILD_ROUTINE("adaptacao-apaga-todas") {
+  auto conexão = ado::make_connection();
+  conexão->Open(Conexão_Arquivo(args.value(0) + QStringLiteral("/Dados/Dados.Mdb")));
+  conexão->Execute(QStringLiteral("Delete From tblAdaptação"));
+  conexão->Close();
+  return 0;
+}
+
+// Another run of the program on the same folder, on the maker's computer, its register window
+// open: at "exporta" it exports the requests, then prints "EXPORTOU", the boxes the export showed
+// (one a line) and "FIM", and ends. With "pausa", its export stops just before it attaches
+// Dados.Mdb to Temp.Mdb (the file made or found, no database held), prints "PAUSA" and goes on at
+// "segue". args: the program folder, the mount table, "pausa" or nothing.
+CHILD_ROUTINE("adaptacao-exporta-a-pedido") {
+  testsupport::ScopedFakeDesktop desktop;
+  desktop::SetMountTable(args.value(1));
+  App::setPath(args.value(0));
+  Reinicia_Estado_Compartilhado();
+  if (testsupport::Executa_Início().encerrou) return 2;
+  var_Usuário_Atual = QStringLiteral("Supervisor");
+  var_Unidade_Norvale = QStringLiteral("/mnt/norvale");
+  frmAdaptação janela;
+  janela.Load();
+  janela.show();
+  const auto diz = [](const QString& texto) {
+    std::printf("%s\n", texto.toUtf8().constData());
+    std::fflush(stdout);
+  };
+  const auto ouve = [] {
+    std::string linha;
+    std::getline(std::cin, linha);
+    return linha;
+  };
+  diz(QStringLiteral("READY"));
+  if (ouve() != "exporta") return 5;
+  if (args.value(2) == QStringLiteral("pausa"))
+    testsupport::Pausa_na_Abertura(QStringLiteral("/Dados.Mdb"), [&] {
+      diz(QStringLiteral("PAUSA"));
+      ouve();
+    });
+  desktop.fake.boxes.clear();
+  janela.cmdExportação_Click();
+  diz(QStringLiteral("EXPORTOU"));
+  for (const testsupport::BoxCall& caixa : desktop.fake.boxes) diz(QString(caixa.prompt).replace(u'\n', u' ').replace(u'\r', u' '));
+  diz(QStringLiteral("FIM"));
+  return 0;
 }
 
 class Adaptacao : public adaptacaotest::AdaptacaoTest {
@@ -478,6 +528,92 @@ TEST_F(Adaptacao, RequestsAnotherCopyMovedWhileTheExportWaitedLeaveAnExportOfNot
   EXPECT_EQ(boxes(), QStringList());
   EXPECT_EQ(adaptações(naTemp()), QStringList{QStringLiteral("quarto|15/01/2026|0|Igreja Central")});
   EXPECT_TRUE(fake.ends.empty());
+}
+
+// Two runs export the requests at once, Temp.Mdb made by this one. The other run exports while
+// this one stands between making the file and taking the register, and either exports whole there
+// (it takes the register first and moves every request into this run's new file) or stops at the
+// same step, to go on once this run's export is over. Whoever moves them, the other run finds the
+// register empty, says so, and leaves the file with them: every request is in the register or in
+// the file, never in neither.
+// Another copy deletes every request while the window shows one: the export says there is none,
+// and the window shows the register as it is stored (while the box is up too), no request gone on
+// screen; an alteration there is one of an empty register.
+TEST_F(Adaptacao, AnExportAfterAnotherCopyEmptiedTheRegisterShowsItEmpty) {
+  computadorDoFabricante(true);
+  const int código = insereAdaptação(QStringLiteral("primeiro"));
+  insereAdaptação(QStringLiteral("segundo"));
+  abre();
+  ASSERT_EQ(janela->windowTitle(), QStringLiteral("Consulta da Adaptação %1").arg(código));
+  ASSERT_EQ(janela->txtAdaptação->toPlainText(), QStringLiteral("primeiro"));
+  outra = testsupport::startChild("adaptacao-apaga-todas", {App::Path()});
+  ASSERT_TRUE(outra->waitForFinished(20000));
+  ASSERT_EQ(outra->exitCode(), 0) << outra->readAllStandardError().toStdString();
+  outra.reset();
+
+  const QString vazio = QStringLiteral("Dúvidas como cadastrar nova Adaptação no sistema? Tecle F1 para ler o manual on-line...");
+  QStringList na_caixa;
+  fake.onBox = [&](const testsupport::BoxCall&) { na_caixa << janela->windowTitle() << janela->txtAdaptação->toPlainText(); };
+  exporta();
+  fake.onBox = nullptr;
+  EXPECT_EQ(boxes(), QStringList{message(27)});
+  EXPECT_EQ(na_caixa, (QStringList{vazio, QString()}));
+  EXPECT_EQ(janela->windowTitle(), vazio);
+  EXPECT_EQ(janela->txtAdaptação->toPlainText(), QString());
+  EXPECT_FALSE(QFile::exists(Caminho_Intercâmbio()));
+  fake.boxes.clear();
+  clica(janela->cmdAlteração);
+  EXPECT_EQ(boxes(), QStringList{message(22)});
+  EXPECT_EQ(janela->windowTitle(), vazio);
+  EXPECT_TRUE(fake.ends.empty());
+}
+
+TEST_F(Adaptacao, TwoExportsAtOnceLoseNoRequestWhoeverTakesTheRegisterFirst) {
+  computadorDoFabricante(true);
+  for (const bool outra_primeiro : {true, false}) {
+    SCOPED_TRACE(outra_primeiro ? "the other run takes the register first" : "this run takes the register first");
+    QFile::remove(Caminho_Intercâmbio());
+    var_Conexão_Quaternária->Execute(QStringLiteral("Delete From tblAdaptação"));
+    for (const char* pedido : {"primeiro", "segundo", "terceiro"}) insereAdaptação(QString::fromUtf8(pedido));
+    const QStringList pedidos = adaptações();
+    outra = testsupport::startChild("adaptacao-exporta-a-pedido",
+                                    {App::Path(), tabela_montagens_, outra_primeiro ? QString() : QStringLiteral("pausa")});
+    ASSERT_TRUE(testsupport::waitForLine(*outra, "READY")) << outra->readAllStandardError().toStdString();
+    ASSERT_FALSE(QFile::exists(Caminho_Intercâmbio()));
+    abre();
+    bool pausou = false;
+    testsupport::Pausa_na_Abertura(QStringLiteral("/Dados.Mdb"), [&] {
+      pausou = QFile::exists(Caminho_Intercâmbio());
+      outra->write("exporta\n");
+      outra->waitForBytesWritten(5000);
+      EXPECT_TRUE(testsupport::waitForLine(*outra, outra_primeiro ? "EXPORTOU" : "PAUSA"))
+          << outra->readAllStandardError().toStdString();
+    });
+    exporta();
+    testsupport::Pausa_na_Abertura(QString(), nullptr);
+    EXPECT_TRUE(pausou);
+    if (!outra_primeiro) {
+      outra->write("segue\n");
+      outra->waitForBytesWritten(5000);
+      EXPECT_TRUE(testsupport::waitForLine(*outra, "EXPORTOU")) << outra->readAllStandardError().toStdString();
+    }
+    if (outra->state() != QProcess::NotRunning) EXPECT_TRUE(outra->waitForFinished(20000));
+    QStringList caixas_da_outra = QString::fromUtf8(outra->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(caixas_da_outra.value(caixas_da_outra.size() - 1), QStringLiteral("FIM"));
+    caixas_da_outra.removeLast();
+    outra.reset();
+
+    const QStringList nenhuma = {message(27)};
+    EXPECT_EQ(boxes(), outra_primeiro ? nenhuma : QStringList());
+    EXPECT_EQ(caixas_da_outra, outra_primeiro ? QStringList() : nenhuma);
+    EXPECT_EQ(adaptações(), QStringList());
+    ASSERT_TRUE(QFile::exists(Caminho_Intercâmbio()));
+    EXPECT_EQ(adaptações(naTemp()), pedidos);
+    fechaTemp();
+    EXPECT_TRUE(fake.ends.empty());
+    janela.reset();
+    fake.boxes.clear();
+  }
 }
 
 TEST_F(Adaptacao, TheExportMovesEveryRequestAndASecondExportKeepsTheFirstOnes) {

@@ -29,6 +29,7 @@
 #include "support/child_process.h"
 #include "support/escritor_livre.h"
 #include "support/morte_no_disco.h"
+#include "support/pausa_na_abertura.h"
 #include "support/banco_instalado.h"
 #include "support/fake_desktop.h"
 #include "support/disco_pequeno.h"
@@ -734,11 +735,48 @@ TEST_F(Exportação, AQuestionAnotherCopyDeletedFromTheScreenIsNotExported) {
     EXPECT_TRUE(janela->isVisible());
     EXPECT_EQ(janela->windowTitle(),
               perguntas == 1 ? Sem_Perguntas : QStringLiteral("Consulta da Pergunta %1").arg(códigos.first()));
+    EXPECT_EQ(janela->txtPergunta->toPlainText(), perguntas == 1 ? QString() : QStringLiteral("Pergunta 1?"));
     EXPECT_TRUE(janela->cmdExportação->isEnabled());
     EXPECT_TRUE(janela->cmdInclusão->isEnabled());
     conexõesDeVolta();
     janela.reset();
   }
+}
+
+// This export makes Temp.Mdb; before it takes the register, another run exports its requests into
+// that file; then a question another copy holds stops this export whole. The file stays, with the
+// other run's requests.
+TEST_F(Exportação, AStoppedExportLeavesTheFileItMadeWhenAnotherRunsExportWroteIntoIt) {
+  const int código = inserePergunta(QStringLiteral("Um?"));
+  insere(QStringLiteral("tblAdaptação"), {{"Adaptação", QStringLiteral("pedido")},
+                                          {"Data_Solicitação", QDate(2026, 1, 15)},
+                                          {"Código_Sistema", 0},
+                                          {"Nome_Sistema", QStringLiteral("Igreja Central")}});
+  auto exportadora = testsupport::startChild("adaptacao-exporta-a-pedido", {App::Path(), QString(), QString()});
+  ASSERT_TRUE(testsupport::waitForLine(*exportadora, "READY")) << exportadora->readAllStandardError().toStdString();
+  outraCópia(QStringLiteral("trava"), código);
+  ASSERT_FALSE(QFile::exists(Caminho_Intercâmbio()));
+  abre();
+  testsupport::Pausa_na_Abertura(QStringLiteral("/Dados.Mdb"), [&] {
+    exportadora->write("exporta\n");
+    exportadora->waitForBytesWritten(5000);
+    EXPECT_TRUE(testsupport::waitForLine(*exportadora, "EXPORTOU")) << exportadora->readAllStandardError().toStdString();
+  });
+  exporta();
+  testsupport::Pausa_na_Abertura(QString(), nullptr);
+  if (exportadora->state() != QProcess::NotRunning) EXPECT_TRUE(exportadora->waitForFinished(20000));
+  EXPECT_EQ(QString::fromUtf8(exportadora->readAllStandardOutput()).trimmed(), QStringLiteral("FIM"));
+  ASSERT_EQ(boxes().size(), 1) << boxes().join(u'\n').toStdString();
+  EXPECT_TRUE(boxes()[0].contains(QStringLiteral("outros usuários"))) << boxes()[0].toStdString();
+  EXPECT_EQ(daPergunta(código, QStringLiteral("Pergunta_Original")).toString(), QStringLiteral(" "));
+  EXPECT_EQ(conta(QStringLiteral("tblAdaptação"), var_Conexão_Quaternária), 0);
+  ASSERT_TRUE(QFile::exists(Caminho_Intercâmbio()));
+  auto pacote = temp();
+  EXPECT_EQ(adotest::column(pacote, QStringLiteral("Select * From tblAdaptação"), QStringLiteral("Adaptação")),
+            QStringList{QStringLiteral("pedido")});
+  pacote->Close();
+  conexõesDeVolta();
+  EXPECT_TRUE(fake.ends.empty());
 }
 
 TEST_F(Exportação, ADamagedPackIsLeftAloneAndNothingIsStamped) {

@@ -221,4 +221,59 @@ void compactDatabase(const QString& path, const QString& scratch, bool keepScrat
   }
 }
 
+namespace {
+
+// Whether no table of the database holds a row (the layer's own tables of columns and indexes and
+// SQLite's are not the database's rows). False when a table cannot be read.
+bool withoutRows(sqlite3* db) {
+  sqlite3_stmt* names = nullptr;
+  if (sqlite3_prepare_v2(db,
+                         "SELECT name FROM sqlite_schema WHERE type = 'table' AND substr(name, 1, 7) <> 'sqlite_' "
+                         "AND substr(name, 1, 1) <> '~'",
+                         -1, &names, nullptr) != SQLITE_OK)
+    return false;
+  QStringList tables;
+  int rc;
+  while ((rc = sqlite3_step(names)) == SQLITE_ROW)
+    tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(names, 0)));
+  sqlite3_finalize(names);
+  if (rc != SQLITE_DONE) return false;
+  for (const QString& table : tables) {
+    const QString sql = QStringLiteral("SELECT EXISTS (SELECT 1 FROM \"") + QString(table).replace(u'"', QStringLiteral("\"\"")) +
+                        QStringLiteral("\")");
+    sqlite3_stmt* st = nullptr;
+    bool empty = false;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      empty = sqlite3_column_int(st, 0) == 0;
+    sqlite3_finalize(st);
+    if (!empty) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool removeDatabaseWithoutRows(const QString& path) {
+  sqlite3* db = nullptr;
+  try {
+    if (openDatabaseFile(path, false, &db) != SQLITE_OK) {
+      if (db) sqlite3_close(db);
+      return false;
+    }
+  } catch (const vb::Error&) {
+    return false;
+  }
+  bool removed = false;
+  // The write lock: a program that is writing the file is waited for (up to the busy timeout), and
+  // none begins to write it until the lock goes.
+  if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    int moved = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved == 0 && withoutRows(db))
+      removed = QFile::remove(path);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  sqlite3_close(db);
+  return removed;
+}
+
 }  // namespace ado

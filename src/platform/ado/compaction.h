@@ -60,4 +60,12 @@ void checkDatabaseFile(const QString& path, const QString& requiredTable = QStri
 // otherwise it is removed.
 void compactDatabase(const QString& path, const QString& scratch, bool keepScratch = false);
 
+// Removes the database file at `path` when none of its tables holds a row, deciding and removing
+// while this program holds the file's write lock: no other program is in the middle of writing it
+// then, and none writes into it once it is gone (SQLite, like this layer, refuses to write a file
+// removed under its handle). A file another program keeps busy beyond the busy timeout, one that
+// cannot be opened or read, one that is no longer the file at that name, or one with a row in any
+// table stays. Answers whether the file was removed; raises nothing.
+bool removeDatabaseWithoutRows(const QString& path);
+
 }  // namespace ado
