@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QWidget>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +22,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/drives.h"
 #include "platform/desktop/form.h"
+#include "platform/desktop/own_file.h"
 #include "platform/error.h"
 #include "shared/cadastro.h"
 #include "shared/erros.h"
@@ -109,7 +109,7 @@ QString Descompacta(const QString& arquivo, const QString& extração) {
   if (const QString motivo = Lista(arquivo, membros, bytes); !motivo.isEmpty()) return motivo;
   if (membros > Limite_Membros || bytes > Limite_Descompactação) return Texto_Limite();
 
-  QTemporaryDir trabalho(extração + QStringLiteral("/.descompactando-XXXXXX"));
+  const ownfile::WorkFolder trabalho(extração + QStringLiteral("/.descompactando-XXXXXX"));
   if (!trabalho.isValid())
     return QStringLiteral("a pasta de trabalho não pôde ser criada em ") + QDir::toNativeSeparators(extração);
 

@@ -501,7 +501,7 @@ void Importação_de_Conteúdo_Zip(QWidget& janela) {
   // holds is written anywhere, so it can replace no file of the folder.
   const QString pacote = Arquivo_da_Pasta_Dados(QStringLiteral("Temp.Mdb"));
   {
-    QTemporaryDir trabalho(Pasta_Dados() + QStringLiteral("/.Temp.Zip-XXXXXX"));
+    const ownfile::WorkFolder trabalho(Pasta_Dados() + QStringLiteral("/.Temp.Zip-XXXXXX"));
     if (!trabalho.isValid()) {
       Aviso(Texto_Pacote_Não_Gravado(arquivo));
       return;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -151,6 +152,15 @@ bool removeAsItIs(const QString& path) {
   ::close(parent);
   errno = error;
   return removed;
+}
+
+WorkFolder::WorkFolder(const QString& pattern) {
+  QByteArray name = nameOf(pattern);
+  if (::mkdtemp(name.data())) path_ = QFile::decodeName(name);
+}
+
+WorkFolder::~WorkFolder() {
+  if (!path_.isEmpty()) removeAsItIs(path_);
 }
 
 int createExclusive(const QString& path, int access, mode_t mode) {

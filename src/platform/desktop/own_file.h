@@ -37,6 +37,22 @@ bool clearForeign(const QString& path);
 // (no program makes such a tree). True when the name is free afterwards; false with errno otherwise.
 bool removeAsItIs(const QString& path);
 
+// A folder of the program's own for one piece of work, made anew (0700) under a name no other run
+// has: `pattern` ends in "XXXXXX". It goes with the object, removed as what stands at its name then
+// (see removeAsItIs): a link another user put in its place goes as a link.
+class WorkFolder {
+ public:
+  explicit WorkFolder(const QString& pattern);
+  ~WorkFolder();
+  WorkFolder(const WorkFolder&) = delete;
+  WorkFolder& operator=(const WorkFolder&) = delete;
+  bool isValid() const { return !path_.isEmpty(); }
+  QString path() const { return path_; }
+
+ private:
+  QString path_;
+};
+
 // Makes a new file at the path and opens it (`access`: O_WRONLY or O_RDWR, with O_APPEND …), only
 // when nothing at all stands there, not even a link to nothing. -1 with errno (EEXIST when
 // something stands there).
