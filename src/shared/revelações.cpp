@@ -12,6 +12,7 @@
 #include "platform/desktop/app.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/drives.h"
+#include "platform/desktop/own_file.h"
 #include "platform/desktop/pointer.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/vb.h"
@@ -115,9 +116,10 @@ QString Arquivo_na_Pasta(const QString& pasta, const QString& nome) {
 }
 
 QStringList Linhas_do_Arquivo(const QString& caminho) {
-  QFile arquivo(caminho);
-  if (!arquivo.open(QIODevice::ReadOnly)) throw vb::Error(53, QStringLiteral("File not found"));
-  const QString texto = text::decodeTextFile(arquivo.readAll());
+  // Only the program's own file, read without waiting on what stands at the name and up to the most
+  // a quotation holds: whoever may write in Ajuda may have put anything there.
+  if (ownfile::at(caminho) == ownfile::Kind::None) throw vb::Error(53, QStringLiteral("File not found"));
+  const QString texto = text::decodeTextFile(ownfile::readAll(caminho, Maior_Citação));
   if (texto.isEmpty()) return {};
   static const QRegularExpression fim_de_linha(QStringLiteral("\r\n|\r|\n"));
   QStringList linhas = texto.split(fim_de_linha);

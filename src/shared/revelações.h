@@ -25,5 +25,7 @@ QString Arquivo_na_Pasta(const QString& pasta, const QString& nome);
 
 // The lines of a text file (UTF-8 when its bytes are valid UTF-8, else Windows-1252) as a line input
 // reads them: CR LF, CR or LF ends a line, and a line end at the very end opens no further line.
-// vb::Error 53 when the file cannot be opened.
+// vb::Error 53 when nothing stands at the name; only the program's own regular file is read (see
+// own_file.h for the errors of anything else there), and one past Maior_Citação raises 321.
+inline constexpr qint64 Maior_Citação = 1024 * 1024;
 QStringList Linhas_do_Arquivo(const QString& caminho);

@@ -239,9 +239,17 @@ bool openForReading(QFile& file, const QString& path) {
   return true;
 }
 
-QByteArray readAll(const QString& path) {
+QByteArray readAll(const QString& path, qint64 limit) {
   const int fd = openForReading(path);
   if (fd < 0) fail(path, errno, true);
+  const auto tooLarge = [&](qint64 size) {
+    ::close(fd);
+    throw vb::Error(321, path + QStringLiteral(": o arquivo tem %1 bytes ou mais, e o programa não lê dele mais de %2")
+                                   .arg(size)
+                                   .arg(limit));
+  };
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > limit) tooLarge(st.st_size);
   QByteArray bytes;
   char block[1 << 16];
   for (;;) {
@@ -253,6 +261,7 @@ QByteArray readAll(const QString& path) {
       fail(path, error, true);
     }
     if (n == 0) break;
+    if (bytes.size() + n > limit) tooLarge(bytes.size() + n);  // it grew while it was read
     bytes.append(block, n);
   }
   ::close(fd);

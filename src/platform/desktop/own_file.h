@@ -78,8 +78,9 @@ int openForReading(const QString& path);
 bool openForReading(QFile& file, const QString& path);
 
 // The whole content of the program's own regular file at the path; raises the file's error number
-// (see errorNumber) when it cannot be read.
-QByteArray readAll(const QString& path);
+// (see errorNumber) when it cannot be read. A file of more than `limit` bytes is no file of the
+// programs' under that name: it is not read, and 321 is raised with its name and size.
+QByteArray readAll(const QString& path, qint64 limit);
 
 // The run-time error number of a failed open, read or write of a file under a fixed name, from the
 // system's error: 53 nothing at the name (when it was to be read), 76 no such folder, 70 no right
