@@ -161,6 +161,16 @@ void Efetua_Cofrelo(const Opções& opções, const Exibe_Status& status) {
   const QString dados = Banco_de_Dados();
   const QString cópia = Na_Pasta_Dados(App::Path(), Compactado);
 
+  // The compaction writes the database back into its file; without it the backup only reads it. An
+  // account that may only read the database is told so before anything is done.
+  if (opções.compactar_dados && ::access(QFile::encodeName(dados).constData(), W_OK) != 0 &&
+      Número_do_Erro(errno) == 70)
+    throw vb::Error(70, dados + QStringLiteral(": ") + Funções_Sistema::Marca_Explicação +
+                            QStringLiteral("A compactação precisa gravar o banco de dados, e este usuário só pode "
+                                           "lê-lo. Desmarque ") +
+                            QM + QStringLiteral("Compactar Dados.MDB") + QM +
+                            QStringLiteral(" para fazer a cópia sem compactá-lo"));
+
   if (opções.compactar_dados)
     Compacta(App::Path(), QStringLiteral("Dados.Mdb"),
              QStringLiteral("Executando 1º processo de compactação do Banco de Dados ") + QM +

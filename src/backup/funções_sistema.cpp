@@ -51,7 +51,13 @@ QString Texto_do_Erro(std::int32_t número, const QString& descrição) {
   for (const Texto_Fixo& linha : Tabela_de_Erros)
     if (linha.número == número) return QString::fromUtf16(linha.texto);
   const QString fixo = Texto_Fixo_de_Erro(número);
-  return fixo.isNull() ? descrição : fixo;
+  if (fixo.isNull()) return descrição;
+  QString texto = Texto_com_Arquivo(número, fixo, descrição);
+  // Where the run says why in words of its own, they follow the file's name.
+  const QString arquivo = Arquivo_do_Erro(descrição);
+  if (!arquivo.isEmpty() && descrição.mid(arquivo.size() + 2).startsWith(Marca_Explicação))
+    texto += QStringLiteral(". ") + descrição.mid(arquivo.size() + 2 + Marca_Explicação.size());
+  return texto;
 }
 
 void Trata_Erro(std::int32_t número, const QString& descrição, std::int32_t linha, const QString& módulo,
@@ -69,9 +75,13 @@ void Trata_Erro(std::int32_t número, const QString& descrição, std::int32_t l
       Log_de_Ocorrências::Grava_Erro_Cofrelo(texto, módulo, rotina, linha, número, var_Operação_Atual,
                                              var_Usuário_Atual);
     } catch (const vb::Error& falha) {
-      ++g_profundidade;
-      Trata_Erro(falha.number, falha.description, 0, Módulo, QStringLiteral("Trata_Erro"));
-      --g_profundidade;
+      // The log refusing its own record is the very error being told: one box tells it.
+      const QString arquivo = Arquivo_do_Erro(falha.description);
+      if (falha.number != número || arquivo.isEmpty() || arquivo != Arquivo_do_Erro(descrição)) {
+        ++g_profundidade;
+        Trata_Erro(falha.number, falha.description, 0, Módulo, QStringLiteral("Trata_Erro"));
+        --g_profundidade;
+      }
     }
   }
 

@@ -14,6 +14,10 @@ inline QString var_Operação_Atual;    // "Efetuando cofrelo do banco de dados"
 inline QString var_Usuário_Atual;     // always "": Cofrelo has no login
 inline std::int16_t var_Retorno_Zip = 0;  // outcome of the last zip run (a zipkit::Status)
 
+// A file error whose description reads "<path>: " + Marca_Explicação + words of the run's own is
+// told with those words after the number's text and the file's name.
+inline const QString Marca_Explicação = QStringLiteral("Explicação: ");
+
 // The Portuguese text of an error number, or the description received when the number has none.
 QString Texto_do_Erro(std::int32_t número, const QString& descrição);
 

@@ -38,14 +38,19 @@ QString Linha_Operação(const QString& operação, std::int32_t número, const 
          QStringLiteral("   Hora: ") + momento.hora() + QStringLiteral(" hs");
 }
 
-[[noreturn]] void Falha(int erro_sistema, bool abrindo) {
-  throw vb::Error(ownfile::errorNumber(erro_sistema, false, abrindo ? 75 : 57),
-                  QString::fromLocal8Bit(std::strerror(erro_sistema)));
-}
-
 }  // namespace
 
 QString Arquivo() { return App::File(QStringLiteral("Log de Ocorrências.Log")); }
+
+namespace {
+
+// The failure names the log, so that the person told reads which file refused the record.
+[[noreturn]] void Falha(int erro_sistema, bool abrindo) {
+  throw vb::Error(ownfile::errorNumber(erro_sistema, false, abrindo ? 75 : 57),
+                  Arquivo() + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(erro_sistema)));
+}
+
+}  // namespace
 
 void Acrescenta(const QStringList& linhas) {
   QByteArray bytes;

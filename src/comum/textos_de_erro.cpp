@@ -1,5 +1,8 @@
 #include "comum/textos_de_erro.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 struct Texto_Fixo {
@@ -171,4 +174,24 @@ QString Texto_Fixo_de_Erro(std::int32_t número) {
   for (const Texto_Fixo& linha : Tabela_de_Erros)
     if (linha.número == número) return QString::fromUtf16(linha.texto);
   return QString();
+}
+
+QString Arquivo_do_Erro(const QString& descrição) {
+  if (!descrição.startsWith(u'/')) return QString();
+  // The path may hold ": " itself: it is the shortest beginning whose folder is there.
+  for (qsizetype fim = descrição.indexOf(QStringLiteral(": ")); fim > 0;
+       fim = descrição.indexOf(QStringLiteral(": "), fim + 1)) {
+    const QString caminho = descrição.left(fim);
+    if (QFileInfo(QFileInfo(caminho).absolutePath()).isDir()) return caminho;
+  }
+  return QString();
+}
+
+QString Texto_com_Arquivo(std::int32_t número, const QString& texto, const QString& descrição) {
+  switch (número) {
+    case 53: case 55: case 57: case 58: case 61: case 70: case 75: case 76: case 321: break;
+    default: return texto;
+  }
+  const QString arquivo = Arquivo_do_Erro(descrição);
+  return arquivo.isEmpty() ? texto : texto + QStringLiteral(": ") + QDir::toNativeSeparators(arquivo);
 }

@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 #include "comum/conexão.h"
 #include "database/esquema.h"
@@ -13,6 +16,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/own_file.h"
 #include "platform/text/vb.h"
+#include "shared/erros.h"
 #include "shared/estado.h"
 #include "shared/progresso.h"
 #include "shared/senha.h"
@@ -43,8 +47,9 @@ void Exclui_Arquivo(const QString& arquivo) {
   if (QFileInfo::exists(arquivo) && !QFile::remove(arquivo)) Falha_de_Arquivo(70, arquivo);
 }
 
-// The program's own file, whole: never read through a link, never waited on (a pipe at the name).
-QByteArray Lê_Arquivo(const QString& arquivo) { return ownfile::readAll(arquivo); }
+// The old error file is taken in only up to this size, and with no line longer than this.
+constexpr qint64 Limite_Erro_Txt = 16 * 1024 * 1024;
+constexpr qsizetype Maior_Linha_Erro_Txt = 64 * 1024;
 
 // --- 1.0.0 to 1.8.1 ----------------------------------------------------------------------------
 
@@ -178,6 +183,72 @@ void Permissões_Obsoletas(QWidget& janela) {
 // 1.11.5: the old error file becomes the activity log. Its records go before those the log already
 // holds (they are older); the log is replaced in one move, and a log that already begins with them
 // (a start stopped before the old file was deleted) is left as it is.
+//
+// The old file is read whole, but only up to Limite_Erro_Txt and with no line past Maior_Linha_Erro_Txt
+// (longer than any record the programs write): anything else at that name is no log of theirs. The
+// log is copied in blocks, so a start's memory does not grow with what stands at either name.
+//
+// Whatever keeps the step from taking the old file in (a log another account made that this one
+// may not write, a file it may not read, one past the bound, a folder or a pipe at the log's name)
+// is told once, with its number and the file's name, and the start goes on and finishes the
+// installation: the old file stays as it was.
+void Toma_Erro_Txt(const QString& erro, const QString& log) {
+  const QString pasta = QFileInfo(log).absolutePath();
+
+  QFile antigo;
+  if (!ownfile::openForReading(antigo, erro)) ownfile::fail(erro, errno, true);
+  const auto além_do_limite = [&] {
+    throw vb::Error(321, erro + QStringLiteral(": maior do que um arquivo de ocorrências pode ser"));
+  };
+  if (antigo.size() > Limite_Erro_Txt) além_do_limite();
+  const QByteArray antigos = antigo.read(Limite_Erro_Txt + 1);
+  if (antigos.size() > Limite_Erro_Txt) além_do_limite();
+  qsizetype início_da_linha = 0;
+  for (qsizetype i = 0; i <= antigos.size(); ++i) {
+    if (i < antigos.size() && antigos.at(i) != '\n') continue;
+    if (i - início_da_linha > Maior_Linha_Erro_Txt) além_do_limite();
+    início_da_linha = i + 1;
+  }
+  antigo.close();
+
+  // The log is replaced under a new name and the old file removed: both need the folder, and a log
+  // that stands there must be one this account may write (never one replaced behind its owner's
+  // back).
+  if (::access(QFile::encodeName(pasta).constData(), W_OK | X_OK) != 0) ownfile::fail(log, errno);
+  QFile atual;
+  const bool há_log = ownfile::at(log) != ownfile::Kind::None;
+  if (há_log) {
+    if (!ownfile::openForReading(atual, log)) ownfile::fail(log, errno, true);
+    if (::access(QFile::encodeName(log).constData(), W_OK) != 0) ownfile::fail(log, errno);
+    if (atual.read(antigos.size()) == antigos) {
+      atual.close();
+      Exclui_Arquivo(erro);
+      Exclui_Arquivo(App::File(L("Ajuda\\Impressão das Mensagens de Erro.Html")));
+      return;
+    }
+    atual.seek(0);
+  }
+
+  QSaveFile novo(log);
+  bool escrito = novo.open(QIODevice::WriteOnly) && novo.write(antigos) == antigos.size();
+  while (escrito && há_log && !atual.atEnd()) {
+    const QByteArray bloco = atual.read(1 << 16);
+    if (bloco.isEmpty()) {
+      if (atual.error() != QFileDevice::NoError) ownfile::fail(log, EIO, true);
+      break;
+    }
+    escrito = novo.write(bloco) == bloco.size();
+  }
+  if (!escrito || !novo.commit()) {
+    const int erro_sistema = errno;
+    const std::int32_t número = ownfile::errorNumber(erro_sistema);
+    throw vb::Error(número == 70 || número == 61 ? número : 75, log + QStringLiteral(": ") + novo.errorString());
+  }
+  atual.close();
+  Exclui_Arquivo(erro);
+  Exclui_Arquivo(App::File(L("Ajuda\\Impressão das Mensagens de Erro.Html")));
+}
+
 void Log_de_Ocorrências(QWidget&) {
   const QString erro = App::File(QStringLiteral("Erro.Txt"));
   // A link or another file's second name at either name is nobody's log: it goes as that name
@@ -188,15 +259,20 @@ void Log_de_Ocorrências(QWidget&) {
   }
   const QString log = App::File(L("Log de Ocorrências.Log"));
   ownfile::clearForeign(log);
-  const QByteArray antigos = Lê_Arquivo(erro);
-  const QByteArray atuais = ownfile::at(log) != ownfile::Kind::None ? Lê_Arquivo(log) : QByteArray();
-  if (!atuais.startsWith(antigos)) {
-    QSaveFile novo(log);
-    if (!novo.open(QIODevice::WriteOnly) || novo.write(antigos + atuais) < 0 || !novo.commit())
-      Falha_de_Arquivo(75, log);
+  try {
+    Toma_Erro_Txt(erro, log);
+  } catch (const vb::Error& falha) {
+    QString complemento = QStringLiteral("Os registros do arquivo ") + QDir::toNativeSeparators(erro) +
+                          QStringLiteral(" não foram incluídos no Log de Ocorrências, e o arquivo foi mantido como "
+                                         "está");
+    if (falha.number == 321)
+      complemento += QStringLiteral(", pois um arquivo de ocorrências tem no máximo %1 MB, com linhas de até %2 KB")
+                         .arg(Limite_Erro_Txt / (1024 * 1024))
+                         .arg(Maior_Linha_Erro_Txt / 1024);
+    complemento += QStringLiteral(". A instalação prossegue sem ele");
+    Avisa_Falha_de_Arquivo(falha, complemento,
+        QStringLiteral("frmAtualiza_Versão"), QStringLiteral("Log_de_Ocorrências"));
   }
-  Exclui_Arquivo(erro);
-  Exclui_Arquivo(App::File(L("Ajuda\\Impressão das Mensagens de Erro.Html")));
 }
 
 // 1.12.1: the picture folders of each user, on this computer and on the network.

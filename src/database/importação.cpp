@@ -221,8 +221,8 @@ QString Texto_Dados_Não_Gravados(const QString& arquivo, const vb::Error& recus
          Nome(App::File(QStringLiteral("Dados/Dados.Mdb"))) + QStringLiteral(" não pôde ser gravado: ") +
          recusa.description.trimmed() + CR + CR +
          QStringLiteral("O índice das Revelações de Deus não foi atualizado e nenhuma informação do banco de dados "
-                        "foi alterada. O arquivo foi mantido na pasta Dados e será lido novamente no próximo início "
-                        "do sistema");
+                        "foi alterada. O arquivo foi mantido na pasta Dados e será lido no próximo início do "
+                        "sistema feito por um usuário que possa gravar o banco de dados");
 }
 
 QString Texto_Pacote_Mantido() {
@@ -330,7 +330,19 @@ QString Texto_Exportação_Não_Guardada(const QStringList& conteúdo, const QSt
          QStringLiteral("Retire-o da pasta Dados antes do próximo início do sistema");
 }
 
+// Set by a start whose main database refused the delivery in Dados/Temp.Mdb (kept for a start
+// that may write): the pack waits with it, and nobody is told to take the delivery away.
+bool g_entrega_mantida = false;
+
 QString Texto_Pacote_Adiado(const QString& pacote, const QString& mantido) {
+  if (g_entrega_mantida)
+    return QStringLiteral("O pacote de conteúdo ") + Nome(pacote) + QStringLiteral(" não foi importado, pois o arquivo ") +
+           Nome(mantido) +
+           QStringLiteral(", que o banco de dados não pôde gravar, foi mantido na pasta Dados e o pacote o "
+                          "substituiria.") +
+           CR + CR +
+           QStringLiteral("Os dois foram mantidos e serão lidos no próximo início do sistema feito por um usuário "
+                          "que possa gravar o banco de dados");
   return QStringLiteral("O pacote de conteúdo ") + Nome(pacote) +
          QStringLiteral(" não foi importado, pois o arquivo ") + Nome(mantido) +
          QStringLiteral(" foi mantido na pasta Dados e o pacote o substituiria.") + CR + CR +
@@ -422,6 +434,7 @@ bool Cria_Tabela_Revelação() {
 }
 
 void Importação_de_Conteúdo(QWidget& janela) {
+  g_entrega_mantida = false;
   if (ownfile::at(Arquivo_da_Pasta_Dados(QStringLiteral("Temp.Mdb"))) == ownfile::Kind::None) return;
   // The file is read and then removed under the hand-over that Renovex holds while it puts a new
   // delivery in its place: a delivery that arrives meanwhile waits for the next start.
@@ -456,6 +469,7 @@ void Importação_de_Conteúdo(QWidget& janela) {
   const bool entrega = exame.tabelas[0] == Tabela_Entregue::Legível;
   if (recusa || (entrega && !Reconstrói_Revelação(janela, recusa))) {
     Temporária_em_Dados();
+    g_entrega_mantida = recusa.has_value();
     // A refused row was told already.
     if (Lote_Recusado()) return;
     Aviso(recusa ? Texto_Dados_Não_Gravados(arquivo, *recusa) : Texto_Revelação_Danificada(arquivo));
@@ -494,6 +508,7 @@ void Importação_de_Conteúdo_Zip(QWidget& janela) {
   const QString mantido = Arquivo_da_Pasta_Dados(QStringLiteral("Temp.Mdb"));
   if (QFileInfo::exists(mantido) || QFileInfo(mantido).isSymLink()) {
     Aviso(Texto_Pacote_Adiado(arquivo, mantido));
+    g_entrega_mantida = false;
     return;
   }
 

@@ -2,13 +2,17 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 #include "comum/conexão.h"
 #include "database/importação.h"
 #include "platform/ado/ado.h"
 #include "platform/ado/compaction.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/own_file.h"
 #include "platform/error.h"
 #include "shared/estado.h"
 #include "shared/tabelas.h"
@@ -77,6 +81,9 @@ QString Caminho_Intercâmbio() { return Arquivo_da_Pasta_Dados(Arquivo_Intercâm
 
 void Cria_Banco_Intercâmbio(const QString& caminho) {
   if (QFileInfo::exists(caminho)) return;
+  // A folder this account may not write into is told as the refusal it is, naming the file.
+  if (::access(QFile::encodeName(QFileInfo(caminho).absolutePath()).constData(), W_OK | X_OK) != 0)
+    ownfile::fail(caminho, errno);
   var_Catálogo->Create(Criação_Arquivo(caminho));
 }
 

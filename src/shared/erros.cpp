@@ -49,6 +49,12 @@ void Registro_no_Console(const QStringList& linhas) {
   std::fflush(stderr);
 }
 
+// Whether the failure to write the log is the very error being told (the log refused).
+bool Mesma_Falha(const vb::Error& falha, std::int32_t número, const QString& descrição) {
+  const QString arquivo = Arquivo_do_Erro(falha.description);
+  return falha.number == número && !arquivo.isEmpty() && arquivo == Arquivo_do_Erro(descrição);
+}
+
 }  // namespace
 
 QString Texto_do_Erro(std::int32_t número, const QString& descrição, const QString& procedimento) {
@@ -89,7 +95,7 @@ QString Texto_do_Erro(std::int32_t número, const QString& descrição, const QS
       break;
   }
   const QString fixo = Texto_Fixo_de_Erro(número);
-  return fixo.isNull() ? descrição : fixo;
+  return fixo.isNull() ? descrição : Texto_com_Arquivo(número, fixo, descrição);
 }
 
 bool Valor_Recusado(std::int32_t número, const QString& descrição) {
@@ -181,7 +187,8 @@ void Trata_Erro(std::int32_t número, const QString& descrição, std::int32_t l
     } catch (const vb::Error& falha) {
       Registro_no_Console(Log_de_Ocorrências::Registro_Erro_Quiribo(texto, título_módulo, procedimento, linha,
                                                                     número, var_Operação_Atual, var_Usuário_Atual));
-      if (g_profundidade == 0) {
+      // The log refusing its own record is the error being told: told once.
+      if (g_profundidade == 0 && !Mesma_Falha(falha, número, descrição)) {
         const Profundidade aninhado;
         Trata_Erro(falha.number, falha.description, 0, QStringLiteral("Funções Públicas"),
                    QStringLiteral("Trata_Erro"));
@@ -204,4 +211,27 @@ bool Prossegue(const QString& título_módulo, const QString& procedimento, std:
     Trata_Erro(e.number, e.description, linha, título_módulo, procedimento);
     return false;
   }
+}
+
+void Avisa_Falha_de_Arquivo(const vb::Error& erro, const QString& complemento, const QString& título_módulo,
+                            const QString& procedimento) {
+  using namespace Funções_Públicas;
+  const QString texto = Texto_do_Erro(erro.number, erro.description, procedimento);
+  var_Mensagem_Erro = texto;
+  // The record goes into the log unless the log is the file refused; a log that refuses it keeps
+  // it on the console, and the box below tells the error once.
+  if (Arquivo_do_Erro(erro.description) != Log_de_Ocorrências::Arquivo()) {
+    try {
+      Log_de_Ocorrências::Grava_Erro_Quiribo(texto, título_módulo, procedimento, 0, erro.number, var_Operação_Atual,
+                                             var_Usuário_Atual);
+    } catch (const vb::Error&) {
+      Registro_no_Console(Log_de_Ocorrências::Registro_Erro_Quiribo(texto, título_módulo, procedimento, 0,
+                                                                    erro.number, var_Operação_Atual, var_Usuário_Atual));
+    }
+  }
+  if (App::StartedWithArguments()) return;
+  QString caixa = QStringLiteral("Ocorrência de erro...") + CR + CR + QStringLiteral("(Código ") +
+                  QString::number(erro.number) + QStringLiteral(") -> ") + texto + u'.';
+  if (!complemento.isEmpty()) caixa += CR + CR + complemento;
+  desktop::MsgBox(caixa, desktop::vbCritical, App::Title());
 }

@@ -36,3 +36,10 @@ QString Texto_Valor_Recusado(const QString& descrição);
 // carries on after it. Returns false when the statement failed.
 bool Prossegue(const QString& título_módulo, const QString& procedimento, std::int32_t linha,
                const std::function<void()>& instrução);
+
+// A file the program needs refused it (a file of another account it may not write, a folder it may
+// not write into) and the work goes on without it: told once, as the error routine words the error
+// (the number and the file's name), in the log record (unless the log itself is the file refused)
+// and in one box followed by `complemento`. The program is not ended.
+void Avisa_Falha_de_Arquivo(const vb::Error& erro, const QString& complemento, const QString& título_módulo,
+                            const QString& procedimento);

@@ -132,6 +132,31 @@ bool Passo_de_Gravação(std::int32_t linha, const std::function<void()>& instru
   return false;
 }
 
+// An audit row the audit database refuses for good, told once. A refusal by the file's rights is
+// told as the error routine tells a file refused (70 and the database's name, in the box and the
+// log record); outside a batch the box says that the information itself was saved.
+void Exibe_Recusa_Auditoria(const vb::Error& erro);
+
+// One save of the audit row: an error no attempt clears is told once (Exibe_Recusa_Auditoria) and
+// sets `recusada`; any other goes to the error routine, as every statement of Grava does.
+bool Grava_Auditoria(std::int32_t linha, bool& recusada) {
+  try {
+    var_Tabela_Manutenção->Update();
+    return true;
+  } catch (const vb::Error& erro) {
+    if (Recusa_Sem_Cura(erro)) {
+      Exibe_Recusa_Auditoria(erro);
+      recusada = true;
+      return false;
+    }
+    Trata_Erro(erro.number, erro.description, linha, Módulo, QStringLiteral("Grava"));
+  }
+  const desktop::Busy ocupada(desktop::ActiveForm());
+  desktop::Sleep(1000);
+  desktop::DoEvents();
+  return false;
+}
+
 // The closing sentence of a batch's refusal when the batch gives none of its own.
 const QString Nada_Gravado = QStringLiteral("Nenhuma informação foi gravada e os dados ficaram como estavam antes "
                                             "deste processamento");
@@ -189,6 +214,22 @@ void Exibe_Recusa(std::int32_t número, const QString& descrição) {
   if (var_Lote_Aberto) texto += CR + CR + (var_Complemento_Lote.isEmpty() ? Nada_Gravado : var_Complemento_Lote) + u'.';
   desktop::MsgBox(texto, desktop::vbCritical, App::Title());
 }
+
+namespace {
+void Exibe_Recusa_Auditoria(const vb::Error& erro) {
+  if (!ado::refusedByRights(erro)) {
+    Exibe_Recusa(erro.number, erro.description);
+    return;
+  }
+  const QString complemento =
+      var_Lote_Aberto ? (var_Complemento_Lote.isEmpty() ? Nada_Gravado : var_Complemento_Lote)
+                      : QStringLiteral("A informação foi gravada; somente o registro desta atividade no banco de dados "
+                                       "de auditoria não pôde ser gravado");
+  Avisa_Falha_de_Arquivo(vb::Error(70, App::File(QStringLiteral("Dados/Manutenção.Mdb")) + QStringLiteral(": ") +
+                                           erro.description),
+                         erro.description + CR + CR + complemento + u'.', Módulo, QStringLiteral("Grava"));
+}
+}  // namespace
 
 // ---- Batches ----
 
@@ -626,18 +667,17 @@ bool Grava_Linha(const ado::RecordsetPtr& tabela, bool excluir, const std::funct
     Passo_de_Gravação(__LINE__, [&] {
       var_Tabela_Manutenção->Fields("Hora_Manutenção").setValue(vb::FormatTime(desktop::Time()));
     });
-    // In a batch, an audit row the database refuses for good (a full disk) ends the batch like a
-    // refused save: the batch cannot go in with its record of what it did.
+    // An audit row the audit database refuses for good (a file this account may only read, a full
+    // disk) is told once, naming that database. In a batch it ends the batch like a refused save:
+    // the batch cannot go in without its record of what it did.
     bool auditoria_recusada = false;
-    bool* desiste_auditoria = var_Lote_Aberto ? &auditoria_recusada : nullptr;
-    const bool primeira = Passo_de_Gravação(__LINE__, [&] { var_Tabela_Manutenção->Update(); }, desiste_auditoria);
-    const bool segunda =
-        !auditoria_recusada && Passo_de_Gravação(__LINE__, [&] { var_Tabela_Manutenção->Update(); }, desiste_auditoria);
+    const bool primeira = Grava_Auditoria(__LINE__, auditoria_recusada);
+    const bool segunda = !auditoria_recusada && Grava_Auditoria(__LINE__, auditoria_recusada);
     if (!primeira && !segunda)
       Passo_de_Gravação(__LINE__, [&] {
         if (var_Tabela_Manutenção->EditMode() != ado::adEditNone) var_Tabela_Manutenção->CancelUpdate();
       });
-    if (auditoria_recusada) {
+    if (auditoria_recusada && var_Lote_Aberto) {
       var_Lote_Recusado = true;
       Desfaz_Transação();
       gravou = false;

@@ -294,8 +294,12 @@ TEST_P(FalhaTest, IsToldAndLeavesTheDatabaseAndTheOldArchiveAsTheyWere) {
   EXPECT_FALSE(r.completo);
   EXPECT_TRUE(r.encerrou);
   EXPECT_EQ(fake.ends, std::vector<int>{1});
-  // One box tells; a log that cannot be written is told as well, by the error routine itself.
-  ASSERT_EQ(fake.boxes.size(), GetParam().número != 0 ? 1u : 2u);
+  // One box tells; a log that cannot be written is that one box, naming the log (not told once
+  // more for the record it refuses).
+  ASSERT_EQ(fake.boxes.size(), 1u);
+  if (GetParam().número == 0)
+    EXPECT_TRUE(fake.boxes.back().prompt.contains(QStringLiteral(": ") + file(QStringLiteral("Log de Ocorrências.Log"))))
+        << fake.boxes.back().prompt.toStdString();
   EXPECT_EQ(conteúdo(QStringLiteral("Dados")), pasta_dados);
   EXPECT_EQ(fake.boxes.back().style, desktop::vbCritical);
   EXPECT_TRUE(fake.boxes.back().prompt.contains(QStringLiteral("Contacte o suporte técnico")));

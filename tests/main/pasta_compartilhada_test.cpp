@@ -5,6 +5,7 @@
 // "this account may only read" is made read-only for everyone instead).
 #include <grp.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,8 @@
 
 #include "backup/cofrelo.h"
 #include "backup/funções_sistema.h"
+#include "comum/log_ocorrencias.h"
+#include "content/frmDinâmica.h"
 #include "database/pacote_fixture.h"
 #include "main/frmConfiguração.h"
 #include "platform/ado/ado.h"
@@ -80,11 +83,59 @@ const std::map<QString, Trabalho>& Trabalhos() {
          pacote::Arquivo(App::File(QStringLiteral("Dados/Temp.Mdb")))
              .revelações({{QStringLiteral("amor"), 1, 3}, {QStringLiteral("fé"), 2, 4}, {QStringLiteral("paz"), 3, 5}});
        }},
-      // The user (extras[0]) opens the configuration and, when it lets him, turns the audit switch.
+      // What an account working with umask 022 leaves: the old error file and the log, 0644.
+      {QStringLiteral("antigos-022"),
+       [](const QStringList&) {
+         ::umask(022);
+         QFile erro(App::File(QStringLiteral("Erro.Txt")));
+         if (erro.open(QIODevice::WriteOnly)) erro.write("registro antigo\r\n");
+         erro.close();
+         Log_de_Ocorrências::Acrescenta({QStringLiteral("registro atual")});
+       }},
+      // A start whose memory may not grow past 2 GB: one that would read a huge file whole fails.
+      {QStringLiteral("inicia-limitado"),
+       [](const QStringList&) {
+#if !defined(__SANITIZE_ADDRESS__)
+         const rlimit limite{2048LL << 20, 2048LL << 20};
+         ::setrlimit(RLIMIT_AS, &limite);
+#endif
+         if (Inicia())
+           std::printf("REVELAÇÕES %s\n",
+                       qPrintable(Valor(QStringLiteral("Select Count (*) From tblRevelação")).toString()));
+       }},
+      // A content pack with one dynamic, left in Dados.
+      {QStringLiteral("pacote"),
+       [](const QStringList&) {
+         QTemporaryDir trabalho;
+         const QString temp = trabalho.path() + QStringLiteral("/Temp.Mdb");
+         pacote::Arquivo(temp).dinâmicas({{QStringLiteral("Roda"), QVariant(), QStringLiteral("Siga em roda.")}});
+         pacote::compacta(temp, App::File(QStringLiteral("Dados/Temp.Zip")));
+       }},
+      // The maker's export of the dynamics (extras: the folder standing for drive C:, "audita" for
+      // the audit switch on, "insere" to add a dynamic first).
+      {QStringLiteral("exporta-dinâmicas"),
+       [](const QStringList& extras) {
+         if (!Inicia()) return;
+         qputenv("QUIRIBO_UNIDADES", extras.value(0).toLocal8Bit());
+         if (extras.contains(QStringLiteral("insere")))
+           var_Conexão_Principal->Execute(QStringLiteral(
+               "Insert Into tblDinâmica (Dinâmica, Instruções, Tipo_Dinâmica) Values ('Roda', 'Siga', 'Salão')"));
+         var_Usuário_Atual = QStringLiteral("Supervisor");
+         var_Registra_Atividades = extras.contains(QStringLiteral("audita"));
+         Abre_Tabela_Critério_de_Consulta(QStringLiteral("tblCritério_de_Consulta"));
+         var_Tabela_Critério_de_Consulta->setIndex(QStringLiteral("idxTabela_Usuário"));
+         frmDinâmica janela;
+         janela.Load();
+         janela.cmdExportação->click();
+         std::printf("EXPORTOU\n");
+       }},
+      // The user (extras[0]) opens the configuration and, when it lets him, turns the audit switch;
+      // with "audita" the audit switch is on meanwhile.
       {QStringLiteral("configura"),
        [](const QStringList& extras) {
          if (!Inicia()) return;
          var_Usuário_Atual = extras.value(0);
+         var_Registra_Atividades = extras.contains(QStringLiteral("audita"));
          frmConfiguração janela;
          janela.Load();
          std::printf("DIREITOS %d%d%d%d\n", int(var_Permite_Inclusão), int(var_Permite_Alteração),
@@ -105,6 +156,7 @@ const std::map<QString, Trabalho>& Trabalhos() {
          Funções_Sistema::var_Operação_Atual = QStringLiteral("Efetuando cofrelo do banco de dados");
          Cofrelo::Opções opções;
          opções.cofrelo = extras.value(0) != QStringLiteral("restaura");
+         opções.compactar_dados = !extras.contains(QStringLiteral("sem-compactar"));
          opções.destino = Cofrelo::Cópia_Padrão();
          if (Cofrelo::Executa_Cofrelo(opções, [](const QString&) {})) std::printf("COMPLETO\n");
        }},
@@ -124,6 +176,8 @@ CHILD_ROUTINE("membro-do-grupo") {
     }
   }
   App::setPath(args.value(0));
+  // The program as a person starts it: its error boxes are shown.
+  App::setStartedWithArguments(false);
   testsupport::ScopedFakeDesktop desktop;
   Reinicia_Estado_Compartilhado();
   try {
@@ -269,10 +323,186 @@ TEST_F(PastaCompartilhadaTest, ADeliveryTheMainDatabaseRefusesIsToldAsTheRefusal
   EXPECT_FALSE(tudo.contains(QStringLiteral("danificado"))) << tudo.toStdString();
   EXPECT_TRUE(QFile::exists(arquivo(QStringLiteral("Dados/Temp.Mdb"))));
 
+  // With a content pack waiting too: both are kept, and no box says to take either away.
+  executa(Primeira, QStringLiteral("pacote"));
+  ASSERT_TRUE(QFile::exists(arquivo(QStringLiteral("Dados/Temp.Zip"))));
+  linhas = executa(Segunda, QStringLiteral("inicia"));
+  const QString com_pacote = linhas.join(u'\n');
+  EXPECT_EQ(Caixas(linhas).size(), 2) << com_pacote.toStdString();
+  EXPECT_FALSE(com_pacote.contains(QStringLiteral("Retire"))) << com_pacote.toStdString();
+  EXPECT_EQ(Caixas(linhas).filter(QStringLiteral("possa gravar o banco de dados")).size(), 2) << com_pacote.toStdString();
+  EXPECT_TRUE(QFile::exists(arquivo(QStringLiteral("Dados/Temp.Mdb"))));
+  EXPECT_TRUE(QFile::exists(arquivo(QStringLiteral("Dados/Temp.Zip"))));
+
   ::chmod(QFile::encodeName(arquivo(QStringLiteral("Dados/Dados.Mdb"))).constData(), 0664);
   linhas = executa(Primeira, QStringLiteral("inicia"));
   EXPECT_TRUE(linhas.contains(QStringLiteral("REVELAÇÕES 3"))) << linhas.join(u'\n').toStdString();
   EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("Dados/Temp.Mdb"))));
+  EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("Dados/Temp.Zip"))));
+}
+
+// --- refusals that name their file -------------------------------------------------------------
+
+QString Log() { return QStringLiteral("Log de Ocorrências.Log"); }
+
+// The boxes that tell `número` as the error routines tell it.
+QStringList Com_Código(const QStringList& linhas, int número) {
+  return Caixas(linhas).filter(QStringLiteral("(Código %1) -> ").arg(número));
+}
+
+// A first start after a member with umask 022 left the old error file and made the log (0644):
+// the log's refusal is told once, as 70 with its name and in Portuguese, the old file stays as it
+// was, and the installation finishes.
+TEST_F(PastaCompartilhadaTest, AFirstStartWhoseLogAnotherMemberMadeReadOnlyInstallsAndTellsItOnce) {
+  if (!Como_Root()) GTEST_SKIP() << "two accounts need the tests to run as root";
+  executa(Primeira, QStringLiteral("antigos-022"));
+  ASSERT_EQ(Modo(arquivo(Log())), 0644u);
+
+  QStringList linhas = executa(Segunda, QStringLiteral("inicia"));
+  QString tudo = linhas.join(u'\n');
+  // The start ends as a first start does, with the version installed (message 25).
+  EXPECT_TRUE(linhas.contains(QStringLiteral("ENCERROU"))) << tudo.toStdString();
+  EXPECT_FALSE(tudo.contains(QStringLiteral("Erro em tempo de execução"))) << tudo.toStdString();
+  EXPECT_FALSE(tudo.contains(QStringLiteral("Path/File"))) << tudo.toStdString();
+  EXPECT_FALSE(tudo.contains(QStringLiteral("denied"))) << tudo.toStdString();
+  const QStringList recusas = Com_Código(linhas, 70);
+  ASSERT_EQ(recusas.size(), 1) << tudo.toStdString();
+  EXPECT_TRUE(recusas[0].contains(QStringLiteral("A permissão foi negada: ") + arquivo(Log()))) << tudo.toStdString();
+  EXPECT_EQ(Caixas(linhas).filter(QStringLiteral("(Código ")).size(), 1) << tudo.toStdString();
+  QFile erro(arquivo(QStringLiteral("Erro.Txt")));
+  ASSERT_TRUE(erro.open(QIODevice::ReadOnly));
+  EXPECT_EQ(erro.readAll(), QByteArray("registro antigo\r\n"));
+
+  // The installation is whole: the next start goes through to the login.
+  linhas = executa(Segunda, QStringLiteral("inicia"));
+  tudo = linhas.join(u'\n');
+  EXPECT_FALSE(linhas.contains(QStringLiteral("ENCERROU"))) << tudo.toStdString();
+  EXPECT_EQ(linhas.filter(QStringLiteral("REVELAÇÕES ")).size(), 1) << tudo.toStdString();
+}
+
+// A 20 GB old error file (sparse, as one truncate makes it) is no log of the programs': told once
+// with its name and 321, left as it is, and the installation finishes without the start's memory
+// growing with it (the start runs with its address space bounded).
+TEST_F(PastaCompartilhadaTest, AHugeOldErrorFileIsToldAndTheFirstStartInstallsWithoutIt) {
+  const QString erro = arquivo(QStringLiteral("Erro.Txt"));
+  {
+    QFile arquivo_erro(erro);
+    ASSERT_TRUE(arquivo_erro.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(arquivo_erro.resize(20LL << 30));
+  }
+  if (Como_Root()) ASSERT_EQ(::chown(QFile::encodeName(erro).constData(), Primeira.toUInt(), Grupo), 0);
+  QStringList linhas = executa(Primeira, QStringLiteral("inicia-limitado"));
+  QString tudo = linhas.join(u'\n');
+  EXPECT_TRUE(linhas.contains(QStringLiteral("ENCERROU"))) << tudo.toStdString();
+  const QStringList contados = Com_Código(linhas, 321);
+  ASSERT_EQ(contados.size(), 1) << tudo.toStdString();
+  EXPECT_TRUE(contados[0].contains(erro)) << tudo.toStdString();
+  EXPECT_EQ(QFileInfo(erro).size(), 20LL << 30);
+  // The log took the record of it, and nothing of the file.
+  EXPECT_LT(QFileInfo(arquivo(Log())).size(), 4096);
+
+  linhas = executa(Primeira, QStringLiteral("inicia-limitado"));
+  EXPECT_EQ(linhas.filter(QStringLiteral("REVELAÇÕES ")).size(), 1) << linhas.join(u'\n').toStdString();
+}
+
+// Cofrelo's refusals name the file: a log another member made read-only (told once, not once more
+// for the record it refuses), and a main database this member may only read, which a backup that
+// compacts it says it must write; without the compaction the backup goes through.
+TEST_F(PastaCompartilhadaTest, CofrelosRefusalsNameTheFileOnce) {
+  if (!Como_Root()) GTEST_SKIP() << "two accounts need the tests to run as root";
+  instala();
+  executa(Primeira, QStringLiteral("antigos-022"));
+  ASSERT_EQ(Modo(arquivo(Log())), 0644u);
+  QStringList linhas = executa(Segunda, QStringLiteral("cofrelo"), {QStringLiteral("backup")});
+  QString tudo = linhas.join(u'\n');
+  EXPECT_FALSE(linhas.contains(QStringLiteral("COMPLETO"))) << tudo.toStdString();
+  EXPECT_EQ(Caixas(linhas).size(), 1) << tudo.toStdString();
+  EXPECT_EQ(Com_Código(linhas, 70).filter(QStringLiteral("A permissão foi negada: ") + arquivo(Log())).size(), 1)
+      << tudo.toStdString();
+
+  ::chmod(QFile::encodeName(arquivo(Log())).constData(), 0664);
+  só_leitura();
+  linhas = executa(Segunda, QStringLiteral("cofrelo"), {QStringLiteral("backup")});
+  tudo = linhas.join(u'\n');
+  EXPECT_FALSE(linhas.contains(QStringLiteral("COMPLETO"))) << tudo.toStdString();
+  ASSERT_EQ(Caixas(linhas).size(), 1) << tudo.toStdString();
+  const QString dados = arquivo(QStringLiteral("Dados/Dados.Mdb"));
+  EXPECT_TRUE(Com_Código(linhas, 70).value(0).contains(QStringLiteral("A permissão foi negada: ") + dados))
+      << tudo.toStdString();
+  EXPECT_TRUE(Caixas(linhas)[0].contains(QStringLiteral("compactação precisa gravar"))) << tudo.toStdString();
+  QFile log(arquivo(Log()));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromLatin1(log.readAll()).contains(QStringLiteral("Descrição do erro: A permissão foi negada: ") +
+                                                          QString::fromLatin1(dados.toLatin1())))
+      << "the log's record names the database";
+
+  linhas = executa(Segunda, QStringLiteral("cofrelo"), {QStringLiteral("backup"), QStringLiteral("sem-compactar")});
+  EXPECT_TRUE(linhas.contains(QStringLiteral("COMPLETO"))) << linhas.join(u'\n').toStdString();
+}
+
+// The dynamics export of a member the folder refuses names the file: a Dados folder where Temp.Mdb
+// cannot be made, and an audit database that refuses the export's audit rows.
+TEST_F(PastaCompartilhadaTest, TheDynamicsExportsRefusalsNameTheFile) {
+  if (!Como_Root()) GTEST_SKIP() << "two accounts need the tests to run as root";
+  instala();
+  const QString unidade = temporária.path() + QStringLiteral("/unidade_c");
+  ASSERT_TRUE(QDir().mkpath(unidade + QStringLiteral("/Instala/Utilitários")));
+  QFile marca(unidade + QStringLiteral("/Instala/Utilitários/Norvale2.Jpg"));
+  ASSERT_TRUE(marca.open(QIODevice::WriteOnly));
+  marca.close();
+  const QString temp = arquivo(QStringLiteral("Dados/Temp.Mdb"));
+
+  // The first member's export makes the window's rights row and leaves a dynamic to export.
+  QStringList linhas = executa(Primeira, QStringLiteral("exporta-dinâmicas"), {unidade, QStringLiteral("insere")});
+  ASSERT_TRUE(linhas.contains(QStringLiteral("EXPORTOU"))) << linhas.join(u'\n').toStdString();
+  ASSERT_TRUE(QFile::remove(temp));
+
+  // Dados, where Temp.Mdb is made, is not the group's to write.
+  const QByteArray pasta_dados = QFile::encodeName(arquivo(QStringLiteral("Dados")));
+  ASSERT_EQ(::chmod(pasta_dados.constData(), 02755), 0);
+  linhas = executa(Segunda, QStringLiteral("exporta-dinâmicas"), {unidade});
+  QString tudo = linhas.join(u'\n');
+  EXPECT_EQ(Caixas(linhas).size(), 1) << tudo.toStdString();
+  EXPECT_EQ(Com_Código(linhas, 70).filter(QStringLiteral("A permissão foi negada: ") + temp).size(), 1)
+      << tudo.toStdString();
+  ASSERT_EQ(::chmod(pasta_dados.constData(), 02775), 0);
+
+  // The audit database is the first member's, 0644: the export's audit rows are refused.
+  const QString manutenção = arquivo(QStringLiteral("Dados/Manutenção.Mdb"));
+  ASSERT_EQ(::chmod(QFile::encodeName(manutenção).constData(), 0644), 0);
+  linhas = executa(Segunda, QStringLiteral("exporta-dinâmicas"), {unidade, QStringLiteral("audita")});
+  tudo = linhas.join(u'\n');
+  EXPECT_EQ(Caixas(linhas).size(), 1) << tudo.toStdString();
+  const QStringList recusas = Com_Código(linhas, 70).filter(QStringLiteral("A permissão foi negada: ") + manutenção);
+  ASSERT_EQ(recusas.size(), 1) << tudo.toStdString();
+  EXPECT_TRUE(recusas[0].contains(Recusa)) << tudo.toStdString();
+  EXPECT_FALSE(QFile::exists(temp));
+}
+
+// An audit row the audit database refuses after a save that went in is told once, as a refusal of
+// the audit database, saying the information was saved; the save stands.
+TEST_F(PastaCompartilhadaTest, ARefusedAuditRowIsToldOnceAsTheAuditDatabasesRefusal) {
+  if (!Como_Root()) GTEST_SKIP() << "two accounts need the tests to run as root";
+  instala();
+  // The window's rights row is made by the first member, who may write both databases.
+  QStringList linhas = executa(Primeira, QStringLiteral("configura"), {QStringLiteral("Supervisor")});
+  ASSERT_TRUE(linhas.contains(QStringLiteral("AUDITA 0"))) << linhas.join(u'\n').toStdString();
+  const QString manutenção = arquivo(QStringLiteral("Dados/Manutenção.Mdb"));
+  ASSERT_EQ(::chmod(QFile::encodeName(manutenção).constData(), 0644), 0);
+
+  linhas = executa(Segunda, QStringLiteral("configura"), {QStringLiteral("Supervisor"), QStringLiteral("audita")});
+  const QString tudo = linhas.join(u'\n');
+  EXPECT_FALSE(linhas.contains(QStringLiteral("ENCERROU"))) << tudo.toStdString();
+  // The save went in.
+  EXPECT_TRUE(linhas.contains(QStringLiteral("AUDITA 1"))) << tudo.toStdString();
+  // Besides the window's own question, one box.
+  const QStringList erros = Caixas(linhas).filter(QStringLiteral("Ocorrência de erro"));
+  ASSERT_EQ(erros.size(), 1) << tudo.toStdString();
+  EXPECT_EQ(Caixas(linhas).size(), 2) << tudo.toStdString();
+  const QString caixa = erros[0];
+  EXPECT_TRUE(caixa.contains(QStringLiteral("(Código 70) -> A permissão foi negada: ") + manutenção)) << tudo.toStdString();
+  EXPECT_TRUE(caixa.contains(Recusa)) << tudo.toStdString();
+  EXPECT_TRUE(caixa.contains(QStringLiteral("A informação foi gravada"))) << tudo.toStdString();
 }
 
 }  // namespace

@@ -283,8 +283,9 @@ TEST_F(ErroTest, ALogThatCannotBeWrittenIsReportedOnceAndTheUserStillSeesTheErro
   ASSERT_EQ(fake.boxes.size(), 2u);
   // First the failure of the log, reported by the routine as its own error…
   EXPECT_TRUE(fake.boxes[0].prompt.startsWith(
-      QStringLiteral("Ocorrência de erro...\r\r(Código 75) -> Erro ao tentar acessar ao arquivo ou seu caminho.\r\r"
-                     "Código-Fonte: Funções Públicas\r\rSub-Rotina ..: Trata_Erro()")))
+      QStringLiteral("Ocorrência de erro...\r\r(Código 75) -> Erro ao tentar acessar ao arquivo ou seu caminho: ") +
+      App::File(QStringLiteral("Log de Ocorrências.Log")) +
+      QStringLiteral(".\r\rCódigo-Fonte: Funções Públicas\r\rSub-Rotina ..: Trata_Erro()")))
       << fake.boxes[0].prompt.toStdString();
   // …then the error that was being reported.
   EXPECT_TRUE(fake.boxes[1].prompt.startsWith(QStringLiteral("Ocorrência de erro...\r\r(Código 53) -> ") + Texto_53 +

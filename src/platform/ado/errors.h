@@ -47,4 +47,8 @@ bool retryMayCure(const vb::Error& error);
 // refuses is not among them.
 bool writeRefused(const vb::Error& error);
 
+// True for a write refused because the database file may only be read (its rights, a read-only
+// file system).
+bool refusedByRights(const vb::Error& error);
+
 }  // namespace ado

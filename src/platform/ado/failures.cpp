@@ -222,4 +222,8 @@ bool writeRefused(const vb::Error& error) {
                                          error.description == detail::text(detail::Text::DiskFull)));
 }
 
+bool refusedByRights(const vb::Error& error) {
+  return error.number == errGeneral && error.description == detail::text(detail::Text::ReadOnly);
+}
+
 }  // namespace ado
