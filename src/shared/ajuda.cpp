@@ -28,7 +28,8 @@ void Abre_Link(QWidget& janela, const QString& rótulo, const QString& aviso, co
   try {
     desktop::Control<QLabel>(&janela, rótulo).setText(aviso);
     desktop::DoEvents();
-    desktop::ShellOpen(endereço);
+    // An address nothing on the machine takes (no mail program, no browser) is told as a file is.
+    Abre_Arquivo(endereço);
   } catch (const vb::Error& e) {
     Trata_Erro(e.number, e.description, __LINE__, Módulo, procedimento);
   }

@@ -12,9 +12,10 @@ void Abre_Arquivo(const QString& caminho);
 // text meanwhile and is left as one blank.
 void Ajuda(const QString& tópico, QWidget& janela);
 
-// Opens a new mail message to the maker (the window's lblEmail shows a wait text).
+// Opens a new mail message to the maker (the window's lblEmail shows a wait text); when nothing
+// takes the address, Abre_Arquivo's box names it.
 void Envia_Email_ao_Tadeno(QWidget& janela);
-// Opens the maker's web site (the window's lblSite shows a wait text).
+// Opens the maker's web site (the window's lblSite shows a wait text), told as the mail is.
 void Visita_Site_da_Norvale_Roziraática(QWidget& janela);
 
 // True when the maker's marker picture is on one of the drives; var_Unidade_Norvale then holds the

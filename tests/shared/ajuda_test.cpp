@@ -1,6 +1,7 @@
 // Help pages, the maker's links, the maker's computer, F1 and the window's name, and the grid shading.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QLabel>
@@ -9,6 +10,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <functional>
+
+#include <signal.h>
 
 #include "platform/desktop/app.h"
 #include "platform/desktop/flexgrid.h"
@@ -78,6 +81,82 @@ TEST_F(AjudaTest, AFileTheShellCannotOpenIsNamedInABox) {
   }
 }
 
+// The real opener, with a stand-in for the desktop's xdg-open first on the path: one that finds
+// nothing to open the page with (as xdg-open says "no method available" and ends with 3), one that
+// hands the page on and ends, one that becomes the viewer and stays open. Only the first is told,
+// and the last is neither waited for nor killed; once it ends the program collects it.
+TEST_F(AjudaTest, TheOpenersOwnAnswerDecidesWhetherTheBoxIsShown) {
+  writeFile(QStringLiteral("Ajuda/Sorteio de Contemplados.Html"), QByteArray("<html></html>"));
+  const QString página = file(QStringLiteral("Ajuda/Sorteio de Contemplados.Html"));
+  const QByteArray caminhos = qgetenv("PATH");
+  struct Caso {
+    const char* nome;
+    const char* fim;  // the stand-in's last lines
+    bool caixa;
+  };
+  for (const Caso& caso :
+       {Caso{"nothing takes it", "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n", true},
+        Caso{"handed on", "exit 0\n", false},
+        Caso{"becomes the viewer", "exec sleep 600\n", false}}) {
+    SCOPED_TRACE(caso.nome);
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    {
+      QFile abridor(bin.filePath(QStringLiteral("xdg-open")));
+      ASSERT_TRUE(abridor.open(QIODevice::WriteOnly));
+      abridor.write("#!/bin/sh\necho $$ > '" + QFile::encodeName(bin.filePath(QStringLiteral("pid"))) +
+                    "'\nprintf '%s' \"$1\" > '" + QFile::encodeName(bin.filePath(QStringLiteral("alvo"))) +
+                    "'\n" + caso.fim);
+      abridor.close();
+      ASSERT_TRUE(abridor.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + caminhos);
+    fake.realShellOpen = true;
+    fake.boxes.clear();
+    QWidget janela;
+    QElapsedTimer relógio;
+    relógio.start();
+    Ajuda(QStringLiteral("Sorteio de Contemplados"), janela);
+    const qint64 levou = relógio.elapsed();
+    fake.realShellOpen = false;
+    qputenv("PATH", caminhos);
+
+    EXPECT_EQ(fake.boxes.size(), caso.caixa ? 1u : 0u);
+    if (caso.caixa && fake.boxes.size() == 1) {
+      EXPECT_EQ(fake.boxes[0].prompt, QStringLiteral("Não foi possível abrir o arquivo \"") + página +
+                                          QStringLiteral("\".\r\nVerifique se há um programa instalado para abri-lo."));
+      EXPECT_EQ(fake.boxes[0].style, desktop::vbExclamation);
+      EXPECT_EQ(fake.boxes[0].title, QStringLiteral("Atenção!!!"));
+    }
+    EXPECT_EQ(janela.windowTitle(), QStringLiteral(" "));
+    QFile alvo(bin.filePath(QStringLiteral("alvo")));
+    EXPECT_TRUE(alvo.open(QIODevice::ReadOnly)) << "the opener was not run";
+    EXPECT_EQ(QString::fromUtf8(alvo.readAll()), página);
+
+    QFile número(bin.filePath(QStringLiteral("pid")));
+    ASSERT_TRUE(número.open(QIODevice::ReadOnly));
+    const pid_t pid = número.readAll().trimmed().toInt();
+    ASSERT_GT(pid, 0);
+    const QString processo = QStringLiteral("/proc/") + QString::number(pid);
+    if (QByteArray(caso.fim).startsWith("exec sleep")) {
+      // Far less than the viewer's life: the program did not wait for it.
+      EXPECT_LT(levou, 60000);
+      QFile estado(processo + QStringLiteral("/stat"));
+      ASSERT_TRUE(estado.open(QIODevice::ReadOnly)) << "the viewer was killed";
+      const QByteArray linha = estado.readAll();
+      EXPECT_NE(linha.mid(linha.lastIndexOf(')') + 2, 1), QByteArray("Z"));
+      estado.close();
+      ASSERT_EQ(::kill(pid, SIGKILL), 0);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(processo); }, 30000))
+          << "the ended viewer is left a zombie";
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    } else {
+      // An opener that ended is collected before the call returns.
+      EXPECT_FALSE(QFileInfo::exists(processo));
+    }
+  }
+}
+
 TEST(Instalação, TheInstallScriptBringsTheDesktopOpener) {
   QFile script(QStringLiteral(QUIRIBO_SOURCE_DIR "/scripts/install-deps.sh"));
   ASSERT_TRUE(script.open(QIODevice::ReadOnly));
@@ -97,6 +176,16 @@ TEST_F(AjudaTest, TheLinksOpenMailAndSiteAndSayWhatTheyDo) {
   EXPECT_EQ(email->text(), QStringLiteral("Abrindo e-mail; aguarde..."));
   EXPECT_EQ(site->text(), QStringLiteral("Abrindo site; aguarde..."));
   EXPECT_EQ(fake.pointers, (QStringList{pointer("Relógio.Ico"), "0", pointer("Relógio.Ico"), "0"}));
+  EXPECT_TRUE(fake.boxes.empty());
+
+  // Nothing on the machine takes the address (no mail program, no browser): the box names it.
+  fake.shellOpenResult = false;
+  Envia_Email_ao_Tadeno(janela);
+  Visita_Site_da_Norvale_Roziraática(janela);
+  ASSERT_EQ(fake.boxes.size(), 2u);
+  EXPECT_EQ(fake.boxes[0].prompt, QStringLiteral("Não foi possível abrir o arquivo \"mailto:") + Fabricante::Endereço_Email +
+                                      QStringLiteral("\".\r\nVerifique se há um programa instalado para abri-lo."));
+  EXPECT_TRUE(fake.boxes[1].prompt.contains(QStringLiteral("\"") + Fabricante::Endereço_Site + QStringLiteral("\"")));
 }
 
 class MakersComputer : public ProgramFolderTest {

@@ -51,6 +51,7 @@ QString FakeDesktop::folderName(const QString& title, const QString& folder) {
 
 bool FakeDesktop::shellOpen(const QString& target) {
   opened << target;
+  if (realShellOpen) return desktop::ShellOpenForReal(target);
   return shellOpenResult;
 }
 

@@ -41,6 +41,8 @@ class FakeDesktop : public desktop::Desktop {
   QDateTime clock = QDateTime(QDate(2026, 12, 12), QTime(14, 30, 0));
   bool advanceClockOnSleep = true;
   bool shellOpenResult = true;
+  // When set, shell opens go to the real opener (and are still recorded).
+  bool realShellOpen = false;
   // Outcomes for the next program runs, in order; when they run out a program runs for real.
   std::deque<desktop::RunResult> runResults;
 

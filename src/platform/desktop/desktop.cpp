@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSoundEffect>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTreeView>
 #include <QUrl>
@@ -106,6 +107,50 @@ RunResult RunProgramForReal(const QString& program, const QStringList& arguments
 }
 
 namespace {
+// How long the opener has to say it found nothing to open with. xdg-open answers at once when the
+// desktop's own opener takes the file; an opener still running after this runs the viewer itself.
+constexpr int kOpenerAnswerMs = 1500;
+}  // namespace
+
+bool ShellOpenForReal(const QString& target) {
+  const QFileInfo file(target);
+  if (file.isAbsolute() && !file.exists()) return false;
+  const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  if (opener.isEmpty()) {
+    const QUrl url = file.isAbsolute() ? QUrl::fromLocalFile(target) : QUrl(target);
+    return QDesktopServices::openUrl(url);
+  }
+  // Kept on the heap: destroying a QProcess kills its program, and a viewer the opener became
+  // must outlive this call (and the program too).
+  auto* process = new QProcess;
+  // Its output goes where the program's goes: a viewer that writes much never fills a pipe nobody
+  // reads. It reads nothing.
+  process->setProcessChannelMode(QProcess::ForwardedChannels);
+  process->setStandardInputFile(QProcess::nullDevice());
+  process->start(opener, {target});
+  if (!process->waitForStarted(10000)) {
+    delete process;
+    return false;
+  }
+  // The windows keep painting meanwhile, but take no input.
+  const bool events = QCoreApplication::instance() && QCoreApplication::instance()->thread() == QThread::currentThread();
+  QDeadlineTimer deadline(kOpenerAnswerMs);
+  while (process->state() != QProcess::NotRunning && !deadline.hasExpired()) {
+    process->waitForFinished(static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 1, 20)));
+    if (events) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+  if (process->state() == QProcess::NotRunning) {
+    const bool taken = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    delete process;
+    return taken;
+  }
+  // Still running: the viewer is up. Nobody waits for it; when it ends, the event loop collects it
+  // and the process object goes.
+  QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+  return true;
+}
+
+namespace {
 
 class RealDesktop : public Desktop {
  public:
@@ -188,14 +233,7 @@ class RealDesktop : public Desktop {
     return QFileDialog::getExistingDirectory(nullptr, title, folder);
   }
 
-  bool shellOpen(const QString& target) override {
-    const QFileInfo file(target);
-    // A file that is not there opens nothing, whatever the opener would say later.
-    if (file.isAbsolute() && !file.exists()) return false;
-    const QUrl url = file.isAbsolute() ? QUrl::fromLocalFile(target) : QUrl(target);
-    // False too when the machine has no desktop opener to hand the file to.
-    return QDesktopServices::openUrl(url);
-  }
+  bool shellOpen(const QString& target) override { return ShellOpenForReal(target); }
 
   bool startProgram(const QString& program, const QStringList& arguments) override {
     return QProcess::startDetached(program, arguments);

@@ -41,6 +41,13 @@ struct RunResult {
 // at most timeoutMs while events go on; a program still running then is killed.
 RunResult RunProgramForReal(const QString& program, const QStringList& arguments, int timeoutMs);
 
+// Opens a file with its viewer or an address with its handler through the desktop's opener
+// (xdg-open, found on the path), and tells whether something took it: the opener is given a moment
+// to answer, an opener that ends with a failure (no viewer for the file, no handler for the
+// address) is false, and one still running then has become the viewer and is left to run on its
+// own. A file that is not there opens nothing. Without xdg-open, Qt's own desktop services answer.
+bool ShellOpenForReal(const QString& target);
+
 // While one lives, a program that RunProgramForReal starts may write no file larger than `bytes`:
 // a write past it fails and the system ends the program (it then counts as crashed). Scopes nest;
 // the innermost limit holds.
