@@ -164,7 +164,7 @@ void Efetua_Cofrelo(const Opções& opções, const Exibe_Status& status) {
   // The compaction writes the database back into its file; without it the backup only reads it. An
   // account that may only read the database is told so before anything is done.
   if (opções.compactar_dados && ::access(QFile::encodeName(dados).constData(), W_OK) != 0 &&
-      Número_do_Erro(errno) == 70)
+      ownfile::errorNumber(errno) == 70)
     throw vb::Error(70, dados + QStringLiteral(": ") + Funções_Sistema::Marca_Explicação +
                             QStringLiteral("A compactação precisa gravar o banco de dados, e este usuário só pode "
                                            "lê-lo. Desmarque ") +
