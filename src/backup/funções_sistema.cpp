@@ -4,6 +4,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/pointer.h"
 #include "platform/error.h"
+#include "comum/abre_arquivo.h"
 #include "comum/fabricante.h"
 #include "comum/log_ocorrencias.h"
 #include "comum/textos_de_erro.h"
@@ -109,7 +110,7 @@ bool Prossegue(const QString& módulo, const QString& rotina, std::int32_t linha
 void Ajuda(const QString& tópico) {
   Prossegue(Módulo, QStringLiteral("Ajuda"), 0, [&] {
     desktop::BusyPointer ponteiro(QStringLiteral("Ícones\\Relógio.Ico"));
-    desktop::ShellOpen(App::File(QStringLiteral("Ajuda\\") + tópico + QStringLiteral(".Html")));
+    Abre_Arquivo(App::File(QStringLiteral("Ajuda\\") + tópico + QStringLiteral(".Html")));
   });
 }
 

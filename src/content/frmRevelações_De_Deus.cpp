@@ -371,7 +371,7 @@ void frmRevelações_De_Deus::flxRevelações_De_Deus_SelChange() {
     }
     if (!Número_de_Revelação_Válido(número)) return;
 
-    desktop::ShellOpen(Caminho_da_Revelação(número));
+    Abre_Arquivo(Caminho_da_Revelação(número));
     flxRevelações_de_Deus->setCellForeColor(QColor(0, 0, 255));
     var_Revelações_Lidas[static_cast<size_t>(número)] = true;
   } catch (const vb::Error& e) {

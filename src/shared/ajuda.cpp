@@ -36,13 +36,6 @@ void Abre_Link(QWidget& janela, const QString& rótulo, const QString& aviso, co
 }
 }  // namespace
 
-void Abre_Arquivo(const QString& caminho) {
-  if (desktop::ShellOpen(caminho)) return;
-  desktop::MsgBox(QStringLiteral("Não foi possível abrir o arquivo \"") + caminho +
-                      QStringLiteral("\".\r\nVerifique se há um programa instalado para abri-lo."),
-                  desktop::vbExclamation, QStringLiteral("Atenção!!!"));
-}
-
 void Ajuda(const QString& tópico, QWidget& janela) {
   desktop::BusyPointer ponteiro(Relógio);
   janela.setWindowTitle(QStringLiteral("Carregando o manual on-line do sistema que irá tirar suas dúvidas; aguarde..."));

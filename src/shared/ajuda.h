@@ -2,11 +2,9 @@
 // Help pages, the maker's contact links, and the recognition of the maker's own computer.
 #include <QString>
 
-class QWidget;
+#include "comum/abre_arquivo.h"
 
-// Opens a file (a help page, a quotation, a report) with its viewer through the shell. When the
-// shell cannot open it (no viewer, no desktop opener, no such file) a box names the file.
-void Abre_Arquivo(const QString& caminho);
+class QWidget;
 
 // Opens <program folder>/Ajuda/<tópico>.Html through the shell (Abre_Arquivo); the window's caption shows a wait
 // text meanwhile and is left as one blank.

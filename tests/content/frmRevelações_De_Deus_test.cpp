@@ -330,6 +330,19 @@ TEST_F(RevelacoesJanela, TheCaptionShowsTheProgressAtTheYieldsAndKeepsTheLastOne
   semFalhas();
 }
 
+// A quotation that nothing on the machine opens is told in the box that names it.
+TEST_F(RevelacoesJanela, AQuotationNothingOpensIsToldByName) {
+  revelação("amor, fé", 7);
+  citação(7, Citação_7);
+  abre();
+  fake.shellOpenResult = false;
+  pesquisa(Assunto, "amor");
+  clica(1);
+  ASSERT_EQ(fake.boxes.size(), 1u);
+  EXPECT_EQ(fake.boxes[0].prompt, QStringLiteral("Não foi possível abrir o arquivo \"") + ajuda("cit_0007.txt") +
+                                      QStringLiteral("\".\r\nVerifique se há um programa instalado para abri-lo."));
+}
+
 TEST_F(RevelacoesJanela, SairDuringASearchByTextStopsItAndClosesTheWindowAfterIt) {
   for (int i = 0; i < 5; ++i) revelação("paz", 13);
   citação(13, Citação_13);

@@ -14,6 +14,7 @@
 #include "shared/estado.h"
 #include "shared/revelações.h"
 #include "shared/principal_fixture.h"
+#include "support/nomes_plantados.h"
 
 namespace {
 
@@ -211,3 +212,34 @@ TEST_F(RevelaçõesTest, TheRegisteredMainWindowIsUsedElseTheOneNamedFrmPrincipa
 }
 
 }  // namespace
+
+// A quotation's name in Ajuda may hold anything a member put there: only the program's own file is
+// read, never waiting on a pipe, and one larger than any quotation is told with 321 without being
+// read (a sparse file of many gigabytes takes no memory).
+TEST(LinhasDoArquivoTest, OnlyAQuotationsOwnFileOfAQuotationsSizeIsRead) {
+  QTemporaryDir pasta;
+  const QString nome = pasta.filePath(QStringLiteral("cit_0007.txt"));
+  const auto erro = [&] {
+    try {
+      Linhas_do_Arquivo(nome);
+    } catch (const vb::Error& e) {
+      return e.number;
+    }
+    return 0;
+  };
+  EXPECT_EQ(erro(), 53);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(nome).constData(), 0666), 0);
+  {
+    testsupport::Vigia_de_Fila vigia({nome}, std::chrono::seconds(10));
+    EXPECT_EQ(erro(), 75);
+    EXPECT_FALSE(vigia.Precisou());
+  }
+  QFile::remove(nome);
+  QFile grande(nome);
+  ASSERT_TRUE(grande.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(grande.resize(20LL * 1024 * 1024 * 1024));
+  grande.close();
+  EXPECT_EQ(erro(), 321);
+  ASSERT_TRUE(grande.resize(Maior_Citação));
+  EXPECT_EQ(erro(), 0);
+}
