@@ -111,17 +111,16 @@ bool Recusa_Sem_Cura(const vb::Error& erro) {
 
 // One statement of Grava: an error goes to the error routine, then a second's pause and a pass of
 // the event loop before the next statement. The window stays painted meanwhile and takes nothing
-// typed or clicked, so no input waits to land in whatever it shows next. Given `desiste`, a refusal
-// that no attempt clears is told once instead, with the database's own description, and `desiste`
-// is set.
-bool Passo_de_Gravação(std::int32_t linha, const std::function<void()>& instrução, bool* desiste = nullptr) {
+// typed or clicked, so no input waits to land in whatever it shows next. Given `recusa`, a refusal
+// that no attempt clears goes to it instead (which tells it once), and the step fails at once.
+bool Passo_de_Gravação(std::int32_t linha, const std::function<void()>& instrução,
+                       const std::function<void(const vb::Error&)>& recusa) {
   try {
     instrução();
     return true;
   } catch (const vb::Error& erro) {
-    if (desiste && Recusa_Sem_Cura(erro)) {
-      Exibe_Recusa(erro.number, erro.description);
-      *desiste = true;
+    if (recusa && Recusa_Sem_Cura(erro)) {
+      recusa(erro);
       return false;
     }
     Trata_Erro(erro.number, erro.description, linha, Módulo, QStringLiteral("Grava"));
@@ -132,6 +131,16 @@ bool Passo_de_Gravação(std::int32_t linha, const std::function<void()>& instru
   return false;
 }
 
+// Given `desiste`, a refusal that no attempt clears is told once, with the database's own
+// description, and `desiste` is set.
+bool Passo_de_Gravação(std::int32_t linha, const std::function<void()>& instrução, bool* desiste = nullptr) {
+  if (!desiste) return Passo_de_Gravação(linha, instrução, std::function<void(const vb::Error&)>());
+  return Passo_de_Gravação(linha, instrução, [desiste](const vb::Error& erro) {
+    Exibe_Recusa(erro.number, erro.description);
+    *desiste = true;
+  });
+}
+
 // An audit row the audit database refuses for good, told once. A refusal by the file's rights is
 // told as the error routine tells a file refused (70 and the database's name, in the box and the
 // log record); outside a batch the box says that the information itself was saved.
@@ -140,21 +149,10 @@ void Exibe_Recusa_Auditoria(const vb::Error& erro);
 // One save of the audit row: an error no attempt clears is told once (Exibe_Recusa_Auditoria) and
 // sets `recusada`; any other goes to the error routine, as every statement of Grava does.
 bool Grava_Auditoria(std::int32_t linha, bool& recusada) {
-  try {
-    var_Tabela_Manutenção->Update();
-    return true;
-  } catch (const vb::Error& erro) {
-    if (Recusa_Sem_Cura(erro)) {
-      Exibe_Recusa_Auditoria(erro);
-      recusada = true;
-      return false;
-    }
-    Trata_Erro(erro.number, erro.description, linha, Módulo, QStringLiteral("Grava"));
-  }
-  const desktop::Busy ocupada(desktop::ActiveForm());
-  desktop::Sleep(1000);
-  desktop::DoEvents();
-  return false;
+  return Passo_de_Gravação(linha, [] { var_Tabela_Manutenção->Update(); }, [&recusada](const vb::Error& erro) {
+    Exibe_Recusa_Auditoria(erro);
+    recusada = true;
+  });
 }
 
 // The closing sentence of a batch's refusal when the batch gives none of its own.

@@ -24,6 +24,12 @@ ado::RecordsetPtr openAccounts(const ado::ConnectionPtr& connection) {
 
 }  // namespace
 
+ado::ConnectionPtr openAt(const QString& databasePath) {
+  auto connection = ado::make_connection();
+  connection->Open(connectionString(databasePath));
+  return connection;
+}
+
 QString connectionString(const QString& databasePath) {
   return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0; Data Source=") + ado::quoteConnectionValue(databasePath) +
          QStringLiteral(";Jet OLEDB:Database Password=pravo");

@@ -15,12 +15,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/ado/ado.h"
+
 namespace concurrent {
 
 constexpr int kRows = 8;
 constexpr int kCopies = 4;
 
 QString connectionString(const QString& databasePath);
+// A connection open on the database, as a copy of the program opens it.
+ado::ConnectionPtr openAt(const QString& databasePath);
 // Makes the database with its table and rows.
 void buildDatabase(const QString& databasePath);
 

@@ -25,6 +25,7 @@
 #include "support/fake_desktop.h"
 
 using namespace adotest;
+using concurrent::openAt;
 
 namespace {
 
@@ -38,12 +39,6 @@ void becomeUser(const QStringList& args, int at) {
     std::fflush(stdout);
     std::_Exit(2);
   }
-}
-
-ado::ConnectionPtr openAt(const QString& path) {
-  auto connection = ado::make_connection();
-  connection->Open(concurrent::connectionString(path));
-  return connection;
 }
 
 ado::RecordsetPtr accounts(const ado::ConnectionPtr& connection, int row) {

@@ -14,14 +14,9 @@
 #include "support/vigia.h"
 
 using namespace adotest;
+using concurrent::openAt;
 
 namespace {
-
-ado::ConnectionPtr openAt(const QString& path) {
-  auto connection = ado::make_connection();
-  connection->Open(concurrent::connectionString(path));
-  return connection;
-}
 
 // args: database. Deletes every row in a transaction it keeps open (the file's write lock held),
 // says READY, and undoes it at "fim".

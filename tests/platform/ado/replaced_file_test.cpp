@@ -15,14 +15,9 @@
 #include "support/concurrent_saves.h"
 
 using namespace adotest;
+using concurrent::openAt;
 
 namespace {
-
-ado::ConnectionPtr openAt(const QString& path) {
-  auto connection = ado::make_connection();
-  connection->Open(concurrent::connectionString(path));
-  return connection;
-}
 
 ado::RecordsetPtr accounts(const ado::ConnectionPtr& connection) {
   auto rs = ado::make_recordset();
