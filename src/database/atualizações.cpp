@@ -270,10 +270,14 @@ void Log_de_Ocorrências(QWidget&) {
                          .arg(Limite_Erro_Txt / (1024 * 1024))
                          .arg(Maior_Linha_Erro_Txt / 1024);
     complemento += QStringLiteral(". A instalação prossegue sem ele");
+    if (falha.number == 70)
+      complemento += QStringLiteral(", que será incluído no Log de Ocorrências pelo próximo início do sistema "
+                                    "por um usuário que possa gravá-lo");
     Avisa_Falha_de_Arquivo(falha, complemento,
         QStringLiteral("frmAtualiza_Versão"), QStringLiteral("Log_de_Ocorrências"));
   }
 }
+
 
 // 1.12.1: the picture folders of each user, on this computer and on the network.
 void Bibliotecas_de_Imagens(QWidget& janela) {
@@ -460,6 +464,18 @@ void Pontuação_Fracionária(QWidget& janela) {
 }
 
 }  // namespace
+
+void Retoma_Erro_Txt() {
+  const QString erro = App::File(QStringLiteral("Erro.Txt"));
+  if (ownfile::at(erro) != ownfile::Kind::Regular) return;
+  const QString log = App::File(L("Log de Ocorrências.Log"));
+  ownfile::clearForeign(log);
+  try {
+    Toma_Erro_Txt(erro, log);
+  } catch (const vb::Error&) {
+    // Told when the installation kept it; it waits for a start that may take it in.
+  }
+}
 
 const std::vector<Passo_de_Atualização>& Passos_de_Atualização() {
   // Version 1.9.1 changed nothing in the database: it has no step.

@@ -21,5 +21,10 @@ struct Passo_de_Atualização {
   void (*executa)(QWidget& janela);
 };
 
+// An old Erro.Txt that the installation's step had to keep (a log this account could not write) is
+// taken into the log by a later start, as that step does; a start that still cannot leaves it as it
+// is and says nothing more (the installation told why).
+void Retoma_Erro_Txt();
+
 // Every step, in running order.
 const std::vector<Passo_de_Atualização>& Passos_de_Atualização();

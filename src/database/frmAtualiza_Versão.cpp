@@ -232,6 +232,8 @@ void frmAtualiza_Versão::tmrTempo_Timer() {
     Importação_de_Conteúdo(*this);
   }
 
+  if (código_banco >= Versão_Numérica(1, 11, 5).toLongLong()) Retoma_Erro_Txt();
+
   Importação_de_Conteúdo_Zip(*this);
 
   em_execução.reset();

@@ -373,11 +373,25 @@ TEST_F(PastaCompartilhadaTest, AFirstStartWhoseLogAnotherMemberMadeReadOnlyInsta
   ASSERT_TRUE(erro.open(QIODevice::ReadOnly));
   EXPECT_EQ(erro.readAll(), QByteArray("registro antigo\r\n"));
 
-  // The installation is whole: the next start goes through to the login.
+  erro.close();
+
+  // The installation is whole: the next start goes through to the login, and says nothing more of
+  // the file it still cannot take in.
   linhas = executa(Segunda, QStringLiteral("inicia"));
   tudo = linhas.join(u'\n');
   EXPECT_FALSE(linhas.contains(QStringLiteral("ENCERROU"))) << tudo.toStdString();
   EXPECT_EQ(linhas.filter(QStringLiteral("REVELAÇÕES ")).size(), 1) << tudo.toStdString();
+  EXPECT_TRUE(Caixas(linhas).filter(QStringLiteral("(Código ")).isEmpty()) << tudo.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(arquivo(QStringLiteral("Erro.Txt"))));
+
+  // A start by the member who may write the log takes the kept file in, its records first.
+  linhas = executa(Primeira, QStringLiteral("inicia"));
+  tudo = linhas.join(u'\n');
+  EXPECT_EQ(linhas.filter(QStringLiteral("REVELAÇÕES ")).size(), 1) << tudo.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(arquivo(QStringLiteral("Erro.Txt"))));
+  QFile log(arquivo(Log()));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(log.readAll().startsWith("registro antigo\r\n"));
 }
 
 // A 20 GB old error file (sparse, as one truncate makes it) is no log of the programs': told once
