@@ -3,7 +3,7 @@
 // MiB of incompressible bytes (fetch, unpack, check and hand-over), each timed over three runs of the
 // built program against a local HTTP server (python3 -m http.server) on 127.0.0.1.
 // Run by hand: ./renovex_atualizacao [path of Renovex, default ../programa/Renovex]
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,7 +18,12 @@
 #include <sqlite3.h>
 #include <vector>
 
+#include "platform/ado/sqlite_opener.h"
+#include "platform/desktop/app.h"
 #include "platform/zip/zipkit.h"
+#include "shared/estado.h"
+#include "shared/tabelas.h"
+#include "bancada.h"
 
 namespace {
 
@@ -66,7 +71,8 @@ quint16 Porta_Livre() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   const QString renovex = argc > 1 ? QString::fromLocal8Bit(argv[1])
                                    : QCoreApplication::applicationDirPath() + QStringLiteral("/../programa/Renovex");
   if (!QFile::exists(renovex)) {
@@ -80,9 +86,23 @@ int main(int argc, char** argv) {
   QDir().mkpath(programa + QStringLiteral("/Dados"));
   QDir().mkpath(site + QStringLiteral("/norvale_citacao"));
   QFile::copy(renovex, programa + QStringLiteral("/Renovex"));
-  if (!Banco(programa + QStringLiteral("/Dados/Dados.Mdb"),
-             "CREATE TABLE tblConfigur (\"Versão_Revelações_de_Deus\" INTEGER); INSERT INTO tblConfigur VALUES (100);"))
-    return 1;
+  // The databases as the program's first start installs them, at quotation version 100.
+  App::setPath(programa);
+  bancada::Mesa mesa;
+  desktop::install(&mesa);
+  if (!bancada::Executa_Início()) return 1;
+  Reinicia_Estado_Compartilhado();
+  desktop::install(nullptr);
+  {
+    sqlite3* dados = nullptr;
+    const bool pronto =
+        ado::openDatabaseFile(programa + QStringLiteral("/Dados/Dados.Mdb"), false, &dados) == SQLITE_OK &&
+        sqlite3_exec(dados, "UPDATE tblConfigur SET \"Versão_Revelações_de_Deus\" = 100", nullptr, nullptr, nullptr) ==
+            SQLITE_OK;
+    if (!pronto) std::fprintf(stderr, "Dados.Mdb: %s\n", dados ? sqlite3_errmsg(dados) : "not opened");
+    sqlite3_close(dados);
+    if (!pronto) return 1;
+  }
 
   const quint16 porta = Porta_Livre();
   QProcess servidor;
