@@ -195,21 +195,14 @@ void Permissões_Obsoletas(QWidget& janela) {
 void Toma_Erro_Txt(const QString& erro, const QString& log) {
   const QString pasta = QFileInfo(log).absolutePath();
 
-  QFile antigo;
-  if (!ownfile::openForReading(antigo, erro)) ownfile::fail(erro, errno, true);
-  const auto além_do_limite = [&] {
-    throw vb::Error(321, erro + QStringLiteral(": maior do que um arquivo de ocorrências pode ser"));
-  };
-  if (antigo.size() > Limite_Erro_Txt) além_do_limite();
-  const QByteArray antigos = antigo.read(Limite_Erro_Txt + 1);
-  if (antigos.size() > Limite_Erro_Txt) além_do_limite();
+  const QByteArray antigos = ownfile::readAll(erro, Limite_Erro_Txt);
   qsizetype início_da_linha = 0;
   for (qsizetype i = 0; i <= antigos.size(); ++i) {
     if (i < antigos.size() && antigos.at(i) != '\n') continue;
-    if (i - início_da_linha > Maior_Linha_Erro_Txt) além_do_limite();
+    if (i - início_da_linha > Maior_Linha_Erro_Txt)
+      throw vb::Error(321, erro + QStringLiteral(": uma linha tem mais de %1 bytes").arg(Maior_Linha_Erro_Txt));
     início_da_linha = i + 1;
   }
-  antigo.close();
 
   // The log is replaced under a new name and the old file removed: both need the folder, and a log
   // that stands there must be one this account may write (never one replaced behind its owner's
