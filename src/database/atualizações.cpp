@@ -3,14 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "comum/conexão.h"
 #include "database/esquema.h"
+#include "logs/frmImpressão_Log_De_Ocorrências.h"
 #include "platform/ado/ado.h"
 #include "platform/desktop/app.h"
 #include "platform/desktop/desktop.h"
@@ -180,65 +181,90 @@ void Permissões_Obsoletas(QWidget& janela) {
       true);
 }
 
-// 1.11.5: the old error file becomes the activity log. Its records go before those the log already
-// holds (they are older); the log is replaced in one move, and a log that already begins with them
-// (a start stopped before the old file was deleted) is left as it is.
+// 1.11.5: the old error file becomes part of the activity log. It is moved as it is, never copied,
+// to the next work name of the activity-log report (one past the highest standing; see
+// frmImpressão_Log_De_Ocorrências): the report prints its work files before the log, so the old
+// records come before those the log holds (they are older). The log itself is neither read for
+// the move nor rewritten, so whatever the programs append to it meanwhile stays there. A log that
+// already begins with the old records (an earlier version's start stopped before the old file was
+// deleted) keeps them, and the old file only goes.
 //
-// The old file is read whole, but only up to Limite_Erro_Txt and with no line past Maior_Linha_Erro_Txt
-// (longer than any record the programs write): anything else at that name is no log of theirs. The
-// log is copied in blocks, so a start's memory does not grow with what stands at either name.
+// The old file is checked through the descriptor opened on it (no link followed): up to
+// Limite_Erro_Txt and with no line past Maior_Linha_Erro_Txt (longer than any record the programs
+// write), for anything else at that name is no log of theirs. The rename never replaces anything,
+// and what it moved must be the very file checked; when another entry took the name in between,
+// that entry goes back under the old name if it is still free (else it stays for the report,
+// which deals with whatever stands at its work names) and nothing is taken in.
 //
-// Whatever keeps the step from taking the old file in (a log another account made that this one
-// may not write, a file it may not read, one past the bound, a folder or a pipe at the log's name)
-// is told once, with its number and the file's name, and the start goes on and finishes the
-// installation: the old file stays as it was.
+// Whatever keeps the step from taking the old file in (a folder this account may not write,
+// another account's file in a folder where only a file's owner may rename it, a file it may not
+// read, one past the bound, a folder or a pipe at the log's name) is told once, with its number
+// and the file's name, and the start goes on and finishes the installation: the old file stays as
+// it was, and is taken in by a later start that may move it, once.
 void Toma_Erro_Txt(const QString& erro, const QString& log) {
-  const QString pasta = QFileInfo(log).absolutePath();
-
-  const QByteArray antigos = ownfile::readAll(erro, Limite_Erro_Txt);
-  qsizetype início_da_linha = 0;
-  for (qsizetype i = 0; i <= antigos.size(); ++i) {
-    if (i < antigos.size() && antigos.at(i) != '\n') continue;
-    if (i - início_da_linha > Maior_Linha_Erro_Txt)
-      throw vb::Error(321, erro + QStringLiteral(": uma linha tem mais de %1 bytes").arg(Maior_Linha_Erro_Txt));
-    início_da_linha = i + 1;
-  }
-
-  // The log is replaced under a new name and the old file removed: both need the folder, and a log
-  // that stands there must be one this account may write (never one replaced behind its owner's
-  // back).
-  if (::access(QFile::encodeName(pasta).constData(), W_OK | X_OK) != 0) ownfile::fail(log, errno);
-  QFile atual;
-  const bool há_log = ownfile::at(log) != ownfile::Kind::None;
-  if (há_log) {
-    if (!ownfile::openForReading(atual, log)) ownfile::fail(log, errno, true);
-    if (::access(QFile::encodeName(log).constData(), W_OK) != 0) ownfile::fail(log, errno);
-    if (atual.read(antigos.size()) == antigos) {
-      atual.close();
-      Exclui_Arquivo(erro);
-      Exclui_Arquivo(App::File(L("Ajuda\\Impressão das Mensagens de Erro.Html")));
-      return;
-    }
-    atual.seek(0);
-  }
-
-  QSaveFile novo(log);
-  bool escrito = novo.open(QIODevice::WriteOnly) && novo.write(antigos) == antigos.size();
-  while (escrito && há_log && !atual.atEnd()) {
-    const QByteArray bloco = atual.read(1 << 16);
+  QFile antigo;
+  if (!ownfile::openForReading(antigo, erro)) ownfile::fail(erro, errno, true);
+  struct stat conferido {};
+  if (::fstat(antigo.handle(), &conferido) != 0) ownfile::fail(erro, errno, true);
+  const auto grande_demais = [&](qint64 tamanho) {
+    throw vb::Error(321, erro + QStringLiteral(": o arquivo tem %1 bytes ou mais, e o programa não lê dele mais de %2")
+                                    .arg(tamanho)
+                                    .arg(Limite_Erro_Txt));
+  };
+  if (conferido.st_size > Limite_Erro_Txt) grande_demais(conferido.st_size);
+  QByteArray antigos;
+  qsizetype linha = 0;  // the length of the line being read
+  for (;;) {
+    const QByteArray bloco = antigo.read(1 << 16);
     if (bloco.isEmpty()) {
-      if (atual.error() != QFileDevice::NoError) ownfile::fail(log, EIO, true);
+      if (antigo.error() != QFileDevice::NoError) ownfile::fail(erro, EIO, true);
       break;
     }
-    escrito = novo.write(bloco) == bloco.size();
+    if (antigos.size() + bloco.size() > Limite_Erro_Txt) grande_demais(antigos.size() + bloco.size());
+    for (const char c : bloco) {
+      linha = c == '\n' ? 0 : linha + 1;
+      if (linha > Maior_Linha_Erro_Txt)
+        throw vb::Error(321, erro + QStringLiteral(": uma linha tem mais de %1 bytes").arg(Maior_Linha_Erro_Txt));
+    }
+    antigos += bloco;
   }
-  if (!escrito || !novo.commit()) {
-    const int erro_sistema = errno;
-    const std::int32_t número = ownfile::errorNumber(erro_sistema);
-    throw vb::Error(número == 70 || número == 61 ? número : 75, log + QStringLiteral(": ") + novo.errorString());
+
+  // Only the programs' own log may stand at the log's name: the report refuses a folder or a pipe
+  // there, and would print nothing of the old records.
+  switch (ownfile::at(log)) {
+    case ownfile::Kind::Folder:
+      ownfile::fail(log, EISDIR, true);
+    case ownfile::Kind::Other:
+      ownfile::fail(log, ENXIO, true);
+    case ownfile::Kind::Regular: {
+      QFile atual;
+      if (ownfile::openForReading(atual, log) && atual.read(antigos.size()) == antigos) {
+        Exclui_Arquivo(erro);
+        Exclui_Arquivo(App::File(L("Ajuda\\Impressão das Mensagens de Erro.Html")));
+        return;
+      }
+      break;
+    }
+    default:
+      break;
   }
-  atual.close();
-  Exclui_Arquivo(erro);
+
+  QString movido;
+  const int último = frmImpressão_Log_De_Ocorrências::Último_Trabalho();
+  for (int número = último + 1; movido.isEmpty(); ++número) {
+    const QString trabalho = frmImpressão_Log_De_Ocorrências::Trabalho(número);
+    if (frmImpressão_Log_De_Ocorrências::Renomeia(erro, trabalho))
+      movido = trabalho;
+    else if (errno != EEXIST || número == último + 100)
+      ownfile::fail(erro, errno);  // 70 for a rename the folder's rights refuse
+  }
+  struct stat chegado {};
+  if (::lstat(QFile::encodeName(movido).constData(), &chegado) != 0 || chegado.st_dev != conferido.st_dev ||
+      chegado.st_ino != conferido.st_ino) {
+    frmImpressão_Log_De_Ocorrências::Renomeia(movido, erro);
+    return;
+  }
+  antigo.close();
   Exclui_Arquivo(App::File(L("Ajuda\\Impressão das Mensagens de Erro.Html")));
 }
 

@@ -32,34 +32,14 @@ using namespace Funções_Públicas;
 
 namespace {
 
+using Janela = frmImpressão_Log_De_Ocorrências;
+
 const QString Nome_Janela = QStringLiteral("frmImpressão_Log_De_Ocorrências");
 const QString Título = QStringLiteral("Impressão do Log de Ocorrências");
 
-// Renames without replacing anything already there; false when the name is taken or the rename is
-// refused.
-bool Renomeia(const QString& de, const QString& para) {
-  const QByteArray origem = QFile::encodeName(de);
-  const QByteArray destino = QFile::encodeName(para);
-  if (::renameat2(AT_FDCWD, origem.constData(), AT_FDCWD, destino.constData(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without that rename: a second name for the same file, then the first one gone.
-  // Whatever is appended in between reaches the same file under both names.
-  if (::link(origem.constData(), destino.constData()) != 0) return false;
-  if (::unlink(origem.constData()) == 0) return true;
-  ::unlink(destino.constData());
-  return false;
-}
-
-// The work files: the first under the work name, the next ones under the work name followed by
-// ".2", ".3", and so on.
-QString Trabalho(int número) {
-  const QString nome = frmImpressão_Log_De_Ocorrências::Arquivo_de_Trabalho();
-  return número == 1 ? nome : nome + u'.' + QString::number(número);
-}
-
 // The number of a work name, or 0 for any other name.
 int Número_de_Trabalho(const QString& nome) {
-  const QString base = QFileInfo(frmImpressão_Log_De_Ocorrências::Arquivo_de_Trabalho()).fileName();
+  const QString base = QFileInfo(Janela::Arquivo_de_Trabalho()).fileName();
   if (nome == base) return 1;
   if (!nome.startsWith(base + u'.')) return 0;
   bool ok = false;
@@ -74,25 +54,31 @@ int Número_de_Trabalho(const QString& nome) {
 // name goes as that name alone, and nothing behind it is read; a folder there is passed over. A
 // link or a second name at the log's name goes as that name alone; a folder or a pipe there, which
 // no program writes to, is an error.
+// The numbers of the work names standing beside the log, whatever stands there.
+QList<int> Números_de_Trabalho() {
+  const QDir pasta = QFileInfo(Log_de_Ocorrências::Arquivo()).absoluteDir();
+  QList<int> números;
+  for (const QString& nome : pasta.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+    if (const int número = Número_de_Trabalho(nome)) números << número;
+  return números;
+}
+
 QStringList Arquivos_a_Imprimir(QString& movido) {
   movido.clear();
   const QString log = Log_de_Ocorrências::Arquivo();
-  const QDir pasta = QFileInfo(log).absoluteDir();
   QMap<int, QString> sobras;
   int último = 0;
-  for (const QString& nome : pasta.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-    const int número = Número_de_Trabalho(nome);
-    if (número == 0) continue;
+  for (const int número : Números_de_Trabalho()) {
     último = std::max(último, número);
-    switch (ownfile::at(Trabalho(número))) {
+    switch (ownfile::at(Janela::Trabalho(número))) {
       case ownfile::Kind::Regular:
-        sobras.insert(número, Trabalho(número));
+        sobras.insert(número, Janela::Trabalho(número));
         break;
       case ownfile::Kind::Folder:  // somebody's folder: left as it is, its number passed over
       case ownfile::Kind::None:
         break;
       default:
-        ownfile::removeAsItIs(Trabalho(número));
+        ownfile::removeAsItIs(Janela::Trabalho(número));
         break;
     }
   }
@@ -112,10 +98,10 @@ QStringList Arquivos_a_Imprimir(QString& movido) {
       break;
   }
   for (int número = último + 1; número <= último + 100 && movido.isEmpty(); ++número)
-    if (Renomeia(log, Trabalho(número))) {
-      arquivos << Trabalho(número);
-      movido = Trabalho(número);
-    } else if (ownfile::at(Trabalho(número)) == ownfile::Kind::None) {
+    if (Janela::Renomeia(log, Janela::Trabalho(número))) {
+      arquivos << Janela::Trabalho(número);
+      movido = Janela::Trabalho(número);
+    } else if (ownfile::at(Janela::Trabalho(número)) == ownfile::Kind::None) {
       break;  // refused for another reason than a name taken
     }
   if (movido.isEmpty()) arquivos << log;
@@ -147,7 +133,7 @@ QString Guardado(int número) {
 // unless a new log stands there meanwhile: then it stays a work file, the first the next report
 // prints, ahead of the records that came after it.
 void Devolve_Log(const QString& movido) {
-  if (!movido.isEmpty()) Renomeia(movido, Log_de_Ocorrências::Arquivo());
+  if (!movido.isEmpty()) Janela::Renomeia(movido, Log_de_Ocorrências::Arquivo());
 }
 
 // Where a refused file goes: under the log's name, when nothing stands there (the log this run moved
@@ -156,9 +142,9 @@ void Devolve_Log(const QString& movido) {
 QString Põe_de_Lado(const QString& recusado, const QString& movido) {
   if (movido != recusado) Devolve_Log(movido);
   const QString log = Log_de_Ocorrências::Arquivo();
-  if (recusado == log || Renomeia(recusado, log)) return log;
+  if (recusado == log || Janela::Renomeia(recusado, log)) return log;
   for (int número = 1; número <= 100; ++número) {
-    if (Renomeia(recusado, Guardado(número))) return Guardado(número);
+    if (Janela::Renomeia(recusado, Guardado(número))) return Guardado(número);
     if (ownfile::at(Guardado(número)) == ownfile::Kind::None) break;  // refused for another reason
   }
   return recusado;
@@ -191,6 +177,30 @@ QString Texto_Recusa(const Recusa& recusa, const QString& nome) {
 
 QString frmImpressão_Log_De_Ocorrências::Arquivo_de_Trabalho() {
   return Log_de_Ocorrências::Arquivo() + QStringLiteral(".Imprimindo");
+}
+
+QString frmImpressão_Log_De_Ocorrências::Trabalho(int número) {
+  return número == 1 ? Arquivo_de_Trabalho() : Arquivo_de_Trabalho() + u'.' + QString::number(número);
+}
+
+int frmImpressão_Log_De_Ocorrências::Último_Trabalho() {
+  const QList<int> números = Números_de_Trabalho();
+  return números.isEmpty() ? 0 : *std::max_element(números.begin(), números.end());
+}
+
+bool frmImpressão_Log_De_Ocorrências::Renomeia(const QString& de, const QString& para) {
+  const QByteArray origem = QFile::encodeName(de);
+  const QByteArray destino = QFile::encodeName(para);
+  if (::renameat2(AT_FDCWD, origem.constData(), AT_FDCWD, destino.constData(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without that rename: a second name for the same file, then the first one gone.
+  // Whatever is appended in between reaches the same file under both names.
+  if (::link(origem.constData(), destino.constData()) != 0) return false;
+  if (::unlink(origem.constData()) == 0) return true;
+  const int erro = errno;
+  ::unlink(destino.constData());
+  errno = erro;
+  return false;
 }
 
 frmImpressão_Log_De_Ocorrências::frmImpressão_Log_De_Ocorrências(QWidget* parent)

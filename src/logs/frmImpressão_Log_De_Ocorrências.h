@@ -8,6 +8,8 @@
 // report is closed whole. Work files a run left behind are printed first by the next report, and
 // the log then goes to the next work name ("….Imprimindo.2", ".3", …), never read in place while
 // others write to it; only a log that cannot be renamed at all is read where it stands, and kept.
+// The old error file a start takes in waits under the next work name too (see Último_Trabalho), so
+// its records are printed before the log's.
 // While the report runs the window is busy and OK is off, but Sair stays on: Sair or the close box
 // stop the run at its next line. Nothing more is printed, the report is closed without being shown,
 // the log is left for the next report (nothing is deleted), and the window closes once the run has
@@ -39,6 +41,14 @@ class frmImpressão_Log_De_Ocorrências : public desktop::Form {
 
   // The first work file the log is printed from.
   static QString Arquivo_de_Trabalho();
+  // The work name of a number: Arquivo_de_Trabalho for 1, followed by ".2", ".3", … for the next.
+  static QString Trabalho(int número);
+  // The highest number of a work name that stands beside the log, whatever stands there; 0 when
+  // none does. A file moved to the next one is printed by the next report before the log.
+  static int Último_Trabalho();
+  // Renames without replacing anything already there; false when the name is taken (errno EEXIST)
+  // or the rename is refused (errno says why).
+  static bool Renomeia(const QString& de, const QString& para);
 
   QPushButton* cmdOk;
   QPushButton* cmdSair;

@@ -22,6 +22,7 @@
 #include "shared/tabelas.h"
 #include "support/troca_em_remocao.h"
 #include "support/banco_instalado.h"
+#include "support/log_lido.h"
 #include "support/nomes_plantados.h"
 #include "support/usuario_comum.h"
 
@@ -309,8 +310,10 @@ TEST_F(InícioTest, AnOlderDatabaseKeepsItsDataThroughTheSteps) {
   EXPECT_EQ(linhas(L("Select Pontuação From tblPontuação Where Jogador = 'Duda'")), QStringList{L("7.5")});
   EXPECT_EQ(linhas(L("Select Monitora_Log_das_Atividades, Versão_Revelações_de_Deus From tblConfigur")),
             QStringList{L("true|0")});
-  // The old error records come first in the log, before those it already held.
-  EXPECT_EQ(readFile(L("Log de Ocorrências.Log")), QByteArray("registro antigo\r\nregistro atual\r\n"));
+  // The old error records come first in the log as its report reads it, before those it already
+  // held, which stay as they were.
+  EXPECT_EQ(testsupport::Log_Lido(dir_.path()), QByteArray("registro antigo\r\nregistro atual\r\n"));
+  EXPECT_EQ(readFile(L("Log de Ocorrências.Log")), QByteArray("registro atual\r\n"));
   EXPECT_FALSE(QFile::exists(file(L("Erro.Txt"))));
   EXPECT_FALSE(QFile::exists(file(L("Ajuda/Impressão das Mensagens de Erro.Html"))));
   EXPECT_FALSE(QFile::exists(file(L("Dados/Cópia do Banco de Dados.Mdb"))));
@@ -327,31 +330,37 @@ TEST_F(InícioTest, TheQuestionsAlreadyDrawnGetPastDaysInTheOrderVisited) {
                          L("2|2026-12-09T00:00:00.000")}));
 }
 
-// The old error file becomes the activity log without losing a record of either.
+// The old error file becomes part of the activity log without losing a record of either: it waits
+// under the report's next work name, so that the report reads its records before the log's; the
+// log is not rewritten, and no work file standing is replaced.
 TEST_F(InícioTest, TheOldErrorFileIsTakenIntoTheLog) {
   instala_versão(1, 11, 4);
   struct Caso {
     const char* nome;
-    const char* erro;  // Erro.Txt; nullptr: none
-    const char* log;   // the log before the start; nullptr: none
-    const char* fica;  // the log after it
+    const char* erro;      // Erro.Txt; nullptr: none
+    const char* log;       // the log before the start; nullptr: none
+    const char* trabalho;  // a work file an earlier report left; nullptr: none
+    const char* fica;      // the log after it, as its report reads it
   };
   const Caso casos[] = {
-      {"no log yet", "antigo\r\n", nullptr, "antigo\r\n"},
-      {"a log with records", "antigo\r\n", "atual\r\n", "antigo\r\natual\r\n"},
-      // A start that stopped after writing the log, before deleting the old file.
-      {"taken in already", "antigo\r\n", "antigo\r\natual\r\n", "antigo\r\natual\r\n"},
-      {"no old file", nullptr, "atual\r\n", "atual\r\n"},
+      {"no log yet", "antigo\r\n", nullptr, nullptr, "antigo\r\n"},
+      {"a log with records", "antigo\r\n", "atual\r\n", nullptr, "antigo\r\natual\r\n"},
+      {"a work file left", "antigo\r\n", "atual\r\n", "anterior\r\n", "anterior\r\nantigo\r\natual\r\n"},
+      // A start of an earlier version that stopped after writing the log, before deleting the old file.
+      {"taken in already", "antigo\r\n", "antigo\r\natual\r\n", nullptr, "antigo\r\natual\r\n"},
+      {"no old file", nullptr, "atual\r\n", nullptr, "atual\r\n"},
   };
   for (const Caso& c : casos) {
-    QFile::remove(file(L("Log de Ocorrências.Log")));
+    testsupport::Apaga_Log_Lido(dir_.path());
     if (c.erro) writeFile(L("Erro.Txt"), c.erro);
     if (c.log) writeFile(L("Log de Ocorrências.Log"), c.log);
+    if (c.trabalho) writeFile(L("Log de Ocorrências.Log.Imprimindo"), c.trabalho);
     writeFile(L("Ajuda/Impressão das Mensagens de Erro.Html"), "<html/>");
     executa(L("Update tblConfigur Set Versão_Maior = 1, Versão_Menor = 11, Versão_Revisão = 4"));
 
     EXPECT_TRUE(próximo_início().encerrou) << c.nome;
-    EXPECT_EQ(readFile(L("Log de Ocorrências.Log")), QByteArray(c.fica)) << c.nome;
+    EXPECT_EQ(testsupport::Log_Lido(dir_.path()), QByteArray(c.fica)) << c.nome;
+    EXPECT_EQ(readFile(L("Log de Ocorrências.Log")), QByteArray(c.log ? c.log : "")) << c.nome;
     EXPECT_FALSE(QFile::exists(file(L("Erro.Txt")))) << c.nome;
     // The help page of the old file goes with it.
     EXPECT_EQ(QFile::exists(file(L("Ajuda/Impressão das Mensagens de Erro.Html"))), c.erro == nullptr) << c.nome;

@@ -36,6 +36,7 @@
 #include "support/banco_instalado.h"
 #include "support/child_process.h"
 #include "support/fake_desktop.h"
+#include "support/log_lido.h"
 #include "support/program_folder.h"
 
 namespace {
@@ -91,6 +92,12 @@ const std::map<QString, Trabalho>& Trabalhos() {
          if (erro.open(QIODevice::WriteOnly)) erro.write("registro antigo\r\n");
          erro.close();
          Log_de_Ocorrências::Acrescenta({QStringLiteral("registro atual")});
+       }},
+      // The old error file alone, as a member with umask 002 left it.
+      {QStringLiteral("erro-antigo"),
+       [](const QStringList&) {
+         QFile erro(App::File(QStringLiteral("Erro.Txt")));
+         if (erro.open(QIODevice::WriteOnly)) erro.write("registro antigo\r\n");
        }},
       // A start whose memory may not grow past 2 GB: one that would read a huge file whole fails.
       {QStringLiteral("inicia-limitado"),
@@ -351,9 +358,10 @@ QStringList Com_Código(const QStringList& linhas, int número) {
 }
 
 // A first start after a member with umask 022 left the old error file and made the log (0644):
-// the log's refusal is told once, as 70 with its name and in Portuguese, the old file stays as it
-// was, and the installation finishes.
-TEST_F(PastaCompartilhadaTest, AFirstStartWhoseLogAnotherMemberMadeReadOnlyInstallsAndTellsItOnce) {
+// the old file is moved aside as it is, without writing the log, so the log's rights do not keep it
+// out; the start installs without a box, and the old records come before the log's as its report
+// reads them.
+TEST_F(PastaCompartilhadaTest, AFirstStartTakesTheOldErrorFileInBesideALogAnotherMemberMadeReadOnly) {
   if (!Como_Root()) GTEST_SKIP() << "two accounts need the tests to run as root";
   executa(Primeira, QStringLiteral("antigos-022"));
   ASSERT_EQ(Modo(arquivo(Log())), 0644u);
@@ -362,36 +370,58 @@ TEST_F(PastaCompartilhadaTest, AFirstStartWhoseLogAnotherMemberMadeReadOnlyInsta
   QString tudo = linhas.join(u'\n');
   // The start ends as a first start does, with the version installed (message 25).
   EXPECT_TRUE(linhas.contains(QStringLiteral("ENCERROU"))) << tudo.toStdString();
-  EXPECT_FALSE(tudo.contains(QStringLiteral("Erro em tempo de execução"))) << tudo.toStdString();
-  EXPECT_FALSE(tudo.contains(QStringLiteral("Path/File"))) << tudo.toStdString();
-  EXPECT_FALSE(tudo.contains(QStringLiteral("denied"))) << tudo.toStdString();
-  const QStringList recusas = Com_Código(linhas, 70);
-  ASSERT_EQ(recusas.size(), 1) << tudo.toStdString();
-  EXPECT_TRUE(recusas[0].contains(QStringLiteral("A permissão foi negada: ") + arquivo(Log()))) << tudo.toStdString();
-  EXPECT_EQ(Caixas(linhas).filter(QStringLiteral("(Código ")).size(), 1) << tudo.toStdString();
-  QFile erro(arquivo(QStringLiteral("Erro.Txt")));
-  ASSERT_TRUE(erro.open(QIODevice::ReadOnly));
-  EXPECT_EQ(erro.readAll(), QByteArray("registro antigo\r\n"));
+  EXPECT_TRUE(Caixas(linhas).filter(QStringLiteral("(Código ")).isEmpty()) << tudo.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(arquivo(QStringLiteral("Erro.Txt"))));
+  EXPECT_EQ(testsupport::Log_Lido(pasta), QByteArray("registro antigo\r\nregistro atual\r\n"));
 
-  erro.close();
-
-  // The installation is whole: the next start goes through to the login, and says nothing more of
-  // the file it still cannot take in.
+  // The next start goes through to the login.
   linhas = executa(Segunda, QStringLiteral("inicia"));
   tudo = linhas.join(u'\n');
-  EXPECT_FALSE(linhas.contains(QStringLiteral("ENCERROU"))) << tudo.toStdString();
   EXPECT_EQ(linhas.filter(QStringLiteral("REVELAÇÕES ")).size(), 1) << tudo.toStdString();
   EXPECT_TRUE(Caixas(linhas).filter(QStringLiteral("(Código ")).isEmpty()) << tudo.toStdString();
-  EXPECT_TRUE(QFileInfo::exists(arquivo(QStringLiteral("Erro.Txt"))));
+}
 
-  // A start by the member who may write the log takes the kept file in, its records first.
+// In a folder where only a file's owner may remove or rename it (the sticky bit), another member's
+// old error file cannot be moved aside: the first start tells 70 with its name once and installs,
+// and the file's records are taken in once, by its owner's start, never again however many starts
+// and reports come between (each report prints the log's files and removes them).
+TEST_F(PastaCompartilhadaTest, AnOldErrorFileAnotherMemberCannotMoveIsTakenInOnceByItsOwner) {
+  if (!Como_Root()) GTEST_SKIP() << "two accounts need the tests to run as root";
+  ASSERT_EQ(::chmod(QFile::encodeName(pasta).constData(), 03775), 0);
+  executa(Primeira, QStringLiteral("erro-antigo"));
+  const QString erro = arquivo(QStringLiteral("Erro.Txt"));
+  ASSERT_TRUE(QFileInfo::exists(erro));
+
+  QByteArray impresso;
+  const auto relatório = [&] {
+    impresso += testsupport::Log_Lido(pasta);
+    testsupport::Apaga_Log_Lido(pasta);
+  };
+  QStringList linhas = executa(Segunda, QStringLiteral("inicia"));
+  QString tudo = linhas.join(u'\n');
+  EXPECT_TRUE(linhas.contains(QStringLiteral("ENCERROU"))) << tudo.toStdString();
+  const QStringList recusas = Com_Código(linhas, 70);
+  ASSERT_EQ(recusas.size(), 1) << tudo.toStdString();
+  EXPECT_TRUE(recusas[0].contains(erro)) << tudo.toStdString();
+  EXPECT_EQ(Caixas(linhas).filter(QStringLiteral("(Código ")).size(), 1) << tudo.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(erro));
+  relatório();
+
+  for (int vez = 0; vez < 2; ++vez) {
+    linhas = executa(Segunda, QStringLiteral("inicia"));
+    tudo = linhas.join(u'\n');
+    EXPECT_EQ(linhas.filter(QStringLiteral("REVELAÇÕES ")).size(), 1) << tudo.toStdString();
+    EXPECT_TRUE(Caixas(linhas).filter(QStringLiteral("(Código ")).isEmpty()) << tudo.toStdString();
+    relatório();
+  }
   linhas = executa(Primeira, QStringLiteral("inicia"));
-  tudo = linhas.join(u'\n');
-  EXPECT_EQ(linhas.filter(QStringLiteral("REVELAÇÕES ")).size(), 1) << tudo.toStdString();
-  EXPECT_FALSE(QFileInfo::exists(arquivo(QStringLiteral("Erro.Txt"))));
-  QFile log(arquivo(Log()));
-  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(log.readAll().startsWith("registro antigo\r\n"));
+  EXPECT_EQ(linhas.filter(QStringLiteral("REVELAÇÕES ")).size(), 1) << linhas.join(u'\n').toStdString();
+  EXPECT_FALSE(QFileInfo::exists(erro));
+  relatório();
+  linhas = executa(Primeira, QStringLiteral("inicia"));
+  relatório();
+
+  EXPECT_EQ(impresso.count("registro antigo\r\n"), 1) << impresso.toStdString();
 }
 
 // A 20 GB old error file (sparse, as one truncate makes it) is no log of the programs': told once
