@@ -184,10 +184,10 @@ void Permissões_Obsoletas(QWidget& janela) {
 // 1.11.5: the old error file becomes part of the activity log. It is moved as it is, never copied,
 // to the next work name of the activity-log report (one past the highest standing; see
 // frmImpressão_Log_De_Ocorrências): the report prints its work files before the log, so the old
-// records come before those the log holds (they are older). The log itself is neither read for
-// the move nor rewritten, so whatever the programs append to it meanwhile stays there. A log that
-// already begins with the old records (an earlier version's start stopped before the old file was
-// deleted) keeps them, and the old file only goes.
+// records come before those the log holds (they are older). The log itself is never written here,
+// only read for the check below, so whatever the programs append to it meanwhile stays there. A
+// log that already begins with the old records (an earlier version's start stopped before the old
+// file was deleted) keeps them, and the old file only goes.
 //
 // The old file is checked through the descriptor opened on it (no link followed): up to
 // Limite_Erro_Txt and with no line past Maior_Linha_Erro_Txt (longer than any record the programs
