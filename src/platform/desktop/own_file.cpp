@@ -80,8 +80,10 @@ class Removal {
   // `top`: the folder that holds the name, open to act in it only.
   Removal(int top, dev_t device) : top_(top), device_(device) {}
   ~Removal() {
+    const int error = errno;
     for (Level& level : levels_)
       if (level.listing) ::closedir(level.listing);
+    errno = error;
   }
   Removal(const Removal&) = delete;
   Removal& operator=(const Removal&) = delete;
@@ -127,7 +129,7 @@ class Removal {
     if (!error_) error_ = error;
   }
 
-  // The entry `name` of the folder at `level` (the top when level is -1) stays: told with errno.
+  // The entry `name` of the folder at `level` stays: told with errno.
   void keep(std::size_t level, const std::string& name) {
     note(errno);
     levels_[level].kept.insert(name);
@@ -213,21 +215,24 @@ class Removal {
       }
     }
     ::closedir(done.listing);
-    const std::size_t here = levels_.size() - 1;  // the level above, unless it is the top
+    const std::size_t above_level = levels_.size();  // the level of the folder above, plus one (0: the top)
+    const auto stays = [&] {
+      if (above_level > 0) levels_[above_level - 1].kept.insert(done.name);
+    };
     if (done.unread || !done.kept.empty()) {
-      if (!levels_.empty()) levels_[here].kept.insert(done.name);
+      stays();  // what it kept was told
     } else if (::unlinkat(above, done.name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) {
       // Something was put in it meanwhile, or it was swapped for something else: look again.
       const bool again = (errno == ENOTEMPTY || errno == EEXIST || errno == ENOTDIR) && done.look + 1 < kLooks;
       if (!again || take(above, done.name, done.look + 1) == Step::Failed) {
         note(errno);
-        if (!levels_.empty() && here < levels_.size()) levels_[here].kept.insert(done.name);
+        stays();
       }
     }
     if (reopened >= 0) {
       // The folder above is listed again from its start (what went is no longer there) when no
       // folder was entered from it meanwhile.
-      if (levels_.size() == here + 1) {
+      if (levels_.size() == above_level) {
         const int fd = ::openat(reopened, ".", O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
         DIR* listing = fd < 0 ? nullptr : ::fdopendir(fd);
         if (!listing) {
@@ -237,7 +242,7 @@ class Removal {
           errno = error_;
           return false;
         }
-        levels_[here].listing = listing;
+        levels_[above_level - 1].listing = listing;
       }
       ::close(reopened);
     }
