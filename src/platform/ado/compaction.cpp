@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <optional>
 
 #include "platform/ado/database.h"
 #include "platform/ado/failures.h"
@@ -254,6 +255,17 @@ bool withoutRows(sqlite3* db) {
 }  // namespace
 
 bool removeDatabaseWithoutRows(const QString& path) {
+  // The hand-over of the name, held around the look and the removal: Renovex holds it while it
+  // renames a delivery onto the name, so a delivery is either there before the look (it has rows,
+  // or it is no longer the file that was opened, and stays) or arrives after the removal. It is
+  // waited for as a database is; when it cannot be had (Renovex is still at it, or its lock file
+  // is unusable), the export is left where it is: removing nothing is the safe side.
+  std::optional<HandOver> turn;
+  try {
+    turn.emplace(path, busyTimeoutMs());
+  } catch (const vb::Error&) {
+    return false;
+  }
   sqlite3* db = nullptr;
   try {
     if (openDatabaseFile(path, false, &db) != SQLITE_OK) {

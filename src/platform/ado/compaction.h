@@ -63,9 +63,11 @@ void compactDatabase(const QString& path, const QString& scratch, bool keepScrat
 // Removes the database file at `path` when none of its tables holds a row, deciding and removing
 // while this program holds the file's write lock: no other program is in the middle of writing it
 // then, and none writes into it once it is gone (SQLite, like this layer, refuses to write a file
-// removed under its handle). A file another program keeps busy beyond the busy timeout, one that
-// cannot be opened or read, one that is no longer the file at that name, or one with a row in any
-// table stays. Answers whether the file was removed; raises nothing.
+// removed under its handle). The file's hand-over (see HandOver in presence.h) is held around the
+// look and the removal, so a file another program puts in its place meanwhile is never the one
+// removed. A file another program keeps busy, or whose hand-over another program holds, beyond the
+// busy timeout, one that cannot be opened or read, one that is no longer the file at that name, or
+// one with a row in any table stays. Answers whether the file was removed; raises nothing.
 bool removeDatabaseWithoutRows(const QString& path);
 
 }  // namespace ado

@@ -10,6 +10,10 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/error.h"
 
@@ -58,61 +62,199 @@ bool keepIfOwn(int fd) {
   return false;
 }
 
-// The deepest a removal goes into folders within folders: each level holds one descriptor.
-constexpr int kDeepestFolder = 256;
+// The most folders of one removal kept open at once, however deep the tree: a folder further up is
+// closed on the way down and opened again, through ".." of the folder below it, on the way back up.
+constexpr std::size_t kOpenFolders = 16;
 
-// Removes the entry `name` of the folder open as `parent`, as what it is when it is looked at:
-// anything but a folder by that name alone, a folder by entering the one this call opened itself
-// (never a link, never by a path) and removing what it holds through its descriptor. Stays on the
-// folder's file system. A folder swapped for a link meanwhile is removed as the link it has become.
-bool removeEntryAt(int parent, const char* name, dev_t device, int depth) {
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    if (::unlinkat(parent, name, 0) == 0 || errno == ENOENT) return true;
-    const int unlinking = errno;
-    if (unlinking != EISDIR && unlinking != EPERM) return false;
-    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-      if (errno == ENOENT) return true;
-      if (errno == ENOTDIR && unlinking == EPERM) {  // a file this user may not remove
-        errno = EPERM;
-        return false;
-      }
-      if (errno == ELOOP || errno == ENOTDIR) continue;  // no folder any more: removed as what it is now
-      return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_dev != device || depth >= kDeepestFolder) {
-      ::close(fd);
-      errno = depth >= kDeepestFolder ? ELOOP : EXDEV;
-      return false;
-    }
-    DIR* folder = ::fdopendir(fd);
-    if (!folder) {
-      const int error = errno;
-      ::close(fd);
-      errno = error;
-      return false;
-    }
-    bool emptied = true;
-    int error = 0;
-    while (const dirent* entry = ::readdir(folder)) {
-      if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-      if (!removeEntryAt(::dirfd(folder), entry->d_name, device, depth + 1)) {
-        emptied = false;
-        if (!error) error = errno;
-      }
-    }
-    ::closedir(folder);
-    if (!emptied) {
-      errno = error;
-      return false;
-    }
-    if (::unlinkat(parent, name, AT_REMOVEDIR) == 0 || errno == ENOENT) return true;
-    // Something was put in it meanwhile, or it was swapped for something else: look again.
-    if (errno != ENOTEMPTY && errno != EEXIST && errno != ENOTDIR) return false;
+// How many times one name is looked at while what stands there keeps changing under the removal (a
+// folder filled again, or swapped for something else).
+constexpr int kLooks = 4;
+
+// The removal of what stands at one name: a file or a link as that name alone, a folder by entering
+// the one the removal opened itself (never a link, never by a path) and removing what it holds
+// through its descriptor, on the folder's file system only. A folder swapped for a link meanwhile is
+// removed as the link it has become. Goes down and up again without recursion: the depth of a tree
+// costs memory for its names, not descriptors nor stack.
+class Removal {
+ public:
+  // `top`: the folder that holds the name, open to act in it only.
+  Removal(int top, dev_t device) : top_(top), device_(device) {}
+  ~Removal() {
+    const int error = errno;
+    for (Level& level : levels_)
+      if (level.listing) ::closedir(level.listing);
+    errno = error;
   }
-  return false;
-}
+  Removal(const Removal&) = delete;
+  Removal& operator=(const Removal&) = delete;
+
+  // True when the name is free afterwards; false with the errno of the first call that failed.
+  bool remove(const char* name) {
+    const Step step = take(top_, name, 0);
+    if (step != Step::Entered) return step == Step::Gone;
+    while (!levels_.empty()) {
+      errno = 0;
+      if (const dirent* entry = ::readdir(levels_.back().listing)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == ".." || levels_.back().kept.count(name)) continue;
+        const std::size_t here = levels_.size() - 1;
+        if (take(::dirfd(levels_[here].listing), name, 0) == Step::Failed) keep(here, name);
+        continue;
+      }
+      if (errno != 0) {  // the folder's entries could not be read: it stays
+        note(errno);
+        levels_.back().unread = true;
+      }
+      if (!leave()) return false;
+    }
+    errno = error_;
+    return error_ == 0;
+  }
+
+ private:
+  // A folder being emptied, on the way down from the name.
+  struct Level {
+    std::string name;  // its name in the folder above
+    dev_t device = 0;
+    ino_t inode = 0;
+    DIR* listing = nullptr;  // its entries; null while it is closed to bound the descriptors
+    int look = 0;            // which look at its name entered it
+    bool unread = false;     // its entries could not all be read
+    std::set<std::string> kept;  // entries that could not be removed
+  };
+
+  enum class Step { Gone, Entered, Failed };
+
+  void note(int error) {
+    if (!error_) error_ = error;
+  }
+
+  // The entry `name` of the folder at `level` stays: told with errno.
+  void keep(std::size_t level, const std::string& name) {
+    note(errno);
+    levels_[level].kept.insert(name);
+  }
+
+  // Removes the entry `name` of the folder open as `folder` when it is no folder, or enters it:
+  // the folder is opened by this call itself, relative to the folder above, and becomes the level
+  // being emptied.
+  Step take(int folder, const std::string& name, int look) {
+    for (; look < kLooks; ++look) {
+      if (::unlinkat(folder, name.c_str(), 0) == 0 || errno == ENOENT) return Step::Gone;
+      const int unlinking = errno;
+      if (unlinking != EISDIR && unlinking != EPERM) return Step::Failed;
+      const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) {
+        if (errno == ENOENT) return Step::Gone;
+        if (errno == ENOTDIR && unlinking == EPERM) {  // a file this user may not remove
+          errno = EPERM;
+          return Step::Failed;
+        }
+        if (errno == ELOOP || errno == ENOTDIR) continue;  // no folder any more: removed as what it is now
+        return Step::Failed;
+      }
+      struct stat st {};
+      int error = 0;
+      if (::fstat(fd, &st) != 0)
+        error = errno;
+      else if (st.st_dev != device_)
+        error = EXDEV;
+      else if (!onTheWay_.insert({st.st_dev, st.st_ino}).second)
+        error = ELOOP;  // a folder within itself (mounted into its own tree): never entered again
+      DIR* listing = error ? nullptr : ::fdopendir(fd);
+      if (!listing) {
+        if (!error) {
+          error = errno;
+          onTheWay_.erase({st.st_dev, st.st_ino});
+        }
+        ::close(fd);
+        errno = error;
+        return Step::Failed;
+      }
+      levels_.push_back(Level{name, st.st_dev, st.st_ino, listing, look, false, {}});
+      if (levels_.size() > kOpenFolders) {
+        Level& far = levels_[levels_.size() - kOpenFolders - 1];
+        if (far.listing) {
+          ::closedir(far.listing);
+          far.listing = nullptr;
+        }
+      }
+      return Step::Entered;
+    }
+    return Step::Failed;
+  }
+
+  // The folder at the deepest level is done with: removed when it was emptied, from the folder
+  // above, which goes on being emptied. False when the removal must stop (errno told).
+  bool leave() {
+    Level done = std::move(levels_.back());
+    levels_.pop_back();
+    onTheWay_.erase({done.device, done.inode});
+    int above = top_;
+    int reopened = -1;
+    if (!levels_.empty()) {
+      Level& up = levels_.back();
+      if (up.listing) {
+        above = ::dirfd(up.listing);
+      } else {
+        // Opened again through ".." of the folder just emptied, to act in it only, and only while
+        // it is still the folder this removal came down from: a tree moved meanwhile ends the
+        // removal, which never acts anywhere else.
+        reopened = ::openat(::dirfd(done.listing), "..", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat st {};
+        int error = reopened < 0 || ::fstat(reopened, &st) != 0 ? errno : 0;
+        if (!error && (st.st_dev != up.device || st.st_ino != up.inode)) error = ESTALE;
+        if (error) {
+          if (reopened >= 0) ::close(reopened);
+          ::closedir(done.listing);
+          note(error);
+          errno = error_;
+          return false;
+        }
+        above = reopened;
+      }
+    }
+    ::closedir(done.listing);
+    const std::size_t above_level = levels_.size();  // the level of the folder above, plus one (0: the top)
+    const auto stays = [&] {
+      if (above_level > 0) levels_[above_level - 1].kept.insert(done.name);
+    };
+    if (done.unread || !done.kept.empty()) {
+      stays();  // what it kept was told
+    } else if (::unlinkat(above, done.name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) {
+      // Something was put in it meanwhile, or it was swapped for something else: look again.
+      const bool again = (errno == ENOTEMPTY || errno == EEXIST || errno == ENOTDIR) && done.look + 1 < kLooks;
+      if (!again || take(above, done.name, done.look + 1) == Step::Failed) {
+        note(errno);
+        stays();
+      }
+    }
+    if (reopened >= 0) {
+      // The folder above is listed again from its start (what went is no longer there) when no
+      // folder was entered from it meanwhile.
+      if (levels_.size() == above_level) {
+        const int fd = ::openat(reopened, ".", O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+        DIR* listing = fd < 0 ? nullptr : ::fdopendir(fd);
+        if (!listing) {
+          note(errno);
+          if (fd >= 0) ::close(fd);
+          ::close(reopened);
+          errno = error_;
+          return false;
+        }
+        levels_[above_level - 1].listing = listing;
+      }
+      ::close(reopened);
+    }
+    return true;
+  }
+
+  const int top_;
+  const dev_t device_;
+  std::vector<Level> levels_;
+  std::set<std::pair<dev_t, ino_t>> onTheWay_;  // the folders entered and not yet left
+  int error_ = 0;
+};
 
 }  // namespace
 
@@ -144,10 +286,11 @@ bool removeAsItIs(const QString& path) {
     errno = EINVAL;
     return false;
   }
-  const int parent = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // Opened only to act in it: a folder one may write to and enter, but not list, is enough.
+  const int parent = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (parent < 0) return errno == ENOENT;
   struct stat st {};
-  bool removed = ::fstat(parent, &st) == 0 && removeEntryAt(parent, name.constData(), st.st_dev, 0);
+  bool removed = ::fstat(parent, &st) == 0 && Removal(parent, st.st_dev).remove(name.constData());
   const int error = errno;
   ::close(parent);
   errno = error;

@@ -33,8 +33,13 @@ bool clearForeign(const QString& path);
 // with everything below it, links inside it removed as links and never followed. A folder is
 // entered only through the descriptor this call opened on it, never again by a path, so one that
 // becomes a link while it is being emptied is removed as that link and nothing behind it is
-// touched. Stays on the folder's file system, and goes no deeper than 256 folders within folders
-// (no program makes such a tree). True when the name is free afterwards; false with errno otherwise.
+// touched. Stays on the folder's file system. A tree of any depth goes, with no more than a few
+// descriptors open at once: a folder left on the way down is opened again through ".." of the one
+// below it, and only while it is still the folder the removal came down from. The folder that holds
+// the name is only acted in (one may write to and enter it without listing it); only folders whose
+// entries go are read. True when the name is free afterwards; false otherwise, with the errno of the
+// call that failed (EACCES, EPERM, EBUSY, EXDEV for a folder of another file system, ESTALE when a
+// folder of the tree was moved elsewhere while it was being emptied, which ends the removal).
 bool removeAsItIs(const QString& path);
 
 // A folder of the program's own for one piece of work, made anew (0700) under a name no other run
