@@ -61,7 +61,7 @@ frmLogin::frmLogin(QWidget* parent) : desktop::Form(Nome_Janela, parent) {
   };
   fraLogin = nomeia(new QGroupBox(this), "fraLogin");
   Image1 = nomeia(new QLabel(fraLogin), "Image1");
-  Image1->setPixmap(QIcon(App::File(QStringLiteral("Ícones\\Norvale Ruverovozod.Ico"))).pixmap(48, 48));
+  Image1->setPixmap(desktop::ProgramIcon(App::File(QStringLiteral("Ícones\\Norvale Ruverovozod.Ico"))).pixmap(48, 48));
   Label3 = nomeia(new QLabel(QStringLiteral("Usuário:"), fraLogin), "Label3");
   cboUsuário = nomeia(new QComboBox(fraLogin), "cboUsuário");
   cboUsuário->setEditable(true);

@@ -25,6 +25,8 @@
 #include <map>
 #include <cstring>
 
+#include "platform/desktop/controls.h"
+
 namespace desktop {
 
 float VbRandom::next() {
@@ -295,7 +297,7 @@ class RealDesktop : public Desktop {
   const QCursor& Cursor(const QString& iconFile) {
     auto known = cursors_.find(iconFile);
     if (known == cursors_.end()) {
-      const QPixmap picture(iconFile);
+      const QPixmap picture = ProgramPixmap(iconFile);
       known = cursors_.emplace(iconFile, picture.isNull() ? QCursor(Qt::WaitCursor) : QCursor(picture)).first;
     }
     return known->second;
