@@ -24,12 +24,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QSet>
 #include <QValidator>
 
-#include "platform/desktop/app.h"
 #include "platform/desktop/desktop.h"
-#include "platform/desktop/own_file.h"
 
 namespace desktop {
 
@@ -86,20 +83,7 @@ QString resolveCase(const QString& file) {
 // The bytes of a picture file of the program folder, or none (see ProgramPixmap).
 std::optional<QByteArray> pictureBytes(const QString& file, qint64 limit) {
   if (file.isEmpty()) return std::nullopt;
-  const QString path = resolveCase(file);
-  try {
-    return ownfile::readAll(path, limit);
-  } catch (const vb::Error& e) {
-    // A picture used again and again (a pointer, the dice of a game) is told once for what stands
-    // at its name.
-    static QSet<QString> told;
-    if (e.number == 53 || told.contains(e.description)) return std::nullopt;
-    told.insert(e.description);
-    MsgBox(QStringLiteral("Ocorrência de erro...\r\r(Código ") + QString::number(e.number) + QStringLiteral(") -> ") +
-               e.description + QStringLiteral(".\r\rA figura deste arquivo não é exibida."),
-           vbExclamation, App::Title());
-    return std::nullopt;
-  }
+  return ReadProgramFile(resolveCase(file), limit, QStringLiteral("A figura deste arquivo não é exibida."));
 }
 
 }  // namespace
