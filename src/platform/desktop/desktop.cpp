@@ -1,6 +1,7 @@
 #include "platform/desktop/desktop.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCursor>
@@ -283,7 +284,10 @@ class RealDesktop : public Desktop {
     if (!bytes) return;
     copy = new QTemporaryFile(QDir::tempPath() + QStringLiteral("/Quiribo-som-XXXXXX.wav"));
     if (!copy->open() || copy->write(*bytes) != bytes->size() || !copy->flush()) return;
-    effect->setSource(QUrl::fromLocalFile(copy->fileName()));
+    // The copy's name goes at once (a program that ends without cleaning up leaves nothing behind);
+    // the player reaches it through the descriptor kept open until the next sound.
+    ::unlink(QFile::encodeName(copy->fileName()).constData());
+    effect->setSource(QUrl::fromLocalFile(QStringLiteral("/proc/self/fd/%1").arg(copy->handle())));
     effect->play();
   }
 
