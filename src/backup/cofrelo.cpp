@@ -89,12 +89,24 @@ QStringList Com_Acompanhantes(const QString& banco) {
           base + arquivo.completeBaseName() + QStringLiteral(".ldb")};
 }
 
-// An existing file is replaced by the archive only when it is an archive itself.
+// An existing file is replaced by the archive only when it is an archive itself: a regular file of
+// one name, opened through the door of the programs' own files. What any member of the group may
+// have put at the name instead (a link, a second name of somebody's file, a pipe swapped in after
+// the look) is neither followed, nor read, nor waited on: it is no archive.
 bool É_Zip(const QString& caminho) {
-  QFile arquivo(caminho);
-  if (!arquivo.open(QIODevice::ReadOnly)) return false;
-  const QByteArray início = arquivo.read(4);
-  return início == QByteArrayLiteral("PK\x03\x04") || início == QByteArrayLiteral("PK\x05\x06");
+  const int fd = ownfile::openForReading(caminho);
+  if (fd < 0) return false;
+  char início[4];
+  qsizetype lidos = 0;
+  while (lidos < qsizetype(sizeof início)) {
+    const ssize_t n = ::read(fd, início + lidos, sizeof início - lidos);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    lidos += n;
+  }
+  ::close(fd);
+  const QByteArray cabeçalho(início, lidos);
+  return cabeçalho == QByteArrayLiteral("PK\x03\x04") || cabeçalho == QByteArrayLiteral("PK\x05\x06");
 }
 
 // The archive may not take the place of a database of the system, of a file the database layer
@@ -119,8 +131,13 @@ void Verifica_Destino(const QString& destino) {
       throw vb::Error(70, destino + QStringLiteral(": the archive would replace the program's file ") +
                               arquivo.filePath());
 
-  if (informação.exists() && !É_Zip(destino))
-    throw vb::Error(58, destino + QStringLiteral(": an existing file that is not a zip archive"));
+  // Whatever stands at the name counts, a link to nothing included.
+  const ownfile::Kind existente = ownfile::at(destino);
+  if (existente != ownfile::Kind::None && !É_Zip(destino))
+    throw vb::Error(58, destino + (existente == ownfile::Kind::Regular
+                                       ? QStringLiteral(": an existing file that is not a zip archive")
+                                       : QStringLiteral(": an existing name that is no zip archive of its own (a link, "
+                                                        "another name of a file, or a special file)")));
 }
 
 // Compaction of one database (base folder B, file F), between its start and end texts.

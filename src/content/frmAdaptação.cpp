@@ -90,11 +90,26 @@ QString Título_da_Adaptação(const QString& operação, std::int32_t código) 
 // A text column that refuses an empty text takes no value instead.
 QVariant Texto_ou_Nulo(const QString& texto) { return texto.isEmpty() ? QVariant() : QVariant(texto); }
 
-// The lines of a text file, as Line Input reads them: ended by CR LF, LF or CR.
+// The most an activity log brought for import may hold. It is read whole and held as text and as
+// lines while it is imported, several times its size in memory; a log of tens of thousands of
+// records stays far below this.
+constexpr qint64 Maior_Log_Importado = 64LL * 1024 * 1024;
+
+// The lines of a text file, as Line Input reads them: ended by CR LF, LF or CR. A file beyond
+// Maior_Log_Importado is not read (321).
 QStringList Linhas_do_Arquivo(const QString& arquivo) {
   QFile entrada(arquivo);
   if (!entrada.open(QIODevice::ReadOnly)) throw vb::Error(53, QStringLiteral("File not found"));
-  const QString texto = text::decodeTextFile(entrada.readAll());
+  const auto grande_demais = [&](qint64 tamanho) {
+    return vb::Error(321, QDir::toNativeSeparators(arquivo) +
+                              QStringLiteral(": o arquivo tem %1 bytes ou mais, e o programa não lê dele mais de %2")
+                                  .arg(tamanho)
+                                  .arg(Maior_Log_Importado));
+  };
+  if (entrada.size() > Maior_Log_Importado) throw grande_demais(entrada.size());
+  const QByteArray bytes = entrada.read(Maior_Log_Importado + 1);  // it may have grown since
+  if (bytes.size() > Maior_Log_Importado) throw grande_demais(bytes.size());
+  const QString texto = text::decodeTextFile(bytes);
   static const QRegularExpression fim_de_linha(QStringLiteral("\r\n|\n|\r"));
   QStringList linhas = texto.split(fim_de_linha);
   if (!linhas.isEmpty() && linhas.last().isEmpty()) linhas.removeLast();
@@ -805,8 +820,20 @@ void frmAdaptação::Importa_Banco_Intercâmbio(const QString& arquivo) {
 
 void frmAdaptação::Importa_Log_Ocorrências(const QString& arquivo) {
   txtAdaptação->clear();
-  // Read once to count its lines for the progress, then line by line.
-  const QStringList linhas = Linhas_do_Arquivo(arquivo);
+  // Read once to count its lines for the progress, then line by line. A file larger than any
+  // activity log is told as one that cannot be used, and nothing is imported.
+  QStringList linhas;
+  try {
+    linhas = Linhas_do_Arquivo(arquivo);
+  } catch (const vb::Error& e) {
+    if (e.number != 321) throw;
+    Aviso(QStringLiteral("O arquivo ") + QDir::toNativeSeparators(arquivo) +
+          QStringLiteral(" não pôde ser usado, pois tem mais de %1 MB, e um Log de Ocorrências tem no máximo esse "
+                         "tamanho.")
+              .arg(Maior_Log_Importado / (1024 * 1024)) +
+          CR + CR + QStringLiteral("Nenhuma Adaptação foi importada"));
+    return;
+  }
   for (qsizetype contadas = 0; contadas < linhas.size(); ++contadas) desktop::DoEvents();
 
   const ado::RecordsetPtr destino = var_Tabela_Principal;

@@ -418,11 +418,43 @@ void Data_do_Jogo(QWidget& janela) {
 
 // --- 4.11.106 ----------------------------------------------------------------------------------
 
-// A byte copy of the database, complete under its name or not there at all.
+// A byte copy of the database, complete under its name or not there at all. The database is read
+// through the door of the programs' own files (no link followed, never waiting on a pipe swapped in
+// at its name), block by block, into a file this copy made anew.
 void Copia_Banco(const QString& origem, const QString& destino) {
   const QString parcial = destino + QStringLiteral(".Parcial");
   QFile::remove(parcial);
-  if (!QFile::copy(origem, parcial)) Falha_de_Arquivo(75, destino);
+  {
+    const int entrada = ownfile::openForReading(origem);
+    if (entrada < 0) ownfile::fail(origem, errno, true);
+    const int saída = ownfile::createExclusive(parcial);
+    if (saída < 0) {
+      ::close(entrada);
+      Falha_de_Arquivo(75, destino);
+    }
+    bool copiado = true;
+    char bloco[1 << 16];
+    for (;;) {
+      const ssize_t lidos = ::read(entrada, bloco, sizeof bloco);
+      if (lidos < 0 && errno == EINTR) continue;
+      if (lidos <= 0) {
+        copiado = lidos == 0;
+        break;
+      }
+      try {
+        ownfile::writeAll(saída, parcial, bloco, lidos);
+      } catch (const vb::Error&) {
+        copiado = false;
+        break;
+      }
+    }
+    ::close(entrada);
+    copiado = ::close(saída) == 0 && copiado;
+    if (!copiado) {
+      QFile::remove(parcial);
+      Falha_de_Arquivo(75, destino);
+    }
+  }
   Exclui_Arquivo(destino);
   if (!QFile::rename(parcial, destino)) Falha_de_Arquivo(75, destino);
 }

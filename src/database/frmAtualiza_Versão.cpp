@@ -17,6 +17,7 @@
 #include "database/importação.h"
 #include "platform/ado/ado.h"
 #include "platform/desktop/app.h"
+#include "platform/desktop/controls.h"
 #include "platform/desktop/own_file.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/drives.h"
@@ -88,7 +89,7 @@ frmAtualiza_Versão::frmAtualiza_Versão(QWidget* parent)
   };
   Image1 = nomeia(new QLabel(this), "Image1");
   const QString logotipo = App::File(QStringLiteral("Ícones\\Norvale Ruverovozod.Ico"));
-  if (QFileInfo::exists(logotipo)) Image1->setPixmap(QIcon(logotipo).pixmap(64, 64));
+  Image1->setPixmap(desktop::ProgramIcon(logotipo).pixmap(64, 64));
   Label1 = nomeia(new QLabel(this), "Label1");
   QFont título = Label1->font();
   if (título.pointSizeF() > 0) título.setPointSizeF(título.pointSizeF() * 2);

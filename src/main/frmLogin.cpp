@@ -16,6 +16,7 @@
 #include "platform/desktop/controls.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/drives.h"
+#include "platform/desktop/own_file.h"
 #include "platform/desktop/settings.h"
 #include "platform/desktop/system.h"
 #include "platform/text/vb.h"
@@ -60,7 +61,7 @@ frmLogin::frmLogin(QWidget* parent) : desktop::Form(Nome_Janela, parent) {
   };
   fraLogin = nomeia(new QGroupBox(this), "fraLogin");
   Image1 = nomeia(new QLabel(fraLogin), "Image1");
-  Image1->setPixmap(QIcon(App::File(QStringLiteral("Ícones\\Norvale Ruverovozod.Ico"))).pixmap(48, 48));
+  Image1->setPixmap(desktop::ProgramIcon(App::File(QStringLiteral("Ícones\\Norvale Ruverovozod.Ico"))).pixmap(48, 48));
   Label3 = nomeia(new QLabel(QStringLiteral("Usuário:"), fraLogin), "Label3");
   cboUsuário = nomeia(new QComboBox(fraLogin), "cboUsuário");
   cboUsuário->setEditable(true);
@@ -160,17 +161,38 @@ void frmLogin::Abre_Tabelas() {
 
 // The settings file beside the program goes into the settings store, as Regedit imported it
 // silently: a file the store refuses changes nothing and stops nothing. On the maker's computer
-// the file is the one of the installer's common files.
+// the file is the one of the installer's common files. Any member of the group may have put
+// something else under its name: it is read through the door of the programs' own files (a link
+// is not followed, a pipe never waited on) and only up to its bound. What is refused is told, and
+// the login goes on with the settings the store has.
 void frmLogin::Importa_Configurações() {
   const QString arquivo =
       var_Unidade_Norvale.isEmpty()
           ? App::File(Arquivo_Configurações)
           : Na_Unidade(0, QStringLiteral("\\Inno Setup 4\\Arquivos Comuns\\") + Arquivo_Configurações);
-  if (!QFileInfo(arquivo).isFile()) {
-    Mensagem(37);
+  QByteArray conteúdo;
+  try {
+    conteúdo = ownfile::readAll(arquivo, desktop::kRegistryFileLimit);
+  } catch (const vb::Error& e) {
+    if (e.number == 53) {
+      Mensagem(37);
+      return;
+    }
+    // The error's text names the file; what stands there (or its size) is told after it.
+    QString complemento;
+    if (e.description.startsWith(arquivo + QStringLiteral(": "))) {
+      const QString porquê = e.description.mid(arquivo.size() + 2);
+      complemento = porquê.left(1).toUpper() + porquê.mid(1) + QStringLiteral(". ");
+    }
+    complemento += QStringLiteral("As configurações deste arquivo não foram importadas");
+    if (e.number == 321)
+      complemento += QStringLiteral(", pois um arquivo de configurações tem no máximo %1 KB")
+                         .arg(desktop::kRegistryFileLimit / 1024);
+    complemento += QStringLiteral(". O login prossegue com as configurações já existentes.");
+    Avisa_Falha_de_Arquivo(e, complemento, Nome_Janela, QStringLiteral("Importa_Configurações"));
     return;
   }
-  desktop::ImportRegistryFile(arquivo);
+  desktop::ImportRegistry(conteúdo);
 }
 
 // The first program-files folder found names the folder of the maker's runtime package, which

@@ -206,7 +206,7 @@ void frmPrincipal::Form_Load() {
   try {
     filImagens->setPath(App::Path());
     var_Rotina_Atual = Nome_Janela;
-    setWindowIcon(QIcon(App::File(QStringLiteral("Ícones\\Norvale Ruverovozod.Ico"))));
+    setWindowIcon(desktop::ProgramIcon(App::File(QStringLiteral("Ícones\\Norvale Ruverovozod.Ico"))));
     if (desktop::Twips(height()) > Altura_Máxima || desktop::Twips(width()) > Largura_Máxima)
       resize(desktop::Pixels(Largura_Reduzida), desktop::Pixels(Altura_Reduzida));
     var_Estado_Transação.clear();

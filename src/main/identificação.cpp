@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 
 #include "platform/desktop/app.h"
+#include "platform/desktop/controls.h"
 #include "platform/desktop/desktop.h"
 #include "shared/ajuda.h"
 #include "shared/estado.h"
@@ -24,7 +25,7 @@ Janela_de_Identificação::Janela_de_Identificação(const QString& nome, QWidge
     return controle;
   };
   Image1 = nomeia(new QLabel(this), "Image1");
-  Image1->setPixmap(QIcon(App::File(QStringLiteral("Ícones\\Norvale Ruverovozod.Ico"))).pixmap(64, 64));
+  Image1->setPixmap(desktop::ProgramIcon(App::File(QStringLiteral("Ícones\\Norvale Ruverovozod.Ico"))).pixmap(64, 64));
   Label1 = nomeia(new QLabel(this), "Label1");
   QFont título = Label1->font();
   título.setPointSize(título.pointSize() * 2);

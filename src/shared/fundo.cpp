@@ -7,9 +7,11 @@
 #include <functional>
 
 #include "platform/desktop/app.h"
+#include "platform/desktop/controls.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/drives.h"
 #include "platform/desktop/filelist.h"
+#include "platform/desktop/own_file.h"
 #include "platform/desktop/pointer.h"
 #include "platform/desktop/wallpaper.h"
 #include "platform/text/vb.h"
@@ -92,9 +94,25 @@ void Troca_Fundo() {
     candidato = lista.Path() + u'/' + lista.List(entrada);
   } while (!É_Figura(candidato));
 
+  // The picture folder may be one every member of the group writes to: the picture is read through
+  // the door of the programs' own files, up to its bound, and one that stands refused there is told
+  // and no background is drawn.
+  QByteArray bytes;
+  try {
+    bytes = ownfile::readAll(candidato, desktop::kPictureLimit);
+  } catch (const vb::Error& falha) {
+    QString complemento;
+    if (falha.description.startsWith(candidato + QStringLiteral(": "))) {
+      const QString porquê = falha.description.mid(candidato.size() + 2);
+      complemento = porquê.left(1).toUpper() + porquê.mid(1) + QStringLiteral(". ");
+    }
+    complemento += QStringLiteral("A figura deste arquivo não é exibida, e o fundo da tela fica como está.");
+    Avisa_Falha_de_Arquivo(falha, complemento, Módulo, Procedimento);
+    return;
+  }
   if (!Passo(__LINE__, [&] {
         QPixmap figura;
-        if (!figura.load(candidato)) throw vb::Error(481, QStringLiteral("Invalid picture"));
+        if (!figura.loadFromData(bytes)) throw vb::Error(481, QStringLiteral("Invalid picture"));
         imagem.setPixmap(figura);
       }))
     return;

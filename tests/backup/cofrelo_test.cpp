@@ -6,9 +6,15 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sqlite3.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
 
 #include "backup/cofrelo_fixture.h"
 #include "backup/funções_sistema.h"
@@ -498,6 +504,137 @@ TEST_F(CofreloTest, ADestinationThatWouldReplaceASystemFileOrANonArchiveIsRefuse
   opções.destino = antiga;
   ASSERT_TRUE(Executa(opções).completo);
   EXPECT_TRUE(Contagens(Desempacota(antiga, o + QStringLiteral("/aberto"))).contains(QStringLiteral("tblPergunta=30")));
+}
+
+// ---- What a member may put at the default archive's name --------------------------------------------
+
+// A link at the default archive's name (to an archive of the user's, or to nothing) or a second name
+// of the user's archive is no archive of Cofrelo's: the backup is refused with 58, the name keeps
+// what stands there and the user's archive is neither read into the run nor replaced.
+TEST_F(CofreloTest, ALinkOrASecondNameAtTheDefaultArchiveIsRefusedWith58AndNothingBehindItChanges) {
+  Cria_Banco(dados(), 10, QStringLiteral("vivo"));
+  QTemporaryDir fora;
+  ASSERT_TRUE(fora.isValid());
+  const QString do_usuário = fora.filePath(QStringLiteral("Minha cópia.Zip"));
+  zipfixture::makeZip(do_usuário, {{"Leia-me.txt", "do usuário"}});
+  ASSERT_EQ(::chmod(QFile::encodeName(do_usuário).constData(), 0600), 0);
+  const QByteArray arquivo_do_usuário = zipfixture::readBytes(do_usuário);
+  const auto liga = [&](const QString& alvo) {
+    return ::symlink(QFile::encodeName(alvo).constData(), QFile::encodeName(cópia()).constData()) == 0;
+  };
+  struct Caso {
+    const char* nome;
+    std::function<bool()> planta;
+    bool ligação;  // a symbolic link stands at the name
+  };
+  for (const Caso& c : {Caso{"a link to the user's archive", [&] { return liga(do_usuário); }, true},
+                        Caso{"a link to nothing", [&] { return liga(fora.filePath(QStringLiteral("nada.Zip"))); }, true},
+                        Caso{"a second name of the user's archive",
+                             [&] {
+                               return ::link(QFile::encodeName(do_usuário).constData(),
+                                             QFile::encodeName(cópia()).constData()) == 0;
+                             },
+                             false}}) {
+    SCOPED_TRACE(c.nome);
+    testsupport::Plantio::Remove(cópia());
+    ASSERT_TRUE(c.planta());
+    fake.boxes.clear();
+
+    const Resultado r = Executa(backup());
+
+    EXPECT_FALSE(r.completo);
+    ASSERT_FALSE(fake.boxes.empty());
+    EXPECT_TRUE(fake.boxes.back().prompt.contains(QStringLiteral("(Código 58)"))) << fake.boxes.back().prompt.toStdString();
+    EXPECT_FALSE(log().contains(QStringLiteral("Cofrelo realizado em")));
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(cópia()).constData(), &st), 0);
+    EXPECT_EQ(S_ISLNK(st.st_mode), c.ligação);
+    EXPECT_EQ(zipfixture::readBytes(do_usuário), arquivo_do_usuário);
+    EXPECT_FALSE(QFileInfo::exists(fora.filePath(QStringLiteral("nada.Zip"))));
+  }
+  testsupport::Plantio::Remove(cópia());
+}
+
+namespace {
+
+// A member who, once the backup is looking through the program folder for the files the archive
+// may not replace (the first open of that folder), renames a pipe over the default archive: what
+// was looked at before is no longer what stands at the name when its first bytes are read.
+class Fila_Trocada {
+ public:
+  Fila_Trocada(const QString& pasta, const QString& fila, const QString& nome) : fila_(fila), nome_(nome) {
+    fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(fd_, 0);
+    EXPECT_GE(::inotify_add_watch(fd_, QFile::encodeName(pasta).constData(), IN_OPEN), 0);
+    vigia_ = std::thread([this] {
+      while (!fim_) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, 20) <= 0) continue;
+        alignas(inotify_event) char eventos[4096];
+        const ssize_t n = ::read(fd_, eventos, sizeof eventos);
+        for (ssize_t i = 0; i < n;) {
+          const auto* e = reinterpret_cast<const inotify_event*>(eventos + i);
+          if (e->len == 0) {  // the folder itself was opened
+            trocou_ = std::rename(QFile::encodeName(fila_).constData(), QFile::encodeName(nome_).constData()) == 0;
+            return;
+          }
+          i += ssize_t(sizeof(inotify_event) + e->len);
+        }
+      }
+    });
+  }
+  ~Fila_Trocada() {
+    fim_ = true;
+    vigia_.join();
+    ::close(fd_);
+  }
+  bool Trocou() const { return trocou_; }
+
+ private:
+  QString fila_, nome_;
+  int fd_ = -1;
+  std::atomic<bool> fim_{false}, trocou_{false};
+  std::thread vigia_;
+};
+
+}  // namespace
+
+// A pipe put at the default archive's name after the backup looked at it is not waited on: the
+// backup is refused with 58 at once. The swap is retried until it came before the first bytes were
+// read (a swap that came later leaves the pipe to be replaced by the new archive).
+TEST_F(CofreloTest, APipeSwappedInAtTheDefaultArchiveIsNotWaitedOn) {
+  Cria_Banco(dados(), 10, QStringLiteral("vivo"));
+  // Many files in the program folder: their checks give the member time to make the swap.
+  for (int i = 0; i < 3000; ++i) writeFile(QStringLiteral("Arquivo %1.txt").arg(i), "x");
+  const QString fila = file(QStringLiteral("Dados/Fila"));
+  bool durante = false;
+  for (int tentativa = 0; tentativa < 30 && !durante; ++tentativa) {
+    testsupport::Plantio::Remove(cópia());
+    testsupport::Plantio::Remove(fila);
+    zipfixture::makeZip(cópia(), {{"Dados.Mdb", "velho"}});
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fila).constData(), 0666), 0);
+    fake.boxes.clear();
+    Resultado r;
+    bool esperou = false;
+    {
+      Fila_Trocada troca(dir_.path(), fila, cópia());
+      testsupport::Vigia_de_Fila vigia({cópia()}, std::chrono::seconds(5));
+      r = Executa(backup());
+      esperou = vigia.Precisou();
+      if (!troca.Trocou() || r.completo) continue;  // the swap came too late
+    }
+    durante = true;
+    EXPECT_FALSE(esperou) << "the backup waited on the pipe";
+    ASSERT_FALSE(fake.boxes.empty());
+    EXPECT_TRUE(fake.boxes.back().prompt.contains(QStringLiteral("(Código 58)"))) << fake.boxes.back().prompt.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(cópia()).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_FALSE(log().contains(QStringLiteral("Cofrelo realizado em")));
+  }
+  EXPECT_TRUE(durante) << "the pipe never came in time";
+  testsupport::Plantio::Remove(cópia());
+  testsupport::Plantio::Remove(fila);
 }
 
 // ---- Links left at the run's work names ----------------------------------------------------------

@@ -1061,6 +1061,12 @@ TEST_F(Adaptacao, EveryImportPathClosesTheWindowAndADamagedFileImportsNothing) {
   writeFile(QStringLiteral("lixo temp.mdb"), QByteArray(4096, '\x07'));
   writeFile(QStringLiteral("binario.log"), QByteArray("\x00\x01\xff\xfe garbage \x00", 14));
   writeFile(QStringLiteral("OLDNORVALE2.ARJ"), QByteArray("arj"));
+  {
+    // A log one byte beyond what an import reads (64 MB, sparse): refused before it is read.
+    QFile enorme(file(QStringLiteral("enorme.log")));
+    ASSERT_TRUE(enorme.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(enorme.resize((64LL << 20) + 1));
+  }
   const struct {
     const char* caso;
     QString arquivo;
@@ -1068,6 +1074,7 @@ TEST_F(Adaptacao, EveryImportPathClosesTheWindowAndADamagedFileImportsNothing) {
   } casos[] = {{"cancelled", QString(), 0},
                {"garbage interchange database", file(QStringLiteral("lixo temp.mdb")), 1},
                {"binary log", file(QStringLiteral("binario.log")), 0},
+               {"a log beyond the bound", file(QStringLiteral("enorme.log")), 1},
                {"support archive", file(QStringLiteral("OLDNORVALE2.ARJ")), 1}};
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.caso);

@@ -2,6 +2,10 @@
 // and names, the run counter with Renovex, the settings file and the runtime package's folder, the
 // ways out, and a user row held by another copy of the program.
 #define QTEST_QPA_MOUSE_HANDLING
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -22,8 +26,11 @@
 #include "platform/desktop/app.h"
 #include "platform/desktop/settings.h"
 #include "platform/desktop/system.h"
+#include "shared/ajuda.h"
 #include "shared/estado.h"
+#include "support/banco_instalado.h"
 #include "support/child_process.h"
+#include "support/fake_desktop.h"
 #include "support/registros.h"
 
 namespace {
@@ -42,6 +49,59 @@ void entra(frmLogin& janela, const QString& usuário, const QString& senha) {
   EXPECT_EQ(QApplication::focusWidget(), janela.txtSenha);
   digita(senha);
   QTest::mouseClick(janela.cmdOk, Qt::LeftButton);
+}
+
+// A login in a process of its own on the program folder args[0], with the settings store args[1]:
+// the program's start, the main window loaded, then the login of the supervisor, its address space
+// bounded to what the process holds by then and 1 GB more, so that a login that would read a huge
+// file whole fails there instead of taking the machine with it. Prints each box it showed ("CAIXA "
+// and its text on one line) and the user logged in ("USUÁRIO ").
+CHILD_ROUTINE("login-limitado") {
+  App::setPath(args.value(0));
+  desktop::SetSettingsFile(args.value(1));
+  App::setStartedWithArguments(false);
+  testsupport::ScopedFakeDesktop desktop;
+  Reinicia_Estado_Compartilhado();
+  const auto mostra_caixas = [&] {
+    for (const testsupport::BoxCall& caixa : desktop.fake.boxes)
+      std::printf("CAIXA %s\n", QString(caixa.prompt).replace(u'\r', u' ').replace(u'\n', u' ').toUtf8().constData());
+    std::fflush(stdout);
+  };
+  try {
+    if (testsupport::Executa_Início().encerrou) {
+      mostra_caixas();
+      return 2;
+    }
+    testsupport::Fecha_Conexões();  // the main window opens them as the program does
+    Instala_Ganchos_das_Janelas();
+    frmPrincipal principal;
+    principal.Load();
+    var_Usuário_Atual.clear();
+    desktop.fake.boxes.clear();
+#if !defined(__SANITIZE_ADDRESS__)
+    QFile estado(QStringLiteral("/proc/self/status"));
+    qint64 espaço = 0;
+    if (estado.open(QIODevice::ReadOnly))
+      for (const QByteArray& linha : estado.readAll().split('\n'))
+        if (linha.startsWith("VmSize:")) espaço = linha.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    if (espaço <= 0) return 3;
+    const rlimit limite{rlim_t(espaço + (1024LL << 20)), rlim_t(espaço + (1024LL << 20))};
+    if (::setrlimit(RLIMIT_AS, &limite) != 0) return 4;
+#endif
+    frmLogin janela(&principal);
+    janela.Load();
+    janela.cboUsuário->setEditText(QStringLiteral("Supervisor"));
+    bool cancela = false;
+    janela.cboUsuário_Validate(cancela);
+    janela.txtSenha->setText(QStringLiteral("pravo"));
+    janela.cmdOk_Click();
+  } catch (const desktop::ProgramEnded&) {
+    std::printf("ENCERROU\n");
+  }
+  mostra_caixas();
+  std::printf("USUÁRIO %s\n", var_Usuário_Atual.toUtf8().constData());
+  std::fflush(stdout);
+  std::_Exit(0);
 }
 
 class LoginTest : public maintest::JanelasTest {
@@ -217,6 +277,87 @@ TEST_F(LoginTest, TheSettingsFileGoesIntoTheStoreAndItsAbsenceIsToldWithoutStopp
     EXPECT_FALSE(janela.isVisible());
   });
   EXPECT_EQ(var_Usuário_Atual, QStringLiteral("Supervisor"));
+}
+
+// What any member of the group may put at the settings file's name instead of it: a file far
+// beyond any settings file (sparse, 20 GB), a pipe nobody writes to, a link to a settings file of
+// the user's own, a folder. Each is told in a box naming the file and what stands there, nothing of
+// it reaches the store, and the login goes on, in bounded memory and without waiting: each login
+// runs in a process of its own that must end within a minute.
+TEST_F(LoginTest, WhatStandsAtTheSettingsFilesNameInsteadOfItIsToldAndTheLoginGoesOn) {
+  const QString chave = QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings");
+  const QString reg = file("Configura_Page_Time_Out.reg");
+  QTemporaryDir fora;
+  ASSERT_TRUE(fora.isValid());
+  const QString do_usuário = fora.filePath("Minhas configurações.reg");
+  const QByteArray conteúdo_do_usuário =
+      "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet "
+      "Settings]\r\n\"ReceiveTimeout\"=dword:00000001\r\n";
+  {
+    QFile f(do_usuário);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(conteúdo_do_usuário), conteúdo_do_usuário.size());
+  }
+
+  struct Caso {
+    const char* nome;
+    std::function<bool()> planta;
+    int número;
+    const char* porquê;  // a piece of the box's text
+  };
+  const std::vector<Caso> casos = {
+      {"a sparse file of 20 GB",
+       [&] {
+         QFile f(reg);
+         return f.open(QIODevice::WriteOnly) && f.write("REGEDIT4\r\n") > 0 && f.resize(20LL << 30);
+       },
+       321, "21474836480 bytes"},
+      {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(reg).constData(), 0666) == 0; }, 75, "pipe nomeado"},
+      {"a link to the user's settings file",
+       [&] { return ::symlink(QFile::encodeName(do_usuário).constData(), QFile::encodeName(reg).constData()) == 0; }, 75,
+       "ligação simbólica"},
+      {"a folder", [&] { return QDir().mkdir(reg); }, 75, "uma pasta"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    desktop::SaveSetting(QStringLiteral("Teste"), QStringLiteral("Seção"), QStringLiteral("Chave"), QStringLiteral("antes"));
+    ASSERT_TRUE(desktop::ImportRegistryFile(QStringLiteral(QUIRIBO_SOURCE_DIR "/assets/Configura_Page_Time_Out.reg")));
+    QDir(reg).removeRecursively();
+    QFile::remove(reg);
+    ASSERT_TRUE(c.planta());
+
+    auto filho = testsupport::startChild(QStringLiteral("login-limitado"), {App::Path(), desktop::SettingsFile()});
+    const bool terminou = filho->waitForFinished(60000);
+    if (!terminou) {
+      filho->kill();
+      filho->waitForFinished();
+    }
+    const QString saída = QString::fromUtf8(filho->readAllStandardOutput());
+    ASSERT_TRUE(terminou) << "the login was still waiting after a minute";
+    ASSERT_EQ(filho->exitStatus(), QProcess::NormalExit) << filho->readAllStandardError().toStdString();
+    ASSERT_EQ(filho->exitCode(), 0) << saída.toStdString() << filho->readAllStandardError().toStdString();
+
+    QStringList caixas;
+    for (const QString& linha : saída.split(u'\n'))
+      if (linha.startsWith(QStringLiteral("CAIXA "))) caixas << linha.mid(6);
+    ASSERT_EQ(caixas.size(), 1) << saída.toStdString();
+    EXPECT_FALSE(saída.contains(QStringLiteral("ENCERROU"))) << saída.toStdString();
+    EXPECT_TRUE(caixas[0].contains(QStringLiteral("(Código %1)").arg(c.número))) << caixas[0].toStdString();
+    EXPECT_TRUE(caixas[0].contains(QStringLiteral("Configura_Page_Time_Out.reg"))) << caixas[0].toStdString();
+    EXPECT_TRUE(caixas[0].contains(QString::fromUtf8(c.porquê))) << caixas[0].toStdString();
+    EXPECT_TRUE(caixas[0].contains(QStringLiteral("O login prossegue"))) << caixas[0].toStdString();
+    EXPECT_TRUE(saída.contains(QStringLiteral("USUÁRIO Supervisor\n"))) << saída.toStdString();
+
+    // The store keeps what it had; the user's file behind the link is as it was.
+    EXPECT_EQ(desktop::RegistryValue(chave, QStringLiteral("ReceiveTimeout")).toString(), QStringLiteral("60000"));
+    EXPECT_EQ(desktop::GetSetting(QStringLiteral("Teste"), QStringLiteral("Seção"), QStringLiteral("Chave")),
+              QStringLiteral("antes"));
+    QFile f(do_usuário);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), conteúdo_do_usuário);
+  }
+  QDir(reg).removeRecursively();
+  QFile::remove(reg);
 }
 
 TEST_F(LoginTest, TheFirstProgramFilesFolderFoundNamesTheRuntimePackage) {

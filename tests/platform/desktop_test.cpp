@@ -3,17 +3,24 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImage>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QPushButton>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/desktop/app.h"
+#include "platform/desktop/controls.h"
 #include "platform/desktop/desktop.h"
 #include "support/janelas_modais.h"
+#include "support/nomes_plantados.h"
 #include "support/program_folder.h"
 
 namespace {
@@ -102,6 +109,73 @@ TEST_F(DesktopSeams, ClockSleepAndEvents) {
   EXPECT_EQ(fake.events, 1);
   EXPECT_EQ(seen, 2);
   EXPECT_DOUBLE_EQ(Timer(), Now().time().msecsSinceStartOfDay() / 1000.0);
+}
+
+// An icon of the program folder is shown only when a file of its own stands at its name, within
+// the bound of an icon: a link to a picture of the user's, a pipe, a folder or a file beyond the
+// bound gives no picture and is told once in a box naming it and what stands there, without
+// waiting on the pipe; nothing at the name gives no picture, as before, and no box.
+TEST_F(DesktopSeams, AnIconIsShownOnlyFromAFileOfItsOwnWithinItsBound) {
+  QTemporaryDir fora;
+  ASSERT_TRUE(fora.isValid());
+  QImage imagem(16, 16, QImage::Format_RGB32);
+  imagem.fill(Qt::darkCyan);
+  const QString do_usuário = fora.filePath(QStringLiteral("foto.png"));
+  ASSERT_TRUE(imagem.save(do_usuário, "PNG"));
+  ASSERT_EQ(::chmod(QFile::encodeName(do_usuário).constData(), 0600), 0);
+  QDir().mkpath(file(QStringLiteral("Ícones")));
+  const QString ícone = file(QStringLiteral("Ícones/Ok.Ico"));
+
+  struct Caso {
+    const char* nome;
+    std::function<bool()> planta;
+    bool figura;
+    const char* caixa;  // a piece of the box's text; nullptr for no box
+  };
+  const std::vector<Caso> casos = {
+      {"an icon of its own", [&] { return imagem.save(ícone, "PNG"); }, true, nullptr},
+      {"nothing", [] { return true; }, false, nullptr},
+      {"a link to a picture of the user's",
+       [&] { return ::symlink(QFile::encodeName(do_usuário).constData(), QFile::encodeName(ícone).constData()) == 0; },
+       false, "(Código 75)"},
+      {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(ícone).constData(), 0666) == 0; }, false, "pipe nomeado"},
+      {"a folder", [&] { return QDir().mkdir(ícone); }, false, "uma pasta"},
+      {"a picture beyond the bound of an icon",
+       [&] {
+         if (!imagem.save(ícone, "PNG")) return false;
+         QFile f(ícone);
+         return f.resize(desktop::kIconLimit + 1);
+       },
+       false, "(Código 321)"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    testsupport::Plantio::Remove(ícone);
+    ASSERT_TRUE(c.planta());
+    fake.boxes.clear();
+    QLabel rótulo;
+    QPushButton botão;
+    {
+      testsupport::Vigia_de_Fila vigia({ícone}, std::chrono::seconds(5));
+      LoadPicture(&rótulo, ícone);
+      LoadPicture(&botão, ícone);  // the same name again: told once
+      EXPECT_FALSE(vigia.Precisou()) << "the picture waited on the pipe";
+    }
+    EXPECT_EQ(!rótulo.pixmap().isNull(), c.figura);
+    EXPECT_EQ(!botão.icon().isNull(), c.figura);
+    EXPECT_EQ(Picture(&rótulo), ícone);
+    if (!c.caixa) {
+      EXPECT_TRUE(fake.boxes.empty());
+      continue;
+    }
+    ASSERT_EQ(fake.boxes.size(), 1u);
+    EXPECT_TRUE(fake.boxes[0].prompt.contains(ícone)) << fake.boxes[0].prompt.toStdString();
+    EXPECT_TRUE(fake.boxes[0].prompt.contains(QString::fromUtf8(c.caixa))) << fake.boxes[0].prompt.toStdString();
+  }
+  testsupport::Plantio::Remove(ícone);
+  QFile f(do_usuário);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(QImage::fromData(f.readAll()).isNull());
 }
 
 TEST(DisplayText, WindowsLineEndsBreakLinesOnScreen) {

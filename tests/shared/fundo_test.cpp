@@ -1,10 +1,15 @@
 // The background picture: where the pictures are looked for, the default folder kept for the user
 // with message 29, the random draw, the wallpaper's picture, and the folders that give no picture.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QImage>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "platform/desktop/app.h"
+#include "platform/desktop/controls.h"
 #include "platform/desktop/drives.h"
 #include "platform/desktop/wallpaper.h"
 #include "shared/estado.h"
@@ -195,6 +200,52 @@ TEST_F(FundoTest, BeforeLoginTheSupervisorsSettingsAreUsedAndAnUnknownUserChange
   EXPECT_EQ(fundo(), QSize(9, 9));
   EXPECT_TRUE(fake.boxes.empty());
   EXPECT_EQ(var_Tabela_Principal->State(), ado::adStateClosed);
+}
+
+// The picture folder may be one every member of the group writes to: a picture drawn there that is
+// a link to a picture of the user's, or a file beyond the bound of a picture, is told in a box
+// naming it, no background is drawn, and the program goes on.
+TEST_F(FundoTest, APictureThatIsALinkOrBeyondItsBoundIsToldAndNoBackgroundIsDrawn) {
+  QTemporaryDir fora;
+  ASSERT_TRUE(fora.isValid());
+  const QString do_usuário = fora.filePath(QStringLiteral("privada.bmp"));
+  figura(do_usuário, 5, 5);
+  ASSERT_EQ(::chmod(QFile::encodeName(do_usuário).constData(), 0600), 0);
+  const QString sorteada = local.path() + QStringLiteral("/local.bmp");
+  struct Caso {
+    const char* nome;
+    std::function<bool()> planta;
+    const char* caixa;  // a piece of the box's text
+  };
+  const std::vector<Caso> casos = {
+      {"a link to a picture of the user's",
+       [&] { return ::symlink(QFile::encodeName(do_usuário).constData(), QFile::encodeName(sorteada).constData()) == 0; },
+       "ligação simbólica"},
+      {"a picture beyond the bound (sparse)",
+       [&] {
+         figura(sorteada, 4, 4);
+         QFile f(sorteada);
+         return f.resize(desktop::kPictureLimit + 1);
+       },
+       "(Código 321)"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    QFile::remove(sorteada);
+    ASSERT_TRUE(c.planta());
+    usuário(QStringLiteral("Supervisor"), local.path(), QString(), false);
+    principal->imgFundo->clear();
+    fake.boxes.clear();
+
+    Muda_Fundo_Tela();
+
+    EXPECT_TRUE(principal->imgFundo->pixmap().isNull());
+    ASSERT_EQ(fake.boxes.size(), 1u);
+    EXPECT_TRUE(fake.boxes[0].prompt.contains(sorteada)) << fake.boxes[0].prompt.toStdString();
+    EXPECT_TRUE(fake.boxes[0].prompt.contains(QString::fromUtf8(c.caixa))) << fake.boxes[0].prompt.toStdString();
+    EXPECT_TRUE(fake.ends.empty());
+  }
+  QFile::remove(sorteada);
 }
 
 TEST_F(FundoTest, APictureThatCannotBeLoadedGoesToTheErrorRoutine) {

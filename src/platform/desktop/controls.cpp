@@ -6,10 +6,12 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -18,10 +20,13 @@
 #include <QFontMetrics>
 #include <QStyle>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QValidator>
+
+#include "platform/desktop/desktop.h"
 
 namespace desktop {
 
@@ -75,7 +80,35 @@ QString resolveCase(const QString& file) {
   return file;
 }
 
+// The bytes of a picture file of the program folder, or none (see ProgramPixmap).
+std::optional<QByteArray> pictureBytes(const QString& file, qint64 limit) {
+  if (file.isEmpty()) return std::nullopt;
+  return ReadProgramFile(resolveCase(file), limit, QStringLiteral("A figura deste arquivo não é exibida."));
+}
+
 }  // namespace
+
+QPixmap ProgramPixmap(const QString& file, qint64 limit) {
+  QPixmap picture;
+  if (const std::optional<QByteArray> bytes = pictureBytes(file, limit)) picture.loadFromData(*bytes);
+  return picture;
+}
+
+QIcon ProgramIcon(const QString& file, qint64 limit) {
+  QIcon icon;
+  const std::optional<QByteArray> bytes = pictureBytes(file, limit);
+  if (!bytes) return icon;
+  QBuffer buffer;
+  buffer.setData(*bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  do {
+    const QImage image = reader.read();
+    if (image.isNull()) break;
+    icon.addPixmap(QPixmap::fromImage(image));
+  } while (reader.jumpToNextImage());
+  return icon;
+}
 
 QString ArrayName(const QString& name, int index) {
   return name + u'(' + QString::number(index) + u')';
@@ -128,7 +161,7 @@ int BorderStyle(const QLabel* label) { return label->frameShape() == QFrame::NoF
 bool ButtonValue(const QAbstractButton* button) { return button && button->isDown(); }
 
 void LoadPicture(QAbstractButton* button, const QString& file) {
-  button->setIcon(QIcon(resolveCase(file)));
+  button->setIcon(ProgramIcon(file));
   button->setProperty("Picture", file);
 }
 
@@ -136,7 +169,7 @@ QString Picture(const QAbstractButton* button) { return button->property("Pictur
 
 void LoadPicture(QLabel* picture, const QString& file) {
   if (file.isEmpty()) picture->setPixmap(QPixmap());
-  else picture->setPixmap(QPixmap(resolveCase(file)));
+  else picture->setPixmap(ProgramPixmap(file));
   picture->setProperty("Picture", file);
 }
 

@@ -5,7 +5,9 @@
 // VB colours.
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QList>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -62,8 +64,22 @@ int BorderStyle(const QLabel* label);
 // VB's CommandButton.Value: True while the button is being pressed.
 bool ButtonValue(const QAbstractButton* button);
 
-// VB's Picture of a graphical button: loads the icon file (its name looked up without regard to
-// case when the exact name is missing) and remembers the name it was given.
+// A picture file of the program folder (an icon of Ícones, a picture of a user's picture folder):
+// any member of the group may have put something else under its name, so it is read through the
+// door of the programs' own files (no link followed, never waiting on a pipe, a regular file of one
+// name only) and only up to `limit` bytes, then decoded from memory. Its name is looked up without
+// regard to case when the exact name is missing. Nothing at the name gives no picture, as a missing
+// icon always did; anything else refused (a link, a pipe, a folder, a file beyond the bound) is told
+// once per run (for what stands there) in a box naming the file and what stands there, and gives
+// no picture.
+inline constexpr qint64 kIconLimit = 1024 * 1024;             // an .Ico of every size is far less
+inline constexpr qint64 kPictureLimit = 64LL * 1024 * 1024;   // a large photograph, even as a BMP
+QPixmap ProgramPixmap(const QString& file, qint64 limit = kIconLimit);
+// The same as an icon holding every size the file has.
+QIcon ProgramIcon(const QString& file, qint64 limit = kIconLimit);
+
+// VB's Picture of a graphical button: loads the icon file (see ProgramPixmap) and remembers the
+// name it was given.
 void LoadPicture(QAbstractButton* button, const QString& file);
 QString Picture(const QAbstractButton* button);
 // The same for a picture box (a label): "" leaves it without a picture.

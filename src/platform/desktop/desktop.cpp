@@ -1,6 +1,7 @@
 #include "platform/desktop/desktop.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCursor>
@@ -8,15 +9,18 @@
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QSet>
 #include <QProcess>
 #include <QPushButton>
 #include <QSoundEffect>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QTreeView>
 #include <QUrl>
@@ -25,7 +29,33 @@
 #include <map>
 #include <cstring>
 
+#include "platform/desktop/app.h"
+#include "platform/desktop/controls.h"
+#include "platform/desktop/own_file.h"
+
 namespace desktop {
+
+namespace {
+// The most a sound of the program folder may hold: its sounds are short effects of tens of
+// kilobytes; a few seconds of CD-quality audio stay within this.
+constexpr qint64 kSoundLimit = 8LL * 1024 * 1024;
+}  // namespace
+
+std::optional<QByteArray> ReadProgramFile(const QString& file, qint64 limit, const QString& consequence) {
+  try {
+    return ownfile::readAll(file, limit);
+  } catch (const vb::Error& e) {
+    // A file used again and again (a pointer, the dice of a game, a sound) is told once for what
+    // stands at its name.
+    static QSet<QString> told;
+    if (e.number == 53 || told.contains(e.description)) return std::nullopt;
+    told.insert(e.description);
+    MsgBox(QStringLiteral("Ocorrência de erro...\r\r(Código ") + QString::number(e.number) + QStringLiteral(") -> ") +
+               e.description + QStringLiteral(".\r\r") + consequence,
+           vbExclamation, App::Title());
+    return std::nullopt;
+  }
+}
 
 float VbRandom::next() {
   seed_ = (seed_ * 0x43FD43FDu + 0xC39EC3u) & 0xFFFFFFu;
@@ -244,7 +274,20 @@ class RealDesktop : public Desktop {
     static QSoundEffect* effect = nullptr;
     if (!effect) effect = new QSoundEffect(qApp);
     effect->stop();
-    effect->setSource(QUrl::fromLocalFile(file));
+    // The sound is played from a private copy of the bytes read through the door, within a bound:
+    // what stands at its name in the program folder is never opened by the player itself.
+    static QTemporaryFile* copy = nullptr;
+    delete copy;
+    copy = nullptr;
+    const std::optional<QByteArray> bytes =
+        ReadProgramFile(file, kSoundLimit, QStringLiteral("O som deste arquivo não é tocado."));
+    if (!bytes) return;
+    copy = new QTemporaryFile(QDir::tempPath() + QStringLiteral("/Quiribo-som-XXXXXX.wav"));
+    if (!copy->open() || copy->write(*bytes) != bytes->size() || !copy->flush()) return;
+    // The copy's name goes at once (a program that ends without cleaning up leaves nothing behind);
+    // the player reaches it through the descriptor kept open until the next sound.
+    ::unlink(QFile::encodeName(copy->fileName()).constData());
+    effect->setSource(QUrl::fromLocalFile(QStringLiteral("/proc/self/fd/%1").arg(copy->handle())));
     effect->play();
   }
 
@@ -295,7 +338,7 @@ class RealDesktop : public Desktop {
   const QCursor& Cursor(const QString& iconFile) {
     auto known = cursors_.find(iconFile);
     if (known == cursors_.end()) {
-      const QPixmap picture(iconFile);
+      const QPixmap picture = ProgramPixmap(iconFile);
       known = cursors_.emplace(iconFile, picture.isNull() ? QCursor(Qt::WaitCursor) : QCursor(picture)).first;
     }
     return known->second;

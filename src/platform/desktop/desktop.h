@@ -2,12 +2,14 @@
 // The seam between the program and the desktop it runs on: boxes, dialogs, the shell, processes,
 // sound, time, chance, the mouse pointer and the end of the program. The program calls the free
 // functions below; tests install a double that scripts the answers and records the calls.
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace desktop {
 
@@ -123,6 +125,15 @@ inline RunResult RunProgram(const QString& program, const QStringList& arguments
 }
 inline void PlaySound(const QString& file) { current().playSound(file); }
 inline void Beep() { current().beep(); }
+
+// The bytes of a file of the program folder that the program only shows or plays (an icon, a
+// picture, a sound): any member of the group may have put something else under its name, so it is
+// read through the door of the programs' own files (no link followed, never waiting on a pipe, a
+// regular file of one name only) and only up to `limit` bytes. None when nothing stands there (a
+// missing picture or sound was never told); anything else refused (a link, a pipe, a folder, a file
+// beyond the bound) gives none and is told once per run, for what stands there, in a box naming
+// the file and what stands there, followed by `consequence`.
+std::optional<QByteArray> ReadProgramFile(const QString& file, qint64 limit, const QString& consequence);
 inline void Sleep(int milliseconds) { current().sleep(milliseconds); }
 inline void DoEvents() { current().doEvents(); }
 inline QDateTime Now() { return current().now(); }

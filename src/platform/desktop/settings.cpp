@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/desktop/own_file.h"
 #include "platform/error.h"
 #include "platform/text/cp1252.h"
 
@@ -174,9 +175,17 @@ QString SettingsFile() {
 }
 
 bool ImportRegistryFile(const QString& file) {
-  QFile reg(file);
-  if (!reg.open(QIODevice::ReadOnly)) return false;
-  const std::optional<std::vector<Change>> changes = Parse(text::fromCp1252(reg.readAll()));
+  QByteArray content;
+  try {
+    content = ownfile::readAll(file, kRegistryFileLimit);
+  } catch (const vb::Error&) {
+    return false;
+  }
+  return ImportRegistry(content);
+}
+
+bool ImportRegistry(const QByteArray& content) {
+  const std::optional<std::vector<Change>> changes = Parse(text::fromCp1252(content));
   if (!changes) return false;
 
   QSettings store(SettingsFile(), QSettings::IniFormat);

@@ -8,6 +8,7 @@
 //
 // VB's GetSetting and SaveSetting keep their values where VB kept them:
 // HKEY_CURRENT_USER\Software\VB and VBA Program Settings\<application>\<section>, name <key>.
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 
@@ -26,10 +27,19 @@ QString SettingsFile();
 //   "Name"="text"  @="text"               a text (\\ and \" stand for \ and "); @ is the default
 //   "Name"=dword:0000ea60                 a 32-bit number, 1 to 8 hex digits
 //   "Name"=-                              deletes the value
-// The file is read whole first: false, with the store unchanged, when it cannot be read, when a
-// line breaks these rules (other value kinds, such as hex:, included), or when the store cannot be
-// written.
+// The file is read whole first, through the door of the programs' own files (no link followed,
+// never waiting on a pipe) and only up to kRegistryFileLimit bytes: false, with the store unchanged,
+// when it cannot be read or is larger, when a line breaks these rules (other value kinds, such as
+// hex:, included), or when the store cannot be written.
 bool ImportRegistryFile(const QString& file);
+
+// The same for the content of such a file, read by the caller.
+bool ImportRegistry(const QByteArray& content);
+
+// The most a registry file of the programs may hold: the one beside the programs sets a handful of
+// values in a few hundred bytes, and an export of a whole branch of settings stays within tens of
+// kilobytes, so 256 KB is generous; anything larger is no settings file of theirs.
+constexpr qint64 kRegistryFileLimit = 256 * 1024;
 
 // A value of the store: a text, or a number for a dword (read back as its text); invalid when
 // absent.
