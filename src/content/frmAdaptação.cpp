@@ -155,8 +155,8 @@ frmAdaptação::frmAdaptação(QWidget* parent) : Janela_Cadastro(Nome_Janela, Q
   txtAdaptação->setFont(desktop::FixedFont());
   txtAdaptação->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   txtAdaptação->setTabChangesFocus(true);
-  // Enter moves on as in every field; Shift+Enter or Ctrl+Enter breaks the line.
-  desktop::SetEnterMovesOn(txtAdaptação, true, true);
+  // Enter moves on as in every field, with Shift or Ctrl too: no key breaks the line.
+  desktop::SetEnterMovesOn(txtAdaptação, true);
   txtCódigo_Sistema = nomeia(new QLineEdit, QStringLiteral("txtCódigo_Sistema"));
   txtCódigo_Sistema->setFont(desktop::FixedFont());
   desktop::SetMaxLength(txtCódigo_Sistema, 50);

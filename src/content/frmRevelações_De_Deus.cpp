@@ -289,11 +289,13 @@ bool frmRevelações_De_Deus::Pesquisa_por_Assunto(const QString& texto) {
                          (var_Usuário_Atual == Desenvolvedor && linhas < Linhas_Texto_Pequeno);
     if (!listada) continue;
 
-    // A file that cannot be read gives an empty preview.
+    // A file that is missing or cannot be read goes to the error routine; should the program go
+    // on, the hit is listed with an empty preview.
     QStringList conteúdo;
     try {
       conteúdo = Linhas_do_Arquivo(Caminho_da_Revelação(número));
-    } catch (const vb::Error&) {
+    } catch (const vb::Error& e) {
+      Trata_Erro(e.number, e.description, __LINE__, Name(), QStringLiteral("cmdOk_Click"));
     }
     Lista_Revelação(conteúdo, código);
   }
@@ -322,15 +324,17 @@ bool frmRevelações_De_Deus::Pesquisa_por_Texto(const QString& texto, const des
     }
 
     if (presente && Número_de_Revelação_Válido(número)) {
-      // A file that is missing or cannot be read is passed over.
+      // A file that is missing or cannot be read goes to the error routine; should the program go
+      // on, the row is passed over.
       QStringList conteúdo;
       bool lido = true;
       try {
         var_Linha_Arquivo.clear();
         conteúdo = Linhas_do_Arquivo(Caminho_da_Revelação(número));
         if (!conteúdo.isEmpty()) var_Linha_Arquivo = conteúdo.last();
-      } catch (const vb::Error&) {
+      } catch (const vb::Error& e) {
         lido = false;
+        Trata_Erro(e.number, e.description, __LINE__, Name(), QStringLiteral("cmdOk_Click"));
       }
       if (lido) {
         var_Posição_Texto =

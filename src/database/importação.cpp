@@ -314,7 +314,7 @@ QString Texto_Exportação_Guardada(const QStringList& conteúdo, const QString&
   if (conteúdo.isEmpty())
     return QStringLiteral("O arquivo Temp.Mdb não continha o índice das Revelações de Deus, não foi importado e foi "
                           "guardado na pasta Dados com o nome ") +
-           Nome(QFileInfo(arquivo).fileName()) + QStringLiteral(".");
+           Nome(QFileInfo(arquivo).fileName());
   return QStringLiteral("O arquivo Temp.Mdb continha ") + Enumera(conteúdo) +
          QStringLiteral(" exportadas e foi guardado na pasta Dados com o nome ") + Nome(QFileInfo(arquivo).fileName()) +
          QStringLiteral(".") + CR + CR + QStringLiteral("Envie-o à Norvale para que as ") + Enumera(conteúdo) +

@@ -138,16 +138,35 @@ bool Guarda_Exportação(const QString& caminho) {
       if (há) return true;
       continue;
     }
-    switch (banco.código & 0xFF) {
-      case SQLITE_ERROR:  // no such table
-        continue;
-      case SQLITE_INTERRUPT:  // a file that cannot be read in time is not replaced unread
-        return true;
-      default:
-        throw vb::Error(Erro_Banco, caminho + QStringLiteral(": ") + banco.erro);
-    }
+    // No such table holds no export; any other failure, a read that ran out of time included, is
+    // the file's error.
+    if ((banco.código & 0xFF) != SQLITE_ERROR)
+      throw vb::Error(Erro_Banco, caminho + QStringLiteral(": ") + banco.erro);
   }
   return false;
+}
+
+// An export waiting at Temp.Mdb holds the update back: error 58 ("File already exists").
+const std::int32_t Erro_Exportação_Aguardando = 58;
+
+QString Texto_Exportação_Aguardando(const QString& versão_site, const QString& caminho) {
+  return QStringLiteral("As Revelações de Deus da versão ") + versão_site +
+         QStringLiteral(" não foram instaladas: o arquivo ") + caminho +
+         QStringLiteral(" guarda uma exportação que aguarda o envio à Norvale. Elas serão instaladas por uma "
+                        "próxima execução, quando esse arquivo não estiver mais na pasta Dados");
+}
+
+// The place of the delivery, Temp.Mdb under the spelling the folder holds. An update goes in whole
+// or not at all: while an export waits there, none of the archive may reach Ajuda either (Quiribo
+// counts its quotation files there as the local version, which would then pass for delivered), so
+// the run ends with its record, and the version stays behind the site's for a later run.
+QString Lugar_da_Entrega(const QString& dados, const QString& versão_site) {
+  QString nome_temp = arq::Localiza(dados, Nome_Temp);
+  if (nome_temp.isEmpty()) nome_temp = Nome_Temp;
+  const QString caminho = dados + u'/' + nome_temp;
+  if (Guarda_Exportação(caminho))
+    throw vb::Error(Erro_Exportação_Aguardando, Texto_Exportação_Aguardando(versão_site, caminho));
+  return caminho;
 }
 
 // The names of Citação.Mdb and of the files SQLite keeps beside it, in any letter case.
@@ -308,6 +327,13 @@ void frmRenovex::Form_Load() {
         linha = 610;
         arq::Apaga(arquivo);
       } else {
+        linha = 620;
+        // Nothing is unpacked for a delivery that could not be handed over.
+        {
+          const ado::HandOver vez(dados + u'/' + Nome_Temp, Tempo_Limite() * 1000);
+          Lugar_da_Entrega(dados, versão_site);
+        }
+
         linha = 630;
         // A Citação.Mdb an earlier run left behind must never pass for the one in this archive.
         Limpa_Área_de_Trabalho(ajuda, false);
@@ -333,11 +359,9 @@ void frmRenovex::Form_Load() {
         // (which reads it and then removes it) is waited for, and never removes this one. A start
         // that holds it longer than the time-out ends this run; the delivery comes with the next.
         const ado::HandOver entrega(dados + u'/' + Nome_Temp, Tempo_Limite() * 1000);
-        QString nome_temp = arq::Localiza(dados, Nome_Temp);
-        if (nome_temp.isEmpty()) nome_temp = Nome_Temp;
-        // An export waiting for the maker is left where it is; the quotations come another time.
-        if (!Guarda_Exportação(dados + u'/' + nome_temp))
-          arq::Copia_Substituindo(citação, dados + u'/' + nome_temp, dados + QStringLiteral("/Temp.Mdb.parcial"));
+        // An export written there since the look above is never replaced either.
+        arq::Copia_Substituindo(citação, Lugar_da_Entrega(dados, versão_site),
+                                dados + QStringLiteral("/Temp.Mdb.parcial"));
 
         linha = 650;
         arq::Apaga(citação);

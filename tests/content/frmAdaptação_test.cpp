@@ -306,6 +306,28 @@ TEST_F(Adaptacao, AnInclusionStoresTheRequestAsTypedWithTodayAndTheCapitalisedFo
   EXPECT_TRUE(fake.ends.empty());
 }
 
+// Enter in the request box never breaks its line, with Shift or Ctrl either: the text stays one
+// line, and the focus stays or moves on.
+TEST_F(Adaptacao, NoEnterBreaksTheLineOfTheRequestBox) {
+  abre();
+  for (const Qt::KeyboardModifiers teclas : {Qt::KeyboardModifiers(Qt::ShiftModifier),
+                                             Qt::KeyboardModifiers(Qt::ControlModifier),
+                                             Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier)}) {
+    for (const Qt::Key tecla : {Qt::Key_Return, Qt::Key_Enter}) {
+      SCOPED_TRACE(std::to_string(int(teclas)) + " " + std::to_string(int(tecla)));
+      clica(janela->cmdInclusão);
+      ASSERT_EQ(QApplication::focusWidget(), janela->txtAdaptação);
+      QTest::keyClicks(janela->txtAdaptação, QStringLiteral("primeira"));
+      QTest::keyClick(janela->txtAdaptação, tecla, teclas);
+      if (QApplication::focusWidget() == janela->txtAdaptação) QTest::keyClicks(janela->txtAdaptação, QStringLiteral("segunda"));
+      EXPECT_FALSE(janela->txtAdaptação->toPlainText().contains(u'\n'));
+      EXPECT_EQ(janela->txtAdaptação->document()->blockCount(), 1);
+      clica(janela->cmdCancelar);
+    }
+  }
+  EXPECT_TRUE(fake.ends.empty());
+}
+
 TEST_F(Adaptacao, ALongSystemLabelIsCutToFiftyAndAnEmptyOneIsStoredAsNoValue) {
   instalaEm(QStringLiteral("Norvale Sistemas"));
   const QString longo = QStringLiteral("Sistema De Controle De Patrimonio Das Igrejas Do") + QString(2, u'x');

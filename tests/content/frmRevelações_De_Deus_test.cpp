@@ -246,6 +246,7 @@ TEST_F(RevelacoesJanela, TheDevelopersHeaderCountsTheShortQuotations) {
                            Caso{"Rezozadu Vodiri", {}, título + "   0 (  0,00%)"},
                            Caso{"rezozadu vodiri", {10, 40}, "Revelação de Deus" + QString(90, u' ')},
                            Caso{"Supervisor", {10}, "Revelação de Deus" + QString(90, u' ')}}) {
+    citação(7, Citação_7);
     SCOPED_TRACE(caso.usuário.toStdString() + " " + std::to_string(caso.linhas.size()));
     var_Conexão_Principal->Execute(QStringLiteral("Delete From tblRevelação"));
     for (int linhas : caso.linhas) revelação("amor", 7, linhas);
@@ -296,11 +297,14 @@ TEST_F(RevelacoesJanela, OnTheMakersCopyOnlySupervisorGetsEveryHitAndTheDevelope
     pesquisa(Texto, "amor");
     EXPECT_EQ(prévias(), (QStringList{Prévia_7, Prévia_12}));
   }
+  // Any other folder is no maker's copy: every user gets every hit.
   var_Usuário_Atual = "Fulano";
   App::setPath(dir_.path());
+  citação(7, Citação_7);
+  citação(12, Citação_12);
   abre();
   pesquisa(Assunto, "amor");
-  EXPECT_EQ(prévias(), (QStringList{QString(), QString()}));  // no files in this folder's Ajuda
+  EXPECT_EQ(prévias(), (QStringList{Prévia_7, Prévia_12}));
   semFalhas();
 }
 
@@ -400,40 +404,82 @@ TEST_F(RevelacoesJanela, TypedTextIsSearchedForAsTypedInAnyAlphabet) {
   semFalhas();
 }
 
-TEST_F(RevelacoesJanela, BadNumbersMissingOrOddFilesAndVanishedRowsArePassedOver) {
+TEST_F(RevelacoesJanela, BadNumbersOddFilesAndVanishedRowsArePassedOver) {
   revelação("amor", 12345);
   revelação("amor", -1);
-  revelação("amor", 40);  // no file
   revelação("amor", 41);  // binary bytes
   revelação("amor", 42);  // a short file
-  revelação("amor", 43);  // a name that cannot be read as a file
   QByteArray binário;
   for (int b = 0; b < 256; ++b) binário += static_cast<char>(b);
   writeFile("Ajuda/cit_0041.txt", binário + binário);
   citação(42, {"Curto."});
-  ASSERT_TRUE(QDir().mkpath(file("Ajuda/cit_0043.txt")));
   abre();
 
   pesquisa(Assunto, "amor");
-  EXPECT_EQ(códigos(), (QStringList{"3", "4", "5", "6"}));
-  EXPECT_EQ(prévias().value(0), QString());
-  EXPECT_EQ(prévias().value(2), "Curto. ");
-  EXPECT_EQ(prévias().value(3), QString());
+  EXPECT_EQ(códigos(), (QStringList{"3", "4"}));
+  EXPECT_EQ(prévias().value(1), "Curto. ");
   pesquisa(Texto, "curto");
-  EXPECT_EQ(códigos(), QStringList{"5"});
+  EXPECT_EQ(códigos(), QStringList{"4"});
   EXPECT_EQ(janela->var_Revelações_Lidas.count(), 0u);
 
   // Another copy's start rebuilt the index meanwhile: the rows gone are passed over, a hit whose
   // row is gone opens nothing.
   pesquisa(Assunto, "amor");
-  var_Conexão_Principal->Execute("Delete From tblRevelação Where Código_Revelação In (4, 5)");
+  var_Conexão_Principal->Execute("Delete From tblRevelação Where Código_Revelação In (4)");
   clica(2);
   EXPECT_TRUE(fake.opened.isEmpty());
   pesquisa(Texto, "curto");
   EXPECT_EQ(célula_1(), "Expressão \"CURTO\" não encontrada entre as Revelações de Deus...");
   pesquisa(Assunto, "amor");
-  EXPECT_EQ(códigos(), (QStringList{"3", "6"}));
+  EXPECT_EQ(códigos(), (QStringList{"3"}));
   semFalhas();
+}
+
+// A quotation file that is missing, or that cannot be read (a folder at its name), goes to the
+// error routine under the search's handler, in either search: its box, its record in the log, and
+// the end of the program.
+TEST_F(RevelacoesJanela, AQuotationFileThatCannotBeReadGoesToTheErrorRoutine) {
+  revelação("amor", 7);
+  revelação("amor", 40);
+  citação(7, Citação_7);
+  struct Caso {
+    const char* nome;
+    Opção opção;
+    bool pasta;  // a folder stands at the file's name
+    const char* número;
+  };
+  for (const Caso& caso : {Caso{"subject, missing", Assunto, false, "53"}, Caso{"text, missing", Texto, false, "53"},
+                           Caso{"subject, a folder", Assunto, true, "75"}, Caso{"text, a folder", Texto, true, "75"}}) {
+    SCOPED_TRACE(caso.nome);
+    QDir(file("Ajuda/cit_0040.txt")).removeRecursively();
+    if (caso.pasta) ASSERT_TRUE(QDir().mkpath(file("Ajuda/cit_0040.txt/dentro")));
+    QFile::remove(file("Log de Ocorrências.Log"));
+    fake.boxes.clear();
+    fake.ends.clear();
+    abre();
+
+    EXPECT_THROW(pesquisa(caso.opção, "amor"), desktop::ProgramEnded);
+
+    EXPECT_EQ(fake.ends, std::vector<int>{1});
+    ASSERT_EQ(fake.boxes.size(), 1u);
+    const QRegularExpression caixa(
+        QStringLiteral("^Ocorrência de erro\\.\\.\\.\r\r\\(Código %1\\) -> [^\r]+\\.\r\rCódigo-Fonte: frmRevelações_De_Deus"
+                       "\r\rSub-Rotina \\.\\.: cmdOk_Click\\(\\)\r\rNº\\. da Linha \\.: \\d+\r")
+            .arg(QString::fromLatin1(caso.número)));
+    EXPECT_TRUE(caixa.match(fake.boxes[0].prompt).hasMatch()) << fake.boxes[0].prompt.toStdString();
+    if (!caso.pasta)
+      EXPECT_TRUE(fake.boxes[0].prompt.contains("(Código 53) -> O arquivo informado não existe no local informado."));
+    const QStringList registro = text::fromCp1252(readFile("Log de Ocorrências.Log")).split("\r\n");
+    ASSERT_GE(registro.size(), 3);
+    EXPECT_TRUE(registro[0].startsWith("Descrição do Erro: ")) << registro[0].toStdString();
+    EXPECT_TRUE(QRegularExpression("^Código-Fonte: frmRevelações_De_Deus   Sub-Rotina: cmdOk_Click\\(\\)   Nº\\. da Linha: \\d+$")
+                    .match(registro[1])
+                    .hasMatch())
+        << registro[1].toStdString();
+    EXPECT_TRUE(registro[2].contains(QStringLiteral("Código: ") + caso.número + "   Usuário: Fulano"))
+        << registro[2].toStdString();
+    janela.reset();
+  }
 }
 
 }  // namespace

@@ -176,7 +176,13 @@ TEST_F(ImportaçãoTest, WhatADeliveredFileHoldsDecidesTheIndex) {
     } else {
       EXPECT_EQ(guardados, QStringList{caso.guardado});
       ASSERT_EQ(fake.boxes.size(), 1u);
-      EXPECT_TRUE(fake.boxes[0].prompt.contains(caso.guardado)) << fake.boxes[0].prompt.toStdString();
+      // The box names the file last, its "!!!" right after the name.
+      const QString caixa =
+          caso.ausente ? "O arquivo Temp.Mdb não continha o índice das Revelações de Deus, não foi importado e foi "
+                         "guardado na pasta Dados com o nome " + caso.guardado + "!!!"
+                       : "O arquivo Temp.Mdb continha Perguntas exportadas e foi guardado na pasta Dados com o nome " +
+                             caso.guardado + ".\r\rEnvie-o à Norvale para que as Perguntas sejam importadas!!!";
+      EXPECT_EQ(fake.boxes[0].prompt, caixa);
     }
   }
 }

@@ -22,6 +22,8 @@
 #include <grp.h>
 #include <unistd.h>
 
+#include "content/frmAdaptação.h"
+#include "platform/ado/ado_fixture.h"
 #include "platform/ado/presence.h"
 #include "platform/desktop/app.h"
 #include "platform/text/cp1252.h"
@@ -218,6 +220,24 @@ class RenovexProcessoTest : public testsupport::BancoInstaladoTest {
     EXPECT_EQ(linhas[5], QString());
   }
 
+  // Every entry under a folder as zipfixture::tree gives it, each file followed by its bytes.
+  static QStringList retrato(const QString& pasta) {
+    QStringList entradas = zipfixture::tree(pasta);
+    for (QString& entrada : entradas) {
+      const QFileInfo info(pasta + u'/' + entrada);
+      if (info.isFile() && !info.isSymLink()) entrada += u' ' + QString::fromLatin1(zipfixture::readBytes(info.filePath()).toHex());
+    }
+    return entradas;
+  }
+
+  // The record's text for a version held back by the export waiting at Dados/Temp.Mdb.
+  QString Texto_Aguardando(const QString& versão) const {
+    return QStringLiteral("As Revelações de Deus da versão ") + versão + QStringLiteral(" não foram instaladas: o arquivo ") +
+           file("Dados/Temp.Mdb") +
+           QStringLiteral(" guarda uma exportação que aguarda o envio à Norvale. Elas serão instaladas por uma "
+                          "próxima execução, quando esse arquivo não estiver mais na pasta Dados");
+  }
+
   QStringList restantes(const QStringList& nomes) {
     QStringList existem;
     for (const QString& nome : nomes)
@@ -406,12 +426,18 @@ TEST_F(RenovexProcessoTest, AReadOfTheDeliveredFileThatNeverEndsIsCutAtTheTimeLi
   EXPECT_FALSE(QFileInfo::exists(file("Dados/Temp.Mdb")));
 }
 
-TEST_F(RenovexProcessoTest, ATempMdbHoldingAnExportIsLeftForTheMaker) {
+// An export waiting at Temp.Mdb holds the whole update back: nothing of the archive reaches Ajuda
+// (a quotation text there would pass for delivered once Quiribo counts the files), the export stays
+// as it is, and the run ends with its record.
+TEST_F(RenovexProcessoTest, ATempMdbHoldingAnExportHoldsTheWholeUpdateBack) {
   serve(Caminho_Versão, "124");
   serveArquivo(citação());
+  writeFile("Ajuda/cit_0007.txt", "Texto antigo.");
+  const QStringList ajuda = retrato(file("Ajuda"));
   for (const char* tabela : {"tblPergunta", "tblAdaptação", "tblDinâmica"}) {
     SCOPED_TRACE(tabela);
     QFile::remove(file("Dados/Temp.Mdb"));
+    QFile::remove(file("Log de Ocorrências.Log"));
     sqlite3* banco = nullptr;
     sqlite3_open(QFile::encodeName(file("Dados/Temp.Mdb")).constData(), &banco);
     const QByteArray sql = QByteArray("CREATE TABLE \"") + tabela + "\" (Texto TEXT); INSERT INTO \"" + tabela +
@@ -422,27 +448,109 @@ TEST_F(RenovexProcessoTest, ATempMdbHoldingAnExportIsLeftForTheMaker) {
 
     const auto execução = executa();
     ASSERT_TRUE(execução.terminou);
-    EXPECT_EQ(execução.código, 0);
+    EXPECT_EQ(execução.código, 1);
     EXPECT_EQ(readFile("Dados/Temp.Mdb"), exportação);
-    EXPECT_EQ(restantes(Arquivos_de_Trabalho), QStringList());
-    EXPECT_FALSE(QFileInfo::exists(file("Log de Ocorrências.Log")));
+    EXPECT_EQ(retrato(file("Ajuda")), ajuda);
+    esperaRegistro(QStringLiteral("Form_Load"), 620, QStringLiteral("58"), Texto_Aguardando(QStringLiteral("124")));
   }
 }
 
-// A Temp.Mdb that cannot be read as a database may be anybody's: it is never replaced unread. The
-// run ends with its record and leaves it as it is.
-TEST_F(RenovexProcessoTest, ATempMdbThatIsNoDatabaseEndsTheRunAndStays) {
+// The whole road of an update that meets a real export of the adaptation requests: held back with
+// its record, the local version still behind the site's; the next start sets the export aside; the
+// next run fetches the archive again and delivers it whole; the start after it indexes it.
+TEST_F(RenovexProcessoTest, AnUpdateHeldBackByAnExportIsDeliveredOnceTheExportHasGone) {
   serve(Caminho_Versão, "124");
   serveArquivo(citação());
-  const QByteArray outro(8192, 'x');
-  writeFile("Dados/Temp.Mdb", outro);
+  testsupport::Insere_Linha(QStringLiteral("tblAdaptação"),
+                            {{"Adaptação", QStringLiteral("Relatório por sistema")},
+                             {"Data_Solicitação", QDate(2026, 12, 1)},
+                             {"Código_Sistema", 0},
+                             {"Nome_Sistema", QStringLiteral("Igreja Central")}});
+  var_Usuário_Atual = QStringLiteral("Rezozadu Vodiri");
+  {
+    frmAdaptação janela;
+    janela.Load();
+    janela.cmdExportação_Click();
+  }
+  ASSERT_TRUE(fake.ends.empty());
+  ASSERT_TRUE(QFileInfo::exists(file("Dados/Temp.Mdb")));
+  const QByteArray exportação = readFile("Dados/Temp.Mdb");
+  const QStringList ajuda = retrato(file("Ajuda"));
 
-  const auto execução = executa();
-  ASSERT_TRUE(execução.terminou);
-  EXPECT_NE(execução.código, 0);
-  EXPECT_EQ(readFile("Dados/Temp.Mdb"), outro);
-  EXPECT_TRUE(QFileInfo::exists(file("Log de Ocorrências.Log")));
+  const auto retida = executa();
+  ASSERT_TRUE(retida.terminou);
+  EXPECT_EQ(retida.código, 1);
+  EXPECT_EQ(servidor_->pedidos(), QStringList({Caminho_Versão, Caminho_Arquivo}));
+  EXPECT_EQ(readFile("Dados/Temp.Mdb"), exportação);
+  EXPECT_EQ(retrato(file("Ajuda")), ajuda);
   EXPECT_EQ(restantes(Arquivos_de_Trabalho), QStringList());
+  esperaRegistro(QStringLiteral("Form_Load"), 620, QStringLiteral("58"), Texto_Aguardando(QStringLiteral("124")));
+  EXPECT_EQ(adotest::scalar(var_Conexão_Principal, "Select Versão_Revelações_de_Deus From tblConfigur").toInt(), 123);
+
+  // The next start sets the export aside under a name of its own and takes nothing in.
+  testsupport::Fecha_Conexões();
+  ASSERT_FALSE(testsupport::Executa_Início().encerrou);
+  EXPECT_FALSE(QFileInfo::exists(file("Dados/Temp.Mdb")));
+  const QStringList guardadas = QDir(file("Dados")).entryList({"Adaptações * Temp.Mdb"}, QDir::Files);
+  ASSERT_EQ(guardadas.size(), 1);
+  EXPECT_EQ(readFile("Dados/" + guardadas[0]), exportação);
+  EXPECT_EQ(conta(QStringLiteral("tblRevelação"), var_Conexão_Principal), 0);
+
+  QFile::remove(file("Log de Ocorrências.Log"));
+  const auto seguinte = executa();
+  ASSERT_TRUE(seguinte.terminou);
+  EXPECT_EQ(seguinte.código, 0);
+  EXPECT_EQ(servidor_->pedidos().mid(2), QStringList({Caminho_Versão, Caminho_Arquivo}));
+  EXPECT_EQ(readFile("Dados/Temp.Mdb"), citação());
+  EXPECT_EQ(readFile("Ajuda/cit_0007.txt"), "Deus é luz.");
+  EXPECT_FALSE(QFileInfo::exists(file("Log de Ocorrências.Log")));
+
+  testsupport::Fecha_Conexões();
+  ASSERT_FALSE(testsupport::Executa_Início().encerrou);
+  EXPECT_FALSE(QFileInfo::exists(file("Dados/Temp.Mdb")));
+  auto tabela = var_Conexão_Principal->Execute(
+      QStringLiteral("Select Palavra_Chave, Código_Revelação_de_Deus From tblRevelação Order By Código_Revelação"));
+  QStringList linhas;
+  for (; !tabela->EOF_(); tabela->MoveNext())
+    linhas << tabela->Fields(0).Value().toString() + u'|' + tabela->Fields(1).Value().toString();
+  EXPECT_EQ(linhas, QStringList({"luz, paz|7", "fé|8", "perdão|9"}));
+  EXPECT_EQ(readFile("Dados/" + guardadas[0]), exportação);
+}
+
+// A Temp.Mdb that cannot be read as a database, or not within the time limit, may be anybody's: it
+// is never replaced unread, nor taken for an export. The run ends with its record before anything
+// is unpacked and leaves it as it is.
+TEST_F(RenovexProcessoTest, ATempMdbThatCannotBeReadEndsTheRunAndStays) {
+  serve(Caminho_Versão, "124");
+  serveArquivo(citação());
+  QByteArray sem_fim;
+  {
+    QTemporaryDir pasta;
+    sqlite3* banco = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(pasta.filePath("x.mdb")).constData(), &banco), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(banco,
+                           "CREATE VIEW tblPergunta AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+                           "SELECT n FROM r WHERE n < 0",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(banco);
+    sem_fim = zipfixture::readBytes(pasta.filePath("x.mdb"));
+  }
+  const std::pair<const char*, QByteArray> casos[] = {{"not a database", QByteArray(8192, 'x')},
+                                                      {"a read that never ends", sem_fim}};
+  for (const auto& [nome, conteúdo] : casos) {
+    SCOPED_TRACE(nome);
+    QFile::remove(file("Log de Ocorrências.Log"));
+    writeFile("Dados/Temp.Mdb", conteúdo);
+
+    const auto execução = executa({{QStringLiteral("RENOVEX_TEMPO_LIMITE"), QStringLiteral("1")}});
+    ASSERT_TRUE(execução.terminou);
+    EXPECT_EQ(execução.código, 1);
+    EXPECT_EQ(readFile("Dados/Temp.Mdb"), conteúdo);
+    EXPECT_FALSE(QFileInfo::exists(file("Ajuda/cit_0007.txt")));
+    esperaRegistro(QStringLiteral("Form_Load"), 620, QStringLiteral("-2147467259"));
+    EXPECT_EQ(restantes(Arquivos_de_Trabalho), QStringList());
+  }
 }
 
 TEST_F(RenovexProcessoTest, AHostileArchiveWritesOnlyBaseNamesIntoAjuda) {
@@ -887,7 +995,7 @@ TEST_F(RenovexProcessoTest, APlantedLockFileEndsTheRunAndNothingBehindItChanges)
     const char* nome;
     int linha;
   };
-  for (const Nome& nome : {Nome{"Dados/Dados.ldb", 260}, Nome{"Dados/Temp.ldb", 640}}) {
+  for (const Nome& nome : {Nome{"Dados/Dados.ldb", 260}, Nome{"Dados/Temp.ldb", 620}}) {
     for (const Planta& planta : plantas) {
       SCOPED_TRACE(std::string(nome.nome) + " / " + planta.nome);
       for (const QString& resto : restantes(Arquivos_de_Trabalho + QStringList{"Log de Ocorrências.Log", "Dados/Temp.Mdb"}))
@@ -934,8 +1042,9 @@ TEST_F(RenovexProcessoTest, AHandOverHeldPastTheTimeOutEndsTheRunAndTheNextRunDe
 
   ASSERT_TRUE(execução.terminou);
   EXPECT_EQ(execução.código, 1);
-  esperaRegistro(QStringLiteral("Form_Load"), 640);
+  esperaRegistro(QStringLiteral("Form_Load"), 620);
   EXPECT_FALSE(QFileInfo::exists(file("Dados/Temp.Mdb")));
+  EXPECT_FALSE(QFileInfo::exists(file("Ajuda/cit_0007.txt")));
   EXPECT_EQ(restantes(Arquivos_de_Trabalho), QStringList());
 
   partida->write("solta\n");
@@ -1040,7 +1149,7 @@ TEST_F(RenovexProcessoTest, WhatAnotherUserLeavesAtAFixedNameNeverHoldsTheRunNor
       {"Dados/Temp.Mdb-journal", true, true, QString()},
       {"Dados/Temp.ldb", true, true, QStringLiteral("3050")},
   };
-  QStringList todos = {"Log de Ocorrências.Log", "Dados/Temp.Mdb"};
+  QStringList todos = {"Log de Ocorrências.Log", "Dados/Temp.Mdb", "Ajuda/cit_0007.txt"};
   for (const Nome& nome : nomes) todos << QString::fromUtf8(nome.nome);
   const auto limpa = [&] {
     for (const QString& nome : todos) {
@@ -1085,8 +1194,9 @@ TEST_F(RenovexProcessoTest, WhatAnotherUserLeavesAtAFixedNameNeverHoldsTheRunNor
           EXPECT_FALSE(Existe_Entrada(em));
         } else {
           EXPECT_EQ(execução.código, 1);
-          esperaRegistro(QStringLiteral("Form_Load"), 640, planta.ilegível ? nome.número_ilegível : QStringLiteral("75"));
+          esperaRegistro(QStringLiteral("Form_Load"), 620, planta.ilegível ? nome.número_ilegível : QStringLiteral("75"));
           EXPECT_EQ(como_está(em), antes);
+          EXPECT_FALSE(QFileInfo::exists(file("Ajuda/cit_0007.txt")));
           if (nome.com_exportação) EXPECT_EQ(readFile("Dados/Temp.Mdb"), exportação);
         }
         EXPECT_EQ(restantes(Arquivos_de_Trabalho), QStringList());
