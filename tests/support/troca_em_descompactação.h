@@ -7,9 +7,9 @@
 // start is recorded.
 //
 // The swap is made either when the test says (Troca_Agora, from a point where the program is held
-// at its first member), or by a watcher as soon as the first member is being written into a folder
+// at its first member), or by a watcher: as soon as the first member is being written into a folder
 // that stands already (Vigia_Primeiro_Membro: an entry ".~zipkit-…" appears in it; the folder is
-// put back at its name afterwards).
+// put back at its name afterwards), or as soon as a work folder is made (Vigia_Criação).
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -80,6 +80,16 @@ class Troca_Em_Descompactação {
     vigia_ = std::thread([this] { Vigia(); });
   }
 
+  // The swap of the work folder the program makes in `pai` under a name beginning with `prefixo`, as
+  // soon as it is made.
+  void Vigia_Criação(const QString& pai, const QString& prefixo) {
+    pai_ = pai;
+    prefixo_ = prefixo;
+    wd_pai_ = ::inotify_add_watch(fd_, QFile::encodeName(pai).constData(), IN_CREATE | IN_ONLYDIR);
+    EXPECT_GE(wd_pai_, 0);
+    vigia_ = std::thread([this] { Vigia(); });
+  }
+
   // Stops watching, once every event of the run has been read.
   void Para() {
     fim_ = true;
@@ -141,6 +151,8 @@ class Troca_Em_Descompactação {
           mudanças_ << QStringLiteral("%1 (0x%2)").arg(nome).arg(e->mask, 0, 16);
         else if (e->wd == wd_alvo_ && !fim_ && nome.startsWith(QLatin1String(Temporário)))
           Troca();
+        else if (e->wd == wd_pai_ && !fim_ && (e->mask & IN_ISDIR) && nome.startsWith(prefixo_))
+          Troca_Agora(pai_ + u'/' + nome);
       }
     }
   }
@@ -153,11 +165,12 @@ class Troca_Em_Descompactação {
   }
 
   QStringList nomes_;
+  QString pai_, prefixo_;
   QString alvo_;
   bool devolve_ = false;
   QTemporaryDir fora_;
   QString usuário_;
-  int fd_ = -1, wd_alvo_ = -1, wd_usuário_ = -1;
+  int fd_ = -1, wd_alvo_ = -1, wd_pai_ = -1, wd_usuário_ = -1;
   bool feito_ = false;
   std::atomic<bool> fim_{false};
   std::atomic<bool> trocou_{false};
