@@ -161,7 +161,7 @@ WorkFolder::WorkFolder(const QString& pattern) {
   const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   struct stat st {};
   if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-      (st.st_mode & 07777) == 0700) {
+      (st.st_mode & 077) == 0) {
     fd_ = fd;
     return;
   }

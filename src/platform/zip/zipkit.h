@@ -68,7 +68,8 @@ struct UnzipResult {
   QStringList refused;  // "<member name as stored>: <reason>"
   qsizetype skipped = 0;  // file members left in the archive because they do not match the pattern
   QString detail;       // what went wrong, for ArchiveNotFound, ArchiveDamaged and WriteFailed
-  int systemError = 0;  // for ArchiveRefused: the system's error found at the archive's name
+  int systemError = 0;  // for ArchiveRefused: the system's error found at the archive's name; for a
+                        // WriteFailed of the folder's own name, the error opening it (ELOOP: a link)
   qint64 entries = 0;   // the entries the archive holds, once it has been opened (a TooLarge with
                         // more than UnzipSettings::maxMembers is the entry cap's, not the size cap's)
 };
