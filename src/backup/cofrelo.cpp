@@ -159,12 +159,10 @@ bool É_Pasta_de_Trabalho(const QString& nome) {
   return nome == base || (nome.startsWith(base + u'-') && nome.size() == base.size() + 7);
 }
 
-// A new work folder for this restore, of a name no other run has: nothing stands there before it,
-// so what the archive brings is written into it and nowhere else.
-QString Cria_Pasta_de_Trabalho() {
-  QByteArray modelo = QFile::encodeName(Pasta_Restauração() + QStringLiteral("-XXXXXX"));
-  if (!::mkdtemp(modelo.data())) Falha(Pasta_Restauração(), errno);
-  return QFile::decodeName(modelo);
+// The work folder of a restore whose name no longer leads to it (renamed away and replaced by a
+// link or another folder since it was made) is a foreign name: what stands there now is not used.
+void Confere_Pasta_de_Trabalho(const ownfile::WorkFolder& pasta) {
+  if (!pasta.atItsName()) Falha(pasta.path(), EEXIST);
 }
 
 // Cofrelo's work copy and the lock file the opener made beside it, which only Cofrelo opens.
@@ -245,7 +243,14 @@ void Efetua_Restauração(const Exibe_Status& status) {
   // Only the program's own archive is read under its name: never one behind a link, nor a pipe.
   ownfile::refuseUnlessOwn(arquivo);
   if (!Existe_Arquivo(arquivo)) throw vb::Error(53, arquivo + QStringLiteral(": the archive does not exist"));
-  const QString pasta = Cria_Pasta_de_Trabalho();
+  // A new work folder for this restore, of a name no other run has: nothing stands there before it,
+  // and it is held by its descriptor from then on, so what the archive brings is written into it
+  // and nowhere else, even when its name is given to something else meanwhile.
+  const ownfile::WorkFolder pasta(Pasta_Restauração() + QStringLiteral("-XXXXXX"));
+  if (!pasta.isValid()) {
+    const int erro = errno;
+    Falha(pasta.path().isEmpty() ? Pasta_Restauração() : pasta.path(), erro);
+  }
 
   // Only the database comes out of the archive, into the restore's own folder; nothing else the
   // archive holds is written anywhere.
@@ -257,7 +262,7 @@ void Efetua_Restauração(const Exibe_Status& status) {
     case zipkit::ArchiveNotFound:
       throw vb::Error(53, arquivo + QStringLiteral(": the archive does not exist"));
     case zipkit::WriteFailed:
-      throw vb::Error(75, pasta + QStringLiteral(": the archive could not be unpacked here"));
+      throw vb::Error(75, pasta.path() + QStringLiteral(": the archive could not be unpacked here"));
     case zipkit::NothingMatched:
       throw vb::Error(321, arquivo + QStringLiteral(": no Dados.Mdb in the archive"));
     case zipkit::TooLarge:
@@ -271,15 +276,17 @@ void Efetua_Restauração(const Exibe_Status& status) {
     throw vb::Error(falha.number == 53 || falha.number == 3260 ? falha.number : 321, falha.description);
   }
 
+  // The database that was checked is the one in the work folder, which is read again by its name.
+  Confere_Pasta_de_Trabalho(pasta);
+
   const QString dados = Banco_de_Dados();
   if (QFileInfo::exists(dados) || QFileInfo(dados).isSymLink()) {
     ado::HeldDatabase banco(dados, true);
     banco.replaceContentWith(desempacotado);
-  } else if (::renameat2(AT_FDCWD, QFile::encodeName(desempacotado).constData(), AT_FDCWD,
-                         QFile::encodeName(dados).constData(), RENAME_NOREPLACE) != 0) {
+  } else if (::renameat2(pasta.descriptor(), QFile::encodeName(QFileInfo(desempacotado).fileName()).constData(),
+                         AT_FDCWD, QFile::encodeName(dados).constData(), RENAME_NOREPLACE) != 0) {
     Falha(dados, errno);
   }
-  Remove_Arquivo(pasta);
 
   status(QStringLiteral("Restauração do Cofrelo realizada com sucesso!!!"));
   Log_de_Ocorrências::Grava_Restauração_Cofrelo();

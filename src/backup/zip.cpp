@@ -107,7 +107,7 @@ zipkit::Status Descompacta_Zip(const QString& arquivo, const QString& incluir, c
   return resultado;
 }
 
-zipkit::Status Descompacta_Membro(const QString& arquivo, const QString& membro, const QString& pasta,
+zipkit::Status Descompacta_Membro(const QString& arquivo, const QString& membro, const ownfile::WorkFolder& pasta,
                                   QString& caminho, qint64 limite) {
   const zipkit::Status resultado = ::Descompacta_Membro(arquivo, membro, pasta, caminho, limite);
   Funções_Sistema::var_Retorno_Zip = resultado;

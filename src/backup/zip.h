@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "platform/desktop/own_file.h"
 #include "platform/zip/zipkit.h"
 
 class QLineEdit;
@@ -33,7 +34,7 @@ void Remove_Sobras(const QString& arquivo);
 zipkit::Status Descompacta_Zip(const QString& arquivo, const QString& incluir, const QString& destino,
                                std::int16_t restaurarEstrutura, const QStringList& protegidos);
 // The shared routine's one-member unpack into a work folder (`caminho` is the member's path there).
-zipkit::Status Descompacta_Membro(const QString& arquivo, const QString& membro, const QString& pasta,
+zipkit::Status Descompacta_Membro(const QString& arquivo, const QString& membro, const ownfile::WorkFolder& pasta,
                                   QString& caminho, qint64 limite);
 
 // Field `posição` (from 1) of `texto` cut at `separador`; "" beyond the last field.

@@ -2,7 +2,6 @@
 
 #include "platform/desktop/own_file.h"
 
-
 QStringList Arquivos_Protegidos() {
   QStringList nomes;
   for (const QString& banco : {QStringLiteral("Dados"), QStringLiteral("Manutenção")}) {
@@ -22,12 +21,13 @@ QString caminho_de(QString path) { return path.replace(u'\\', u'/'); }
 void Confere(const zipkit::UnzipResult& resultado, const QString& arquivo) {
   if (resultado.status == zipkit::ArchiveRefused) ownfile::fail(arquivo, resultado.systemError, true);
 }
-}  // namespace
 
-zipkit::Status Descompacta_Zip(const QString& arquivo, const QString& incluir, const QString& destino,
-                               std::int16_t restaurarEstrutura, const QStringList& protegidos, qint64 limite,
-                               qint64 membros, qint64* entradas) {
+// Into the folder `destino`, or, with `descritor`, into the folder the caller holds open under that name.
+zipkit::Status Descompacta(const QString& arquivo, const QString& incluir, const QString& destino, int descritor,
+                           std::int16_t restaurarEstrutura, const QStringList& protegidos, qint64 limite,
+                           qint64 membros, qint64* entradas) {
   zipkit::UnzipSettings settings;
+  settings.folder = descritor;
   settings.overwrite = true;  // overwrite mode 11: replace existing files
   settings.archive = caminho_de(arquivo);
   settings.include = incluir;
@@ -41,15 +41,35 @@ zipkit::Status Descompacta_Zip(const QString& arquivo, const QString& incluir, c
   if (entradas) *entradas = resultado.entries;
   return resultado.status;
 }
+}  // namespace
 
-zipkit::Status Descompacta_Membro(const QString& arquivo, const QString& membro, const QString& pasta,
+zipkit::Status Descompacta_Zip(const QString& arquivo, const QString& incluir, const QString& destino,
+                               std::int16_t restaurarEstrutura, const QStringList& protegidos, qint64 limite,
+                               qint64 membros, qint64* entradas) {
+  return Descompacta(arquivo, incluir, destino, -1, restaurarEstrutura, protegidos, limite, membros, entradas);
+}
+
+zipkit::Status Descompacta_Zip(const QString& arquivo, const QString& incluir, const zipkit::Folder& destino,
+                               std::int16_t restaurarEstrutura, const QStringList& protegidos, qint64 limite,
+                               qint64 membros, qint64* entradas) {
+  if (!destino.isOpen()) {
+    if (entradas) *entradas = 0;
+    return zipkit::WriteFailed;
+  }
+  return Descompacta(arquivo, incluir, destino.path(), destino.descriptor(), restaurarEstrutura, protegidos, limite,
+                     membros, entradas);
+}
+
+zipkit::Status Descompacta_Membro(const QString& arquivo, const QString& membro, const ownfile::WorkFolder& pasta,
                                   QString& caminho, qint64 limite, qsizetype* outros) {
   caminho.clear();
   if (outros) *outros = 0;
+  if (!pasta.isValid()) return zipkit::WriteFailed;
   zipkit::UnzipSettings settings;
   settings.archive = caminho_de(arquivo);
   settings.include = membro;
-  settings.extractTo = caminho_de(pasta);
+  settings.extractTo = pasta.path();
+  settings.folder = pasta.descriptor();
   settings.maxTotalSize = limite;
   settings.maxMembers = Limite_Membros;
   // Two members of that name would land on one another: the archive is not the one it claims.
@@ -58,6 +78,8 @@ zipkit::Status Descompacta_Membro(const QString& arquivo, const QString& membro,
   if (outros) *outros = resultado.skipped;
   if (resultado.status != zipkit::Ok) return resultado.status;
   if (resultado.written.size() != 1) return zipkit::ArchiveDamaged;
+  // Renamed away and replaced meanwhile: the member went into the folder, not where its name leads.
+  if (!pasta.atItsName()) return zipkit::WriteFailed;
   caminho = settings.extractTo + u'/' + resultado.written.front();
   return zipkit::Ok;
 }

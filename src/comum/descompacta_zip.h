@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "platform/desktop/own_file.h"
 #include "platform/zip/zipkit.h"
 
 // The files an archive may never write into the folder it is unpacked into: the main and the audit
@@ -37,12 +38,25 @@ zipkit::Status Descompacta_Zip(const QString& arquivo, const QString& incluir, c
                                qint64 limite = Limite_Descompactação, qint64 membros = Limite_Membros,
                                qint64* entradas = nullptr);
 
+// The folder `destino` is opened once and everything is written relative to it (a link standing at
+// its name is refused: zipkit::WriteFailed). A caller that holds the folder open already passes it
+// instead: every member then lands in that folder, whatever its name leads to meanwhile, and the
+// caller makes sure the name still leads to it (zipkit::Folder::atItsName) before it goes on by the
+// name; a folder that could not be opened is zipkit::WriteFailed.
+zipkit::Status Descompacta_Zip(const QString& arquivo, const QString& incluir, const zipkit::Folder& destino,
+                               std::int16_t restaurarEstrutura, const QStringList& protegidos = Arquivos_Protegidos(),
+                               qint64 limite = Limite_Descompactação, qint64 membros = Limite_Membros,
+                               qint64* entradas = nullptr);
+
 // Unpacks the one member named `membro` (any letter case, stored in any folder) of the archive
 // `arquivo` into the work folder `pasta`, a folder of the caller's own that nothing else uses, under
 // the caps above (`limite` for its size). Gives the outcome and, on zipkit::Ok, the member's path in
 // `pasta`; an archive holding the name more than once is refused as damaged. Nothing else of the
 // archive is written anywhere.
+// The member is written through the folder's descriptor, so into that folder alone; a work folder
+// whose name no longer leads to it afterwards (renamed away and replaced by a link or another
+// folder) is zipkit::WriteFailed, as is an invalid one.
 // `outros`, when given, receives how many other files the archive holds (left in it).
-zipkit::Status Descompacta_Membro(const QString& arquivo, const QString& membro, const QString& pasta,
+zipkit::Status Descompacta_Membro(const QString& arquivo, const QString& membro, const ownfile::WorkFolder& pasta,
                                   QString& caminho, qint64 limite = Limite_Descompactação,
                                   qsizetype* outros = nullptr);

@@ -1,5 +1,6 @@
 #include "content/importa_suporte.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,8 +111,19 @@ QString Descompacta(const QString& arquivo, const QString& extração) {
   if (membros > Limite_Membros || bytes > Limite_Descompactação) return Texto_Limite();
 
   const ownfile::WorkFolder trabalho(extração + QStringLiteral("/.descompactando-XXXXXX"));
-  if (!trabalho.isValid())
+  // arj, and the walk and the moves after it, reach the work folder only through its descriptor: a
+  // copy arj inherits, which is /proc/self/fd/N in arj's process as in this one. A work folder
+  // renamed away and replaced meanwhile still receives what arj unpacks, and nothing is written or
+  // taken where its name leads then.
+  struct Herdado {
+    int fd;
+    ~Herdado() {
+      if (fd >= 0) ::close(fd);
+    }
+  } const herdado{trabalho.isValid() ? ::fcntl(trabalho.descriptor(), F_DUPFD, 3) : -1};
+  if (herdado.fd < 0)
     return QStringLiteral("a pasta de trabalho não pôde ser criada em ") + QDir::toNativeSeparators(extração);
+  const QString pasta = QStringLiteral("/proc/self/fd/%1").arg(herdado.fd);
 
   desktop::RunResult arj;
   {
@@ -119,7 +131,7 @@ QString Descompacta(const QString& arquivo, const QString& extração) {
     arj = desktop::RunProgram(
         QStringLiteral("arj"),
         {QStringLiteral("x"), QStringLiteral("-r"), QStringLiteral("-va"), QStringLiteral("-hf2"), QStringLiteral("-y"),
-         QStringLiteral("-2h"), QFileInfo(arquivo).absoluteFilePath(), trabalho.path() + QLatin1Char('/')},
+         QStringLiteral("-2h"), QFileInfo(arquivo).absoluteFilePath(), pasta + QLatin1Char('/')},
         Tempo_Limite_Arj);
   }
   if (!arj.started) return QStringLiteral("o programa arj não foi encontrado ou não pôde ser iniciado");
@@ -131,7 +143,7 @@ QString Descompacta(const QString& arquivo, const QString& extração) {
 
   QHash<QString, QString> usados;  // the member's key, its path in the work folder
   qint64 escritos = 0, contados = 0;
-  QDirIterator it(trabalho.path(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+  QDirIterator it(pasta, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                   QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString origem = it.next();

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <fcntl.h>
 #include <cstdio>
 #include <unistd.h>
 #include <optional>
@@ -524,7 +525,7 @@ void Importação_de_Conteúdo_Zip(QWidget& janela) {
     QString membro;
     qsizetype outros = 0;
     try {
-      var_Retorno_Zip = Descompacta_Membro(arquivo, QStringLiteral("Temp.Mdb"), trabalho.path(), membro,
+      var_Retorno_Zip = Descompacta_Membro(arquivo, QStringLiteral("Temp.Mdb"), trabalho, membro,
                                            Limite_Descompactação, &outros);
     } catch (const vb::Error& erro) {  // swapped for something else since it was looked at
       Avisa_Ilegível(arquivo, erro);
@@ -547,7 +548,10 @@ void Importação_de_Conteúdo_Zip(QWidget& janela) {
         Aviso(Texto_Pacote_Danificado(arquivo));
         return;
     }
-    if (::rename(QFile::encodeName(membro).constData(), QFile::encodeName(pacote).constData()) != 0) {
+    // Taken out of the work folder through its descriptor: out of the folder it was written into,
+    // whatever the work folder's name leads to by now.
+    if (::renameat(trabalho.descriptor(), QFile::encodeName(QFileInfo(membro).fileName()).constData(), AT_FDCWD,
+                   QFile::encodeName(pacote).constData()) != 0) {
       Aviso(Texto_Pacote_Não_Gravado(arquivo));
       return;
     }

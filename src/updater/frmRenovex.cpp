@@ -337,8 +337,13 @@ void frmRenovex::Form_Load() {
         linha = 630;
         // A Citação.Mdb an earlier run left behind must never pass for the one in this archive.
         Limpa_Área_de_Trabalho(ajuda, false);
+        // Ajuda is opened once, never through a link at its name, and the archive is unpacked
+        // through that descriptor: a folder renamed away and replaced meanwhile receives the
+        // members, and nothing is written where the name leads then.
+        const zipkit::Folder pasta(ajuda);
+        if (!pasta.isOpen()) ownfile::fail(ajuda, pasta.error());
         qint64 entradas = 0;
-        const zipkit::Status situação = Descompacta_Zip(arquivo, QStringLiteral("*.*"), ajuda, 0,
+        const zipkit::Status situação = Descompacta_Zip(arquivo, QStringLiteral("*.*"), pasta, 0,
                                                         Arquivos_Protegidos_Ajuda(), Limite_Descompactação,
                                                         Limite_Membros, &entradas);
         if (situação != zipkit::Ok && situação != zipkit::MembersRefused && situação != zipkit::NothingMatched)
@@ -348,6 +353,10 @@ void frmRenovex::Form_Load() {
                           : entradas > Limite_Membros
                               ? QStringLiteral("The archive holds %1 entries, more than %2").arg(entradas).arg(Limite_Membros)
                               : QStringLiteral("The archive unpacks to more than %1 bytes").arg(Limite_Descompactação));
+
+        // What follows goes by Ajuda's name: it must still lead to the folder the archive went into.
+        if (!pasta.atItsName())
+          throw vb::Error(75, ajuda + QStringLiteral(": the folder was replaced while the archive was unpacked into it"));
 
         linha = 640;
         const QString nome = arq::Localiza(ajuda, Nome_Citação);

@@ -23,6 +23,7 @@
 #include "platform/zip/zip_fixture.h"
 #include "platform/zip/zipkit.h"
 #include "support/child_process.h"
+#include "support/troca_em_descompactação.h"
 
 using namespace cofrelotest;
 
@@ -74,6 +75,20 @@ CHILD_ROUTINE("cofrelo-executa") {
   }
   Diz(QStringLiteral("fim"));
   return 0;
+}
+
+// args: program folder. A restore held at the first member it unpacks: says "descompactando" then,
+// and goes on when told "segue" (or when its input ends); then as "cofrelo-executa".
+CHILD_ROUTINE("cofrelo-restaura-detido") {
+  bool detido = false;
+  zipkit::setProgressSink([&detido](const QString& mensagem) {
+    if (detido || !mensagem.startsWith(QStringLiteral("UNZIP|14|"))) return;
+    detido = true;
+    Diz(QStringLiteral("descompactando"));
+    std::string linha;
+    std::getline(std::cin, linha);
+  });
+  return testsupport::runChild(QStringLiteral("cofrelo-executa"), {args.value(0), QStringLiteral("restauração")});
 }
 
 // A copy of the program on the database. args: database, what it holds: "conexão" (a connection
@@ -286,3 +301,35 @@ INSTANTIATE_TEST_SUITE_P(Cofrelo, MorteTest,
                                            std::tuple{false, 1, 0}, std::tuple{false, 1, 30},
                                            std::tuple{false, 1, 100}, std::tuple{false, 1, 250},
                                            std::tuple{false, 1, 500}));
+
+// The restore's work folder renamed away by another member of the group and replaced by a link to a
+// folder of the user's while the database is being unpacked into it: nothing appears or changes
+// behind the link, the run ends with 75 naming the work folder, and the live database and the
+// archive stay as they were.
+TEST_F(CofreloTest, ARestoreWhoseWorkFolderIsSwappedForALinkWritesNothingBehindIt) {
+  Cria_Banco(dados(), 50, QStringLiteral("vivo"));
+  Cria_Banco(file(QStringLiteral("Arquivado.Mdb")), 30000, QStringLiteral("arquivado"));
+  zipfixture::makeZip(cópia(), {{"Dados.Mdb", zipfixture::readBytes(file(QStringLiteral("Arquivado.Mdb")))}});
+  QFile::remove(file(QStringLiteral("Arquivado.Mdb")));
+  const QByteArray banco = zipfixture::readBytes(dados());
+  const QByteArray arquivo = zipfixture::readBytes(cópia());
+  testsupport::Troca_Em_Descompactação troca({QStringLiteral("Dados.Mdb"), QStringLiteral("Dados.ldb")});
+
+  auto filho = testsupport::startChild(QStringLiteral("cofrelo-restaura-detido"), {dir_.path()});
+  ASSERT_TRUE(testsupport::waitForLine(*filho, QStringLiteral("descompactando")));
+  const QString pasta = testsupport::Pasta_de_Trabalho(file(QStringLiteral("Dados")), QStringLiteral("Cofrelo.Tmp-"));
+  ASSERT_FALSE(pasta.isEmpty());
+  troca.Troca_Agora(pasta);
+  ASSERT_TRUE(troca.Trocou());
+  filho->write("segue\n");
+  ASSERT_TRUE(testsupport::waitForLine(*filho, QStringLiteral("encerrado")));
+  ASSERT_TRUE(Termina(*filho));
+
+  troca.Confere();
+  EXPECT_TRUE(log().contains(QStringLiteral("   Código: 75   "))) << log().toStdString();
+  EXPECT_TRUE(log().contains(pasta)) << log().toStdString();
+  EXPECT_EQ(zipfixture::readBytes(dados()), banco);
+  EXPECT_EQ(zipfixture::readBytes(cópia()), arquivo);
+  EXPECT_EQ(conteúdo(QStringLiteral("Dados")),
+            (QStringList{QStringLiteral("Cópia do Banco de Dados.Zip"), QStringLiteral("Dados.Mdb")}));
+}

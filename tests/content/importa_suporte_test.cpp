@@ -21,6 +21,7 @@
 #include "shared/tabelas.h"
 #include "support/banco_instalado.h"
 #include "support/dbase_fixture.h"
+#include "support/troca_em_descompactação.h"
 
 namespace {
 
@@ -324,6 +325,41 @@ TEST_F(ImportaSuporte, AHostileArchiveWritesNothingOutsideItsFolderAndFollowsNoL
     ASSERT_EQ(::lstat(QFile::encodeName(dados() + "/" + n).constData(), &info), 0);
     EXPECT_FALSE(S_ISLNK(info.st_mode)) << n.toStdString();
   }
+}
+
+// The work folder renamed away by another member of the group and replaced by a link to a folder of
+// the user's (holding files of the names the archive brings) as soon as it is made: arj unpacks into
+// the folder made and the request is imported (or, swapped before the run held the folder, the
+// folder is told as not made), and nothing appears or changes behind the link.
+TEST_F(ImportaSuporte, AWorkFolderSwappedForALinkWhenItIsMadeLeavesWhatStandsBehindItAlone) {
+  const QString arquivo = fonte + QStringLiteral("/norvale2.arj");
+  criaArquivo(arquivo, {{"Vendas", QDate(2005, 5, 5), 1}}, {{1, "texto"}});
+  bool trocou = false;
+  for (int tentativa = 0; tentativa < 5 && !trocou; ++tentativa) {
+    SCOPED_TRACE("attempt " + std::to_string(tentativa + 1));
+    const qsizetype antes = solicitações().size();
+    Troca_Em_Descompactação troca({QStringLiteral("NORVALE.DBF"), QStringLiteral("MEMORAND.DBF"),
+                                   QStringLiteral("MEMORAND.DBT")});
+    troca.Vigia_Criação(dados(), QStringLiteral(".descompactando-"));
+    fake.boxes.clear();
+    const bool importou = importa(arquivo);
+    troca.Para();
+    trocou = troca.Trocou();
+    troca.Confere();
+    // Swapped before the run held the folder, it is told as not made, and nothing is imported.
+    if (importou) {
+      EXPECT_TRUE(fake.boxes.empty());
+      EXPECT_EQ(solicitações().size(), antes + 1);
+    } else {
+      ASSERT_EQ(fake.boxes.size(), 1u);
+      EXPECT_TRUE(fake.boxes[0].prompt.contains(QStringLiteral("a pasta de trabalho não pôde ser criada")))
+          << fake.boxes[0].prompt.toStdString();
+      EXPECT_EQ(solicitações().size(), antes);
+    }
+    EXPECT_TRUE(QDir(dados()).entryList({".descompactando*"}, QDir::AllEntries | QDir::Hidden | QDir::System).isEmpty());
+    if (HasFailure()) return;
+  }
+  EXPECT_TRUE(trocou) << "no work folder was made while the member watched";
 }
 
 }  // namespace

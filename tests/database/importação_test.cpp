@@ -16,11 +16,13 @@
 #include "platform/ado/ado_fixture.h"
 #include "platform/desktop/app.h"
 #include "platform/zip/zip_fixture.h"
+#include "platform/zip/zipkit.h"
 #include "shared/estado.h"
 #include "shared/tabelas.h"
 #include "support/child_process.h"
 #include "support/nomes_plantados.h"
 #include "support/program_folder.h"
+#include "support/troca_em_descompactação.h"
 #include "support/usuario_comum.h"
 #include "support/vigia.h"
 
@@ -789,3 +791,36 @@ TEST_F(ImportaçãoTest, AMergeCutShortIsFinishedAtTheNextStart) {
 }
 
 }  // namespace
+
+// The pack's work folder renamed away by another member of the group and replaced by a link to a
+// folder of the user's while Temp.Mdb is being unpacked into it: nothing appears or changes behind
+// the link, the pack is told as not unpacked and stays, and nothing is added.
+TEST_F(ImportaçãoTest, APackWhoseWorkFolderIsSwappedForALinkWritesNothingBehindIt) {
+  começa();
+  std::vector<Pergunta> novas;
+  for (int i = 0; i < 400; ++i)
+    novas.push_back({QStringLiteral("Nova pergunta %1?").arg(i), "a", "b", "c", "d", "G", false, false,
+                     QStringLiteral("Nova pergunta %1?").arg(i)});
+  pacote::Arquivo(montagem()).perguntas(novas);
+  empacota();
+  const QByteArray zip = readFile("Dados/Temp.Zip");
+  const QStringList perguntas = pacote::perguntas();
+  testsupport::Troca_Em_Descompactação troca({QStringLiteral("Temp.Mdb")});
+  // Held at the first member: the other member acts then.
+  zipkit::setProgressSink([&](const QString& mensagem) {
+    if (mensagem.startsWith(QStringLiteral("UNZIP|14|")) && !troca.Trocou())
+      troca.Troca_Agora(testsupport::Pasta_de_Trabalho(file("Dados"), QStringLiteral(".Temp.Zip-")));
+  });
+
+  Importação_de_Conteúdo_Zip(janela.widget);
+  zipkit::setProgressSink(nullptr);
+
+  ASSERT_TRUE(troca.Trocou());
+  troca.Confere();
+  EXPECT_EQ(pacote::perguntas(), perguntas);
+  EXPECT_EQ(readFile("Dados/Temp.Zip"), zip);
+  EXPECT_EQ(arquivos(file("Dados")), QStringList({"Dados.Mdb", "Temp.Zip"}));
+  ASSERT_EQ(fake.boxes.size(), 1u);
+  EXPECT_TRUE(fake.boxes[0].prompt.contains("não pôde ser descompactado na pasta Dados"))
+      << fake.boxes[0].prompt.toStdString();
+}

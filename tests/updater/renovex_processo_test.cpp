@@ -34,6 +34,7 @@
 #include "support/fake_desktop.h"
 #include "support/nomes_plantados.h"
 #include "support/troca_em_remocao.h"
+#include "support/troca_em_descompactação.h"
 #include "updater/renovex_fixture.h"
 #include "updater/servidor_http.h"
 
@@ -1216,3 +1217,41 @@ TEST_F(RenovexProcessoTest, WhatAnotherUserLeavesAtAFixedNameNeverHoldsTheRunNor
 }
 
 }  // namespace
+
+// Ajuda renamed away by another member of the group and replaced by a link to a folder of the
+// user's (holding files of the names the archive brings) once the archive is being unpacked into
+// it: nothing appears or changes behind the link, and the run delivers nothing and records 75. The
+// quotations are large enough for the member to act while the first of them is written; the run is
+// tried again until it did.
+TEST_F(RenovexProcessoTest, AjudaSwappedForALinkWhileTheArchiveIsUnpackedReachesNothingBehindIt) {
+  serve(Caminho_Versão, "124");
+  zipfixture::writeBytes(servidos_.filePath("grande.mdb"), citação());
+  {
+    sqlite3* banco = nullptr;
+    sqlite3_open(QFile::encodeName(servidos_.filePath("grande.mdb")).constData(), &banco);
+    sqlite3_exec(banco, "CREATE TABLE tblEnchimento (b BLOB); INSERT INTO tblEnchimento VALUES (zeroblob(16000000));",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(banco);
+  }
+  serveArquivo(zipfixture::readBytes(servidos_.filePath("grande.mdb")), {}, 96 * 1024);
+  bool trocou = false;
+  for (int tentativa = 0; tentativa < 5 && !trocou; ++tentativa) {
+    SCOPED_TRACE("attempt " + std::to_string(tentativa + 1));
+    for (const QString& nome : restantes(Arquivos_de_Trabalho)) QFile::remove(file(nome));
+    QFile::remove(file("Dados/Temp.Mdb"));
+    QFile::remove(file("Log de Ocorrências.Log"));
+    testsupport::Troca_Em_Descompactação troca(
+        {QStringLiteral("Citação.Mdb"), QStringLiteral("cit_0007.txt"), QStringLiteral("cit_9999.txt")});
+    troca.Vigia_Primeiro_Membro(file("Ajuda"));
+    EXPECT_TRUE(executa().terminou);
+    troca.Para();
+    trocou = troca.Trocou();
+    troca.Confere();
+    if (trocou) {
+      EXPECT_FALSE(Existe_Entrada(file("Dados/Temp.Mdb")));
+      esperaRegistro(QStringLiteral("Form_Load"), 630, QStringLiteral("75"));
+    }
+    if (HasFailure()) return;
+  }
+  EXPECT_TRUE(trocou) << "no unpack was under way when the member acted";
+}

@@ -299,11 +299,34 @@ bool removeAsItIs(const QString& path) {
 
 WorkFolder::WorkFolder(const QString& pattern) {
   QByteArray name = nameOf(pattern);
-  if (::mkdtemp(name.data())) path_ = QFile::decodeName(name);
+  if (!::mkdtemp(name.data())) return;
+  path_ = QFile::decodeName(name);
+  const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat st {};
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+      (st.st_mode & 077) == 0) {
+    fd_ = fd;
+    return;
+  }
+  int error = fd >= 0 || errno == ENOTDIR || errno == ENOENT ? EEXIST : errno;
+  if (fd >= 0) ::close(fd);
+  else if (at(path_) == Kind::Link) error = ELOOP;
+  errno = error;
 }
 
 WorkFolder::~WorkFolder() {
+  if (fd_ >= 0) ::close(fd_);
   if (!path_.isEmpty()) removeAsItIs(path_);
+}
+
+bool WorkFolder::atItsName() const {
+  if (fd_ < 0) return false;
+  const int now = ::open(nameOf(path_).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat held {}, found {};
+  const bool same = now >= 0 && ::fstat(fd_, &held) == 0 && ::fstat(now, &found) == 0 &&
+                    held.st_dev == found.st_dev && held.st_ino == found.st_ino;
+  if (now >= 0) ::close(now);
+  return same;
 }
 
 int createExclusive(const QString& path, int access, mode_t mode) {

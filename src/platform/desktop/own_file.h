@@ -45,17 +45,25 @@ bool removeAsItIs(const QString& path);
 // A folder of the program's own for one piece of work, made anew (0700) under a name no other run
 // has: `pattern` ends in "XXXXXX". It goes with the object, removed as what stands at its name then
 // (see removeAsItIs): a link another user put in its place goes as a link.
+// Right after it is made it is opened (no link followed) and held by its descriptor, once it is
+// known to be the 0700 folder of this user's: what is done through the descriptor lands in it even
+// when its name is given to something else meanwhile. Invalid, with errno, when it cannot be made or
+// something else stood at its name by then (ELOOP: a link; EEXIST: another folder or file).
 class WorkFolder {
  public:
   explicit WorkFolder(const QString& pattern);
   ~WorkFolder();
   WorkFolder(const WorkFolder&) = delete;
   WorkFolder& operator=(const WorkFolder&) = delete;
-  bool isValid() const { return !path_.isEmpty(); }
+  bool isValid() const { return fd_ >= 0; }
   QString path() const { return path_; }
+  int descriptor() const { return fd_; }
+  // Whether its name still leads, through no link, to the folder made.
+  bool atItsName() const;
 
  private:
   QString path_;
+  int fd_ = -1;
 };
 
 // Makes a new file at the path and opens it (`access`: O_WRONLY or O_RDWR, with O_APPEND …), only

@@ -1,5 +1,7 @@
 #include "platform/zip/zipkit.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -17,6 +19,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop/own_file.h"
@@ -96,42 +99,99 @@ QString withoutDrive(const QString& part) {
 }
 
 // ---- The folder on disk ------------------------------------------------------------------------
+// Everything the unpack does in its folder is done relative to the folder's descriptor, opened once:
+// a folder renamed away and replaced (by a link or another folder) meanwhile receives every member,
+// and nothing reaches what stands at its name now.
+
+// A descriptor closed with the object.
+struct Descriptor {
+  int fd = -1;
+  Descriptor() = default;
+  explicit Descriptor(int d) : fd(d) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    std::swap(fd, other.fd);
+    return *this;
+  }
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
 
 enum class Kind { None, File, Folder, Link, Other };
 
-Kind kindOf(const QString& path) {
+Kind kindAt(int folder, const QString& name) {
   struct stat st;
-  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return Kind::None;
+  if (::fstatat(folder, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Kind::None;
   if (S_ISLNK(st.st_mode)) return Kind::Link;
   if (S_ISDIR(st.st_mode)) return Kind::Folder;
   if (S_ISREG(st.st_mode)) return Kind::File;
   return Kind::Other;
 }
 
-// The entry of `folder` named `name`, or the one whose name differs only in letter case (a file the
-// archive replaces keeps the name it had, as on the system the archives come from).
-QString existingName(const QString& folder, const QString& name) {
-  if (kindOf(folder + u'/' + name) != Kind::None) return name;
-  const QString wanted = folded(name);
-  const QStringList entries =
-      QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-  for (const QString& entry : entries)
-    if (folded(entry) == wanted) return entry;
-  return name;
+int openFolderAt(int folder, const QString& name) {
+  return ::openat(folder, QFile::encodeName(name).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-// Resolves the folders of `path` under `root` (letter case as on disk) and, with create, makes the
-// missing ones. Refuses a path whose way passes through a link or a file.
-bool resolveFolders(const QString& root, QStringList& path, bool create, QString& reason) {
-  QString current = root;
+// The folder at `path`, opened without following a link at its last part; -1 with errno otherwise
+// (ELOOP for a link, ENOTDIR for anything else that is not a folder).
+int openFolder(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 && errno == ENOTDIR) {
+    struct stat st;
+    errno = ::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode) ? ELOOP : ENOTDIR;
+  }
+  return fd;
+}
+
+// The entry of `folder` named `name`, or the one whose name differs only in letter case (a file the
+// archive replaces keeps the name it had, as on the system the archives come from).
+QString existingName(int folder, const QString& name) {
+  if (kindAt(folder, name) != Kind::None) return name;
+  const QString wanted = folded(name);
+  const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return name;
+  DIR* dir = ::fdopendir(listing);
+  if (!dir) {
+    ::close(listing);
+    return name;
+  }
+  QString found = name;
+  while (const dirent* entry = ::readdir(dir)) {
+    const QString entryName = QFile::decodeName(entry->d_name);
+    if (entryName == u"." || entryName == u"..") continue;
+    if (folded(entryName) == wanted) {
+      found = entryName;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+// Resolves the folders of `path` under the folder `root` (letter case as on disk) and, with create,
+// makes the missing ones; `leaf` receives the descriptor of the folder the last part goes into (-1
+// when, without create, a folder on the way does not exist yet). Refuses a path whose way passes
+// through a link or a file.
+bool resolveFolders(int root, QStringList& path, bool create, QString& reason, Descriptor& leaf) {
+  Descriptor current(::fcntl(root, F_DUPFD_CLOEXEC, 0));
+  if (current.fd < 0) {
+    reason = QStringLiteral("the folder cannot be read");
+    return false;
+  }
   for (qsizetype i = 0; i + 1 < path.size(); ++i) {
-    path[i] = existingName(current, path[i]);
-    current += u'/' + path[i];
-    switch (kindOf(current)) {
+    path[i] = existingName(current.fd, path[i]);
+    switch (kindAt(current.fd, path[i])) {
       case Kind::Folder:
         break;
       case Kind::None:
-        if (create && !QDir().mkdir(current)) {
+        if (!create) {
+          leaf = Descriptor();  // the rest of the way is made at the commit
+          return true;
+        }
+        if (::mkdirat(current.fd, QFile::encodeName(path[i]).constData(), 0777) != 0) {
           reason = QStringLiteral("the folder cannot be created");
           return false;
         }
@@ -143,10 +203,20 @@ bool resolveFolders(const QString& root, QStringList& path, bool create, QString
         reason = QStringLiteral("a file stands in the place of its folder");
         return false;
     }
+    Descriptor next(openFolderAt(current.fd, path[i]));
+    if (next.fd < 0) {
+      reason = errno == ELOOP || errno == ENOTDIR ? QStringLiteral("its folder is a link")
+                                                  : QStringLiteral("the folder cannot be read");
+      return false;
+    }
+    current = std::move(next);
   }
-  path.last() = existingName(current, path.last());
+  path.last() = existingName(current.fd, path.last());
+  leaf = std::move(current);
   return true;
 }
+
+QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // ---- Unpacking ---------------------------------------------------------------------------------
 
@@ -192,25 +262,34 @@ struct Planned {
   bool folder = false;
   zip_uint64_t index = 0;
   qint64 size = 0;
-  QString temporary;  // where it waits to be renamed into place
+  QByteArray temporary;  // the name it waits under in the folder, to be renamed into place
 };
 
 // Temporary files that have not been renamed into place are removed on every way out.
 struct Staging {
-  std::vector<QString> files;
+  int folder = -1;
+  std::vector<QByteArray> files;
   ~Staging() {
-    for (const QString& f : files)
-      if (!f.isEmpty()) QFile::remove(f);
+    for (const QByteArray& f : files)
+      if (!f.isEmpty()) ::unlinkat(folder, f.constData(), 0);
   }
 };
 
 // A new file beside the targets, opened exclusively (an existing entry or link is never reused).
-bool openTemporary(const QString& folder, QFile& file) {
+// False with errno when the folder refuses it.
+bool openTemporary(int folder, QFile& file, QByteArray& name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    file.setFileName(folder + QStringLiteral("/.~zipkit-") +
-                     QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".tmp"));
-    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return true;
-    if (kindOf(file.fileName()) == Kind::None) return false;  // not a name clash: the folder refuses
+    name = QByteArrayLiteral(".~zipkit-") + QByteArray::number(QRandomGenerator::global()->generate(), 36) +
+           QByteArrayLiteral(".tmp");
+    const int fd = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      if (file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) return true;
+      ::close(fd);
+      ::unlinkat(folder, name.constData(), 0);
+      errno = EIO;
+      return false;
+    }
+    if (errno != EEXIST) return false;  // not a name clash: the folder refuses
   }
   return false;
 }
@@ -222,6 +301,24 @@ bool isDamageCode(int code) {
 }  // namespace
 
 void setProgressSink(ProgressSink sink) { g_sink = std::move(sink); }
+
+bool sameFolder(const QString& path, int fd) {
+  const Descriptor now(openFolder(path));
+  struct stat held {}, found {};
+  return now.fd >= 0 && ::fstat(fd, &held) == 0 && ::fstat(now.fd, &found) == 0 && held.st_dev == found.st_dev &&
+         held.st_ino == found.st_ino;
+}
+
+Folder::Folder(const QString& path) : path_(path) {
+  fd_ = openFolder(path);
+  if (fd_ < 0) error_ = errno;
+}
+
+Folder::~Folder() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool Folder::atItsName() const { return fd_ >= 0 && sameFolder(path_, fd_); }
 
 UnzipResult unzip(const UnzipSettings& settings) {
   UnzipResult result;
@@ -251,10 +348,27 @@ UnzipResult unzip(const UnzipSettings& settings) {
     return fail(ArchiveDamaged, zipErrorText(openError));
   }
 
-  const QString root = QDir::cleanPath(settings.extractTo);
-  if (kindOf(root) == Kind::None && !QDir().mkpath(root))
-    return fail(WriteFailed, QStringLiteral("the folder cannot be created"));
-  if (!QFileInfo(root).isDir()) return fail(WriteFailed, QStringLiteral("not a folder"));
+  // The folder: the caller's descriptor, or its name opened once here (never through a link).
+  Descriptor opened;
+  int root = settings.folder;
+  if (root < 0) {
+    const QString name = QDir::cleanPath(settings.extractTo);
+    struct stat st;
+    if (::lstat(QFile::encodeName(name).constData(), &st) != 0 && !QDir().mkpath(name))
+      return fail(WriteFailed, QStringLiteral("the folder cannot be created"));
+    opened.fd = openFolder(name);
+    if (opened.fd < 0) {
+      const int error = errno;
+      if (error == ENOTDIR) return fail(WriteFailed, QStringLiteral("not a folder"));
+      result.systemError = error;
+      return fail(WriteFailed, error == ELOOP ? QStringLiteral("a link stands at the folder's name") : systemText(error));
+    }
+    root = opened.fd;
+  }
+  {
+    struct stat st;
+    if (::fstat(root, &st) != 0 || !S_ISDIR(st.st_mode)) return fail(WriteFailed, QStringLiteral("not a folder"));
+  }
 
   QStringList protectedNames;
   for (QString name : settings.protectedNames) {
@@ -323,12 +437,12 @@ UnzipResult unzip(const UnzipSettings& settings) {
     QString reason;
     for (const QString& part : path)
       if (part.toUtf8().size() > 255) reason = QStringLiteral("a name too long");
-    if (reason.isEmpty() && resolveFolders(root, path, false, reason) &&
+    Descriptor leaf;
+    if (reason.isEmpty() && resolveFolders(root, path, false, reason, leaf) &&
         protectedNames.contains(folded(path.join(u'/'))))
       reason = QStringLiteral("a protected name");
     if (reason.isEmpty()) {
-      const QString target = root + u'/' + path.join(u'/');
-      const Kind kind = kindOf(target);
+      const Kind kind = leaf.fd < 0 ? Kind::None : kindAt(leaf.fd, path.last());
       if (folder) {
         if (kind != Kind::None && kind != Kind::Folder)
           reason = QStringLiteral("a file or link stands in the folder's place");
@@ -388,7 +502,7 @@ UnzipResult unzip(const UnzipSettings& settings) {
       stated = entry.size > std::numeric_limits<qint64>::max() - stated ? std::numeric_limits<qint64>::max()
                                                                            : stated + entry.size;
     struct statvfs disk {};
-    if (stated > 0 && ::statvfs(QFile::encodeName(root).constData(), &disk) == 0 &&
+    if (stated > 0 && ::fstatvfs(root, &disk) == 0 &&
         static_cast<unsigned long long>(stated) > static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize)
       return fail(TooLarge, QStringLiteral("the members need %1 bytes, more than the disk has free").arg(stated));
   }
@@ -396,13 +510,13 @@ UnzipResult unzip(const UnzipSettings& settings) {
 
   // 2. Stage: every member into a temporary file beside the targets, checked as it is read.
   Staging staging;
+  staging.folder = root;
   std::vector<char> buffer(64 * 1024);
   for (Planned& entry : plan) {
     if (entry.folder) continue;
     report("UNZIP", Unpacking, archivePath, entry.stored, 0, entry.size, 0);
     QFile out;
-    if (!openTemporary(root, out)) return fail(WriteFailed, out.errorString());
-    entry.temporary = out.fileName();
+    if (!openTemporary(root, out, entry.temporary)) return fail(WriteFailed, systemText(errno));
     staging.files.push_back(entry.temporary);
 
     zip_file_t* member = zip_fopen_index(archive.za, entry.index, 0);
@@ -446,21 +560,22 @@ UnzipResult unzip(const UnzipSettings& settings) {
   // 3. Commit: rename every member into its place.
   for (Planned& entry : plan) {
     QString reason;
-    if (!resolveFolders(root, entry.path, true, reason)) {
+    Descriptor leaf;
+    if (!resolveFolders(root, entry.path, true, reason, leaf)) {
       result.refused << entry.stored + QStringLiteral(": ") + reason;
       report("UNZIP", Warning, archivePath, entry.stored, 0, 0, 0, reason);
       continue;
     }
     const QString relative = entry.path.join(u'/');
-    const QString target = root + u'/' + relative;
+    const QByteArray target = QFile::encodeName(entry.path.last());
     if (entry.folder) {
-      if (kindOf(target) == Kind::None && !QDir().mkdir(target))
+      if (kindAt(leaf.fd, entry.path.last()) == Kind::None && ::mkdirat(leaf.fd, target.constData(), 0777) != 0)
         return fail(WriteFailed, relative + QStringLiteral(": the folder cannot be created"));
       continue;
     }
-    if (::rename(QFile::encodeName(entry.temporary).constData(), QFile::encodeName(target).constData()) != 0)
-      return fail(WriteFailed, relative + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno)));
-    for (QString& f : staging.files)
+    if (::renameat(root, entry.temporary.constData(), leaf.fd, target.constData()) != 0)
+      return fail(WriteFailed, relative + QStringLiteral(": ") + systemText(errno));
+    for (QByteArray& f : staging.files)
       if (f == entry.temporary) f.clear();
     if (!result.written.contains(relative)) result.written << relative;
     report("UNZIP", Unpacked, archivePath, entry.stored, entry.size, entry.size, 100);

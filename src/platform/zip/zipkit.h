@@ -11,7 +11,11 @@
 //  - the protected names are never written, in any letter case;
 //  - every member is first written to a temporary file in the folder and checked against the
 //    archive's checksum; only when all of them are good are they renamed into place, so a damaged
-//    archive leaves every existing file as it was.
+//    archive leaves every existing file as it was;
+//  - the folder is opened once (a link standing at its name is refused) and everything is done
+//    relative to that descriptor: a folder renamed away and replaced meanwhile receives every member,
+//    and nothing is written where its name leads now. A caller that goes on by the folder's name
+//    afterwards makes sure the name still leads to it (Folder::atItsName).
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -43,6 +47,8 @@ struct UnzipSettings {
   QString include = QStringLiteral("*.*");  // DOS wildcard (* and ?), without regard to case;
                                             // "*.*", "*" and "" take every member
   QString extractTo;                        // folder that receives the members; created when missing
+  int folder = -1;                          // when given, the descriptor of that folder, which the
+                                            // caller holds: extractTo then only names it
   bool restoreStructure = false;            // rebuild the stored folders under extractTo
   bool overwrite = true;                    // replace files of the same name (false keeps them)
   QStringList protectedNames;               // paths relative to extractTo ("Dados.Mdb") an archive may
@@ -62,12 +68,38 @@ struct UnzipResult {
   QStringList refused;  // "<member name as stored>: <reason>"
   qsizetype skipped = 0;  // file members left in the archive because they do not match the pattern
   QString detail;       // what went wrong, for ArchiveNotFound, ArchiveDamaged and WriteFailed
-  int systemError = 0;  // for ArchiveRefused: the system's error found at the archive's name
+  int systemError = 0;  // for ArchiveRefused: the system's error found at the archive's name; for a
+                        // WriteFailed of the folder's own name, the error opening it (ELOOP: a link)
   qint64 entries = 0;   // the entries the archive holds, once it has been opened (a TooLarge with
                         // more than UnzipSettings::maxMembers is the entry cap's, not the size cap's)
 };
 
 UnzipResult unzip(const UnzipSettings& settings);
+
+// A folder to unpack into, opened once by its name and held by its descriptor: no link standing at
+// the name is followed, and what is done through the descriptor reaches that folder whatever its
+// name leads to later.
+class Folder {
+ public:
+  explicit Folder(const QString& path);
+  ~Folder();
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  bool isOpen() const { return fd_ >= 0; }
+  int descriptor() const { return fd_; }
+  int error() const { return error_; }  // errno of a failed open (ELOOP: a link at the name)
+  QString path() const { return path_; }
+  // Whether the name still leads, through no link, to the folder opened.
+  bool atItsName() const;
+
+ private:
+  QString path_;
+  int fd_ = -1;
+  int error_ = 0;
+};
+
+// Whether `path` leads, with no link at its last part, to the folder open at `fd`.
+bool sameFolder(const QString& path, int fd);
 
 struct ZipSettings {
   QString archive;           // path of the archive to write; an existing file there is replaced,

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <cerrno>
 #include <stdexcept>
 
 #include "platform/zip/zip_fixture.h"
@@ -166,6 +168,53 @@ TEST_F(ZipKitTest, RestoredFoldersStayInsideAndNeverPassThroughALink) {
   EXPECT_EQ(tree(path("fora")), QStringList());
   EXPECT_EQ(tree(dados()), QStringList({"a/", "a/b/", "a/b/c.txt", "abs/", "abs/d.txt",
                                         "saída -> " + path("fora"), "up.txt", "vazia/"}));
+}
+
+// The folder is opened once, never through a link at its name, and everything is written relative
+// to it: a link standing at the name is refused with nothing written behind it, and a folder renamed
+// away and replaced by a link at the first member (its folders restored, made as the unpack goes)
+// receives every member while nothing reaches the folder behind the link; held by the caller, the
+// folder tells that its name no longer leads to it.
+TEST_F(ZipKitTest, TheFolderIsOpenedOnceAndWhatItsNameLeadsToLaterReceivesNothing) {
+  makeZip(path("a.zip"), {{"Temp.Mdb", "the pack"}, {"a/b/c.txt", "c"}, {"vazia/", "", Member::Folder}});
+  writeBytes(path("fora/Temp.Mdb"), "the user's");
+
+  ASSERT_TRUE(QFile::link(path("fora"), path("ligação")));
+  auto r = unzipInto(path("a.zip"), path("ligação"), QStringLiteral("*.*"), true);
+  EXPECT_EQ(r.status, zipkit::WriteFailed);
+  EXPECT_EQ(r.systemError, ELOOP);
+  EXPECT_EQ(tree(path("fora")), QStringList({"Temp.Mdb"}));
+
+  for (const bool segurada : {false, true}) {
+    SCOPED_TRACE(segurada ? "the caller's descriptor" : "opened by its name");
+    QDir(path("afastada")).removeRecursively();
+    QDir(dados()).removeRecursively();
+    QDir().mkpath(dados());
+    std::unique_ptr<zipkit::Folder> pasta;
+    if (segurada) pasta = std::make_unique<zipkit::Folder>(dados());
+    if (segurada) EXPECT_TRUE(pasta->atItsName());
+    bool trocou = false;
+    zipkit::setProgressSink([&](const QString& message) {
+      if (trocou || !message.startsWith(QStringLiteral("UNZIP|14|"))) return;
+      trocou = QDir().rename(dados(), path("afastada")) && QFile::link(path("fora"), dados());
+    });
+    zipkit::UnzipSettings s;
+    s.archive = path("a.zip");
+    s.extractTo = dados();
+    s.folder = segurada ? pasta->descriptor() : -1;
+    s.restoreStructure = true;
+    r = zipkit::unzip(s);
+    zipkit::setProgressSink({});
+
+    ASSERT_TRUE(trocou);
+    EXPECT_EQ(r.status, zipkit::Ok) << r.detail.toStdString();
+    EXPECT_EQ(tree(path("fora")), QStringList({"Temp.Mdb"}));
+    EXPECT_EQ(readBytes(path("fora/Temp.Mdb")), "the user's");
+    EXPECT_EQ(tree(path("afastada")), QStringList({"Temp.Mdb", "a/", "a/b/", "a/b/c.txt", "vazia/"}));
+    EXPECT_EQ(readBytes(path("afastada/Temp.Mdb")), "the pack");
+    if (segurada) EXPECT_FALSE(pasta->atItsName());
+    QFile::remove(dados());
+  }
 }
 
 TEST_F(ZipKitTest, ADamagedArchiveWritesNothingAndKeepsTheGoodFiles) {
