@@ -8,6 +8,8 @@
 #include <cstring>
 #include <chrono>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -160,13 +162,25 @@ thread_local struct {
   int error = 0;
 } refusedOpen;
 
-bool isCompanionName(const char* name) {
+bool endsWith(const char* name, const char* suffix) {
+  const std::size_t length = std::strlen(name), n = std::strlen(suffix);
+  return length >= n && std::strcmp(name + length - n, suffix) == 0;
+}
+
+// A super-journal's name, as SQLite makes it for a transaction over several files: the main
+// database's name followed by "-mj", six upper-case hex digits, a 9 and two more of them.
+bool isSuperJournalName(const char* name) {
   const std::size_t length = std::strlen(name);
-  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-    const std::size_t n = std::strlen(suffix);
-    if (length >= n && std::strcmp(name + length - n, suffix) == 0) return true;
-  }
-  return false;
+  if (length < 13) return false;
+  const char* tail = name + length - 12;
+  if (std::strncmp(tail, "-mj", 3) != 0 || tail[9] != '9' || tail[-1] == '/') return false;
+  for (int i = 3; i < 12; ++i)
+    if (i != 9 && !((tail[i] >= '0' && tail[i] <= '9') || (tail[i] >= 'A' && tail[i] <= 'F'))) return false;
+  return true;
+}
+
+bool isCompanionName(const char* name) {
+  return endsWith(name, "-journal") || endsWith(name, "-wal") || endsWith(name, "-shm") || isSuperJournalName(name);
 }
 
 int guardedOpen(const char* name, int flags, int mode) {
@@ -196,17 +210,103 @@ int guardedOpen(const char* name, int flags, int mode) {
   return fd;
 }
 
+// --- Names a journal gives ------------------------------------------------------------------------
+// A rollback journal left behind by a transaction over several files names, at its end, the
+// transaction's super-journal, and the super-journal lists the journals of all its files. When
+// SQLite rolls such a journal back, it looks whether the super-journal exists, opens and reads it,
+// opens each journal it lists to read that journal's end, and deletes the super-journal once none
+// of them points back to it. Those names are whatever the files say: a journal anyone put in the
+// data folder could have it read or delete any file of the user's. SQLite makes a super-journal
+// only beside the transaction's main database, and the programs keep every file of a transaction
+// in one folder (an export's Temp.Mdb and the Dados.Mdb attached to it): a name read from a
+// journal is followed only when it is a super-journal's, or a journal's, in the folder of the
+// journal being read. Otherwise the journal is refused, as a file of somebody's at its name would
+// be, and stays as it is.
+//
+// The unix VFS is wrapped by one that sees these calls with what SQLite means by them: its opens
+// of a super-journal and of the journals it lists carry SQLITE_OPEN_SUPER_JOURNAL, and its checks
+// of existence and its deletions come through xAccess and xDelete. Everything else is the unix
+// VFS's own, its files included.
+
+sqlite3_vfs* unixVfs = nullptr;
+sqlite3_vfs guardingVfs;
+
+// The journal this thread opened last (SQLite opens a database's journal before reading it, and a
+// transaction's journals before writing its super-journal): the folder a name from it may be in.
+thread_local std::string journalBeingRead;
+
+std::string_view folderOf(std::string_view name) {
+  const std::size_t slash = name.rfind('/');
+  return slash == std::string_view::npos ? std::string_view() : name.substr(0, slash);
+}
+
+// Whether SQLite may follow a name a journal (a super-journal's) or a super-journal (a journal's)
+// gives.
+bool followable(const char* name, bool journalToo) {
+  if (!isSuperJournalName(name) && !(journalToo && endsWith(name, "-journal"))) return false;
+  return !journalBeingRead.empty() && folderOf(name) == folderOf(journalBeingRead);
+}
+
+// The refusal is told under the name of the journal that gave the name: that is the file at a name
+// of the program's that is not what it must be.
+int refuseJournalName(const char* name, int sqliteError) {
+  refusedOpen = {QByteArray(journalBeingRead.empty() ? name : journalBeingRead.c_str()), EXDEV};
+  errno = EXDEV;
+  return sqliteError;
+}
+
+int guardingOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+  if (name && (flags & SQLITE_OPEN_MAIN_JOURNAL)) journalBeingRead = name;
+  // A super-journal SQLite makes for a commit bears a name of its own making; one it opens to read
+  // (or a journal listed in it) bears a name read from a file.
+  if (name && (flags & SQLITE_OPEN_SUPER_JOURNAL) && !(flags & SQLITE_OPEN_CREATE) && !followable(name, true)) {
+    file->pMethods = nullptr;
+    return refuseJournalName(name, SQLITE_CANTOPEN);
+  }
+  return unixVfs->xOpen(unixVfs, name, file, flags, outFlags);
+}
+
+// SQLite looks whether a database's journals exist (their names are its own), whether a
+// super-journal named in a journal exists and whether the journals a super-journal lists do; it
+// deletes journals and super-journals. Any other name came from a file.
+bool ownCompanion(const char* name) {
+  return endsWith(name, "-journal") || endsWith(name, "-wal") || endsWith(name, "-shm");
+}
+
+int guardingAccess(sqlite3_vfs*, const char* name, int flags, int* result) {
+  if (!ownCompanion(name) && !followable(name, false)) {
+    *result = 0;
+    return refuseJournalName(name, SQLITE_CANTOPEN);
+  }
+  return unixVfs->xAccess(unixVfs, name, flags, result);
+}
+
+int guardingDelete(sqlite3_vfs*, const char* name, int syncFolder) {
+  if (!ownCompanion(name) && !followable(name, false)) return refuseJournalName(name, SQLITE_IOERR_DELETE);
+  return unixVfs->xDelete(unixVfs, name, syncFolder);
+}
+
 }  // namespace
 
 void guardSqliteOpens() {
   static std::once_flag once;
   std::call_once(once, [] {
-    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    sqlite3_vfs* vfs = sqlite3_vfs_find("unix");
     if (!vfs || vfs->iVersion < 3 || !vfs->xSetSystemCall || !vfs->xGetSystemCall) return;
     systemOpen = reinterpret_cast<OpenCall>(vfs->xGetSystemCall(vfs, "open"));
     if (systemOpen) vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(guardedOpen));
+    unixVfs = vfs;
+    guardingVfs = *vfs;
+    guardingVfs.pNext = nullptr;
+    guardingVfs.zName = "quiribo";
+    guardingVfs.xOpen = guardingOpen;
+    guardingVfs.xAccess = guardingAccess;
+    guardingVfs.xDelete = guardingDelete;
+    sqlite3_vfs_register(&guardingVfs, 1);
   });
 }
+
+void forgetRefusedOpen() { refusedOpen = {}; }
 
 bool lastRefusedOpen(QString* name, int* error) {
   if (refusedOpen.name.isEmpty()) return false;
