@@ -8,6 +8,7 @@
 #include <cstring>
 #include <chrono>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -220,8 +221,8 @@ int guardedOpen(const char* name, int flags, int mode) {
 // only beside the transaction's main database, and the programs keep every file of a transaction
 // in one folder (an export's Temp.Mdb and the Dados.Mdb attached to it): a name read from a
 // journal is followed only when it is a super-journal's, or a journal's, in the folder of the
-// journal being read. Otherwise the journal is refused, as a file of somebody's at its name would
-// be, and stays as it is.
+// journal being read, or beside a database the process opened (a commit's own super-journal).
+// Otherwise the journal is refused, as a file of somebody's at its name would be, and stays as it is.
 //
 // The unix VFS is wrapped by one that sees these calls with what SQLite means by them: its opens
 // of a super-journal and of the journals it lists carry SQLITE_OPEN_SUPER_JOURNAL, and its checks
@@ -240,11 +241,38 @@ std::string_view folderOf(std::string_view name) {
   return slash == std::string_view::npos ? std::string_view() : name.substr(0, slash);
 }
 
+// Every database file SQLite opened in this process, by the name it opened it under: a
+// super-journal SQLite makes for a commit bears the name of the transaction's main database, and the
+// thread may have opened a journal of another folder since the transaction's own.
+std::mutex& openedMutex() {
+  static auto* m = new std::mutex;
+  return *m;
+}
+
+std::set<std::string>& openedDatabases() {
+  static auto* names = new std::set<std::string>;
+  return *names;
+}
+
+bool openedDatabase(std::string_view name) {
+  const std::lock_guard<std::mutex> guard(openedMutex());
+  return openedDatabases().count(std::string(name)) > 0;
+}
+
 // Whether SQLite may follow a name a journal (a super-journal's) or a super-journal (a journal's)
-// gives.
+// gives: a super-journal's (or a journal's) name in the folder of the journal being read, or beside
+// a database of the process's own.
 bool followable(const char* name, bool journalToo) {
-  if (!isSuperJournalName(name) && !(journalToo && endsWith(name, "-journal"))) return false;
-  return !journalBeingRead.empty() && folderOf(name) == folderOf(journalBeingRead);
+  const std::string_view text(name);
+  std::string_view database;
+  if (isSuperJournalName(name))
+    database = text.substr(0, text.size() - 12);
+  else if (journalToo && endsWith(name, "-journal"))
+    database = text.substr(0, text.size() - 8);
+  else
+    return false;
+  if (!journalBeingRead.empty() && folderOf(text) == folderOf(journalBeingRead)) return true;
+  return openedDatabase(database);
 }
 
 // The refusal is told under the name of the journal that gave the name: that is the file at a name
@@ -257,6 +285,10 @@ int refuseJournalName(const char* name, int sqliteError) {
 
 int guardingOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
   if (name && (flags & SQLITE_OPEN_MAIN_JOURNAL)) journalBeingRead = name;
+  if (name && (flags & SQLITE_OPEN_MAIN_DB)) {
+    const std::lock_guard<std::mutex> guard(openedMutex());
+    openedDatabases().insert(name);
+  }
   // A super-journal SQLite makes for a commit bears a name of its own making; one it opens to read
   // (or a journal listed in it) bears a name read from a file.
   if (name && (flags & SQLITE_OPEN_SUPER_JOURNAL) && !(flags & SQLITE_OPEN_CREATE) && !followable(name, true)) {
