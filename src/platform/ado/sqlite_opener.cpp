@@ -224,12 +224,12 @@ int guardedOpen(const char* name, int flags, int mode) {
 // journal being read, or beside a database the process opened (a commit's own super-journal).
 // Otherwise the journal is refused, as a file of somebody's at its name would be, and stays as it is.
 //
-// The unix VFS is wrapped by one that sees these calls with what SQLite means by them: its opens
-// of a super-journal and of the journals it lists carry SQLITE_OPEN_SUPER_JOURNAL, and its checks
-// of existence and its deletions come through xAccess and xDelete. Everything else is the unix
-// VFS's own, its files included.
+// The default VFS (the unix one) is wrapped by one that sees these calls with what SQLite means by
+// them: its opens of a super-journal and of the journals it lists carry SQLITE_OPEN_SUPER_JOURNAL,
+// and its checks of existence and its deletions come through xAccess and xDelete. Everything else
+// is the wrapped VFS's own, its files included.
 
-sqlite3_vfs* unixVfs = nullptr;
+sqlite3_vfs* baseVfs = nullptr;
 sqlite3_vfs guardingVfs;
 
 // The journal this thread opened last (SQLite opens a database's journal before reading it, and a
@@ -295,7 +295,7 @@ int guardingOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int fl
     file->pMethods = nullptr;
     return refuseJournalName(name, SQLITE_CANTOPEN);
   }
-  return unixVfs->xOpen(unixVfs, name, file, flags, outFlags);
+  return baseVfs->xOpen(baseVfs, name, file, flags, outFlags);
 }
 
 // SQLite looks whether a database's journals exist (their names are its own), whether a
@@ -310,12 +310,12 @@ int guardingAccess(sqlite3_vfs*, const char* name, int flags, int* result) {
     *result = 0;
     return refuseJournalName(name, SQLITE_CANTOPEN);
   }
-  return unixVfs->xAccess(unixVfs, name, flags, result);
+  return baseVfs->xAccess(baseVfs, name, flags, result);
 }
 
 int guardingDelete(sqlite3_vfs*, const char* name, int syncFolder) {
   if (!ownCompanion(name) && !followable(name, false)) return refuseJournalName(name, SQLITE_IOERR_DELETE);
-  return unixVfs->xDelete(unixVfs, name, syncFolder);
+  return baseVfs->xDelete(baseVfs, name, syncFolder);
 }
 
 }  // namespace
@@ -323,11 +323,11 @@ int guardingDelete(sqlite3_vfs*, const char* name, int syncFolder) {
 void guardSqliteOpens() {
   static std::once_flag once;
   std::call_once(once, [] {
-    sqlite3_vfs* vfs = sqlite3_vfs_find("unix");
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
     if (!vfs || vfs->iVersion < 3 || !vfs->xSetSystemCall || !vfs->xGetSystemCall) return;
     systemOpen = reinterpret_cast<OpenCall>(vfs->xGetSystemCall(vfs, "open"));
     if (systemOpen) vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(guardedOpen));
-    unixVfs = vfs;
+    baseVfs = vfs;
     guardingVfs = *vfs;
     guardingVfs.pNext = nullptr;
     guardingVfs.zName = "quiribo";

@@ -162,6 +162,41 @@ TEST_F(DiarioPlantadoTest, ASuperJournalInTheFolderListingAJournalOutsideLeadsTo
   Confere_Notas();
 }
 
+// A commit's own super-journal bears the main database's name, wherever the journal the thread
+// opened last lies: a write elsewhere in the middle of an export does not keep it from committing.
+TEST_F(DiarioPlantadoTest, ATwoFileCommitGoesThroughAfterTheThreadWroteADatabaseInAnotherFolder) {
+  const QString temp = file(QStringLiteral("Dados/Temp.Mdb")), dados = file(QStringLiteral("Dados/Dados.Mdb"));
+  const QString outro = fora_.filePath(QStringLiteral("outro.db"));
+  for (const QString& caminho : {temp, dados, outro}) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(ado::openDatabaseFile(caminho, true, &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE t (v TEXT); INSERT INTO t VALUES ('antes')", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  sqlite3* exportação = nullptr;
+  sqlite3* outra = nullptr;
+  ASSERT_EQ(ado::openDatabaseFile(temp, false, &exportação), SQLITE_OK);
+  ASSERT_EQ(ado::openDatabaseFile(outro, false, &outra), SQLITE_OK);
+  const QByteArray attach = "ATTACH '" + QFile::encodeName(dados) + "' AS dados";
+  EXPECT_EQ(sqlite3_exec(exportação, attach.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(exportação, "BEGIN; UPDATE main.t SET v = 'depois'; UPDATE dados.t SET v = 'depois'", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(outra, "UPDATE t SET v = 'depois'", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(exportação, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(exportação);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(exportação, "SELECT (SELECT v FROM main.t) || ' ' || (SELECT v FROM dados.t)", -1, &st,
+                               nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "depois depois");
+  sqlite3_finalize(st);
+  sqlite3_close(outra);
+  sqlite3_close(exportação);
+  EXPECT_EQ(QDir(file(QStringLiteral("Dados"))).entryList({QStringLiteral("*-mj*")}, QDir::Files), QStringList());
+}
+
 TEST_F(DiarioPlantadoTest, ATwoFileCommitKilledAfterItsSuperJournalIsWrittenRecoversBothFilesAtTheNextOpen) {
   const QString temp = file(QStringLiteral("Dados/Temp.Mdb")), dados = file(QStringLiteral("Dados/Dados.Mdb"));
   for (const QString& caminho : {temp, dados}) {
