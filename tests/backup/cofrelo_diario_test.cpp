@@ -2,6 +2,7 @@
 // of the user's outside the program folder as its super-journal, and what is put at the name of
 // the compacted copy's journal while the copy is opened. Nothing outside is read or deleted, and
 // the refusal names the journal.
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
-#include <gtest/gtest.h>
 
 #include "backup/cofrelo_fixture.h"
 #include "platform/ado/sqlite_opener.h"
@@ -96,7 +96,8 @@ TEST_F(CofreloDiarioTest, WhatStandsAtTheCompactedCopysJournalIsToldUnderTheJour
        [&] { EXPECT_TRUE(testsupport::Planta_Diário_Quente(compactado, notas_)); }},
       {"a link to a file outside",
        [&] {
-         EXPECT_EQ(::symlink(QFile::encodeName(notas_).constData(), QFile::encodeName(diário).constData()), 0);
+         EXPECT_EQ(::symlink(QFile::encodeName(notas_).constData(), QFile::encodeName(diário).constData()),
+                   0);
        }},
   };
   for (const Caso& caso : casos) {
@@ -127,7 +128,8 @@ TEST_F(CofreloDiarioTest, APlantedJournalBesideTheDatabaseMakesTheRunEndNamingIt
   ASSERT_TRUE(testsupport::Planta_Diário_Quente(dados(), notas_));
   const QByteArray diário = readFile(QStringLiteral("Dados/Dados.Mdb-journal"));
 
-  auto filho = testsupport::startChild(QStringLiteral("cofrelo-executa"), {dir_.path(), QStringLiteral("backup")});
+  auto filho =
+      testsupport::startChild(QStringLiteral("cofrelo-executa"), {dir_.path(), QStringLiteral("backup")});
   ASSERT_TRUE(filho->waitForFinished(60000));
 
   EXPECT_TRUE(Notas_Intactas());

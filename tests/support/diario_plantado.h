@@ -21,7 +21,8 @@ inline bool Planta_Diário_Quente(const QString& banco, const QString& super_di�
   if (!arquivo.open(QIODevice::ReadOnly)) return false;
   const QByteArray conteúdo = arquivo.readAll();
   if (conteúdo.size() < 100) return false;
-  std::uint32_t página = (static_cast<unsigned char>(conteúdo[16]) << 8) | static_cast<unsigned char>(conteúdo[17]);
+  std::uint32_t página =
+      (static_cast<unsigned char>(conteúdo[16]) << 8) | static_cast<unsigned char>(conteúdo[17]);
   if (página == 1) página = 65536;
   const std::uint32_t páginas = static_cast<std::uint32_t>(conteúdo.size() / página);
   constexpr int setor = 512;
@@ -38,7 +39,8 @@ inline bool Planta_Diário_Quente(const QString& banco, const QString& super_di�
 
   const QByteArray primeira = conteúdo.left(página);
   std::uint32_t soma = semente;
-  for (int i = static_cast<int>(página) - 200; i > 0; i -= 200) soma += static_cast<unsigned char>(primeira[i]);
+  for (int i = static_cast<int>(página) - 200; i > 0; i -= 200)
+    soma += static_cast<unsigned char>(primeira[i]);
   Acrescenta_32(diário, 1);
   diário.append(primeira);
   Acrescenta_32(diário, soma);

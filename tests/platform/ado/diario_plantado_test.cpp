@@ -2,6 +2,9 @@
 // belongs to, and SQLite, rolling it back, looks for that file, reads it and deletes it. A journal
 // anyone may plant in the data folder must never make the programs open, read or delete a file of
 // the user's outside it; a real transaction over two files killed in its commit still recovers.
+#include "support/diario_plantado.h"
+
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -10,12 +13,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "platform/ado/ado_fixture.h"
 #include "platform/ado/sqlite_opener.h"
 #include "support/child_process.h"
-#include "support/diario_plantado.h"
 
 using namespace adotest;
 
@@ -60,7 +61,8 @@ class DiarioPlantadoTest : public AdoTest {
   void Cria(const QString& nome) {
     auto conexão = createDatabase(nome);
     conexão->Execute(QStringLiteral("CREATE TABLE tblNota (Texto VARCHAR(50))"));
-    for (int i = 0; i < 20; ++i) conexão->Execute(QStringLiteral("INSERT INTO tblNota (Texto) VALUES ('nota %1')").arg(i));
+    for (int i = 0; i < 20; ++i)
+      conexão->Execute(QStringLiteral("INSERT INTO tblNota (Texto) VALUES ('nota %1')").arg(i));
     conexão->Close();
     catalog.reset();
   }
@@ -75,9 +77,9 @@ class DiarioPlantadoTest : public AdoTest {
 
 struct Caso {
   const char* nome;
-  const char* banco;        // where the journal is planted
-  bool aberto;              // planted while a connection has the database open
-  bool exportação;          // the database is an export's Temp.Mdb with Dados.Mdb attached
+  const char* banco;  // where the journal is planted
+  bool aberto;        // planted while a connection has the database open
+  bool exportação;    // the database is an export's Temp.Mdb with Dados.Mdb attached
 };
 
 TEST_F(DiarioPlantadoTest, AJournalNamingAFileOutsideIsRefusedUnderItsOwnNameAndTheFileStays) {
@@ -104,7 +106,8 @@ TEST_F(DiarioPlantadoTest, AJournalNamingAFileOutsideIsRefusedUnderItsOwnNameAnd
     const int erro = errorOf(
         [&] {
           if (!conexão) conexão = openDatabase(banco);
-          if (caso.exportação) conexão->AttachDatabase(file(QStringLiteral("Dados/Dados.Mdb")), QStringLiteral("dados"));
+          if (caso.exportação)
+            conexão->AttachDatabase(file(QStringLiteral("Dados/Dados.Mdb")), QStringLiteral("dados"));
           scalar(conexão, QStringLiteral("SELECT COUNT(*) FROM tblNota"));
         },
         &descrição);
@@ -122,7 +125,8 @@ TEST_F(DiarioPlantadoTest, AJournalNamingAFileOutsideIsRefusedUnderItsOwnNameAnd
     EXPECT_EQ(scalar(conexão, QStringLiteral("SELECT COUNT(*) FROM tblNota")).toInt(), 20);
     conexão->Close();
     catalog.reset();
-    for (const QString& nome : {QStringLiteral("Dados.Mdb"), banco}) QFile::remove(file(QStringLiteral("Dados/") + nome));
+    for (const QString& nome : {QStringLiteral("Dados.Mdb"), banco})
+      QFile::remove(file(QStringLiteral("Dados/") + nome));
   }
 }
 
@@ -165,12 +169,14 @@ TEST_F(DiarioPlantadoTest, ASuperJournalInTheFolderListingAJournalOutsideLeadsTo
 // A commit's own super-journal bears the main database's name, wherever the journal the thread
 // opened last lies: a write elsewhere in the middle of an export does not keep it from committing.
 TEST_F(DiarioPlantadoTest, ATwoFileCommitGoesThroughAfterTheThreadWroteADatabaseInAnotherFolder) {
-  const QString temp = file(QStringLiteral("Dados/Temp.Mdb")), dados = file(QStringLiteral("Dados/Dados.Mdb"));
+  const QString temp = file(QStringLiteral("Dados/Temp.Mdb")),
+                dados = file(QStringLiteral("Dados/Dados.Mdb"));
   const QString outro = fora_.filePath(QStringLiteral("outro.db"));
   for (const QString& caminho : {temp, dados, outro}) {
     sqlite3* db = nullptr;
     ASSERT_EQ(ado::openDatabaseFile(caminho, true, &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE t (v TEXT); INSERT INTO t VALUES ('antes')", nullptr, nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE t (v TEXT); INSERT INTO t VALUES ('antes')", nullptr, nullptr,
+                           nullptr),
               SQLITE_OK);
     sqlite3_close(db);
   }
@@ -180,42 +186,48 @@ TEST_F(DiarioPlantadoTest, ATwoFileCommitGoesThroughAfterTheThreadWroteADatabase
   ASSERT_EQ(ado::openDatabaseFile(outro, false, &outra), SQLITE_OK);
   const QByteArray attach = "ATTACH '" + QFile::encodeName(dados) + "' AS dados";
   EXPECT_EQ(sqlite3_exec(exportação, attach.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(exportação, "BEGIN; UPDATE main.t SET v = 'depois'; UPDATE dados.t SET v = 'depois'", nullptr,
-                         nullptr, nullptr),
+  EXPECT_EQ(sqlite3_exec(exportação, "BEGIN; UPDATE main.t SET v = 'depois'; UPDATE dados.t SET v = 'depois'",
+                         nullptr, nullptr, nullptr),
             SQLITE_OK);
   EXPECT_EQ(sqlite3_exec(outra, "UPDATE t SET v = 'depois'", nullptr, nullptr, nullptr), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(exportação, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(exportação);
+  EXPECT_EQ(sqlite3_exec(exportação, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(exportação);
   sqlite3_stmt* st = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(exportação, "SELECT (SELECT v FROM main.t) || ' ' || (SELECT v FROM dados.t)", -1, &st,
-                               nullptr),
+  ASSERT_EQ(sqlite3_prepare_v2(exportação, "SELECT (SELECT v FROM main.t) || ' ' || (SELECT v FROM dados.t)",
+                               -1, &st, nullptr),
             SQLITE_OK);
   ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
   EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "depois depois");
   sqlite3_finalize(st);
   sqlite3_close(outra);
   sqlite3_close(exportação);
-  EXPECT_EQ(QDir(file(QStringLiteral("Dados"))).entryList({QStringLiteral("*-mj*")}, QDir::Files), QStringList());
+  EXPECT_EQ(QDir(file(QStringLiteral("Dados"))).entryList({QStringLiteral("*-mj*")}, QDir::Files),
+            QStringList());
 }
 
 TEST_F(DiarioPlantadoTest, ATwoFileCommitKilledAfterItsSuperJournalIsWrittenRecoversBothFilesAtTheNextOpen) {
-  const QString temp = file(QStringLiteral("Dados/Temp.Mdb")), dados = file(QStringLiteral("Dados/Dados.Mdb"));
+  const QString temp = file(QStringLiteral("Dados/Temp.Mdb")),
+                dados = file(QStringLiteral("Dados/Dados.Mdb"));
   for (const QString& caminho : {temp, dados}) {
     sqlite3* db = nullptr;
     ASSERT_EQ(ado::openDatabaseFile(caminho, true, &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "CREATE TABLE t (v TEXT); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                           "WHERE i < 20000) INSERT INTO t SELECT 'antes ' || i FROM n",
-                           nullptr, nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(
+                  db,
+                  "CREATE TABLE t (v TEXT); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                  "WHERE i < 20000) INSERT INTO t SELECT 'antes ' || i FROM n",
+                  nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
   }
   const auto antes = [](const QString& caminho) {
     sqlite3* db = nullptr;
-    if (ado::openDatabaseFile(caminho, false, &db) != SQLITE_OK) return QString(QStringLiteral("cannot open"));
+    if (ado::openDatabaseFile(caminho, false, &db) != SQLITE_OK)
+      return QString(QStringLiteral("cannot open"));
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT COUNT(*) || ' ' || SUM(v LIKE 'antes %') FROM t", -1, &st, nullptr);
     QString resposta = QStringLiteral("cannot read");
-    if (sqlite3_step(st) == SQLITE_ROW) resposta = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    if (sqlite3_step(st) == SQLITE_ROW)
+      resposta = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);
     sqlite3_close(db);
     return resposta;
