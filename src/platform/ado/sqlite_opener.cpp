@@ -298,15 +298,20 @@ int guardingOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int fl
   return baseVfs->xOpen(baseVfs, name, file, flags, outFlags);
 }
 
-// SQLite looks whether a database's journals exist (their names are its own), whether a
-// super-journal named in a journal exists and whether the journals a super-journal lists do; it
-// deletes journals and super-journals. Any other name came from a file.
+// SQLite looks whether a database's journals exist, whether a super-journal named in a journal
+// exists and whether the journals a super-journal lists do; it deletes journals and super-journals.
+// A name is one of a database's own when it is the name of a database the process opened followed
+// by a journal's ending; any other name came from a file.
 bool ownCompanion(const char* name) {
-  return endsWith(name, "-journal") || endsWith(name, "-wal") || endsWith(name, "-shm");
+  const std::string_view text(name);
+  for (const std::string_view suffix : {"-journal", "-wal", "-shm"})
+    if (text.size() > suffix.size() && text.substr(text.size() - suffix.size()) == suffix)
+      return openedDatabase(text.substr(0, text.size() - suffix.size()));
+  return false;
 }
 
 int guardingAccess(sqlite3_vfs*, const char* name, int flags, int* result) {
-  if (!ownCompanion(name) && !followable(name, false)) {
+  if (!ownCompanion(name) && !followable(name, true)) {
     *result = 0;
     return refuseJournalName(name, SQLITE_CANTOPEN);
   }

@@ -49,12 +49,17 @@ class DiarioPlantadoTest : public AdoTest {
   void SetUp() override {
     AdoTest::SetUp();
     ASSERT_TRUE(fora_.isValid());
-    notas_ = fora_.filePath(QStringLiteral("notas"));
-    QFile f(notas_);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    notas_ = Escreve_Notas(QStringLiteral("notas"));
+  }
+  // A 0600 file of the user's in the folder outside.
+  QString Escreve_Notas(const QString& nome) {
+    const QString caminho = fora_.filePath(nome);
+    QFile f(caminho);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(Conteúdo());
     f.close();
-    ::chmod(QFile::encodeName(notas_).constData(), 0600);
+    ::chmod(QFile::encodeName(caminho).constData(), 0600);
+    return caminho;
   }
   static QByteArray Conteúdo() { return QByteArray("notas de quem usa o computador\n"); }
   // A database of the program in Dados with one table of a few rows; its connection is closed.
@@ -66,8 +71,8 @@ class DiarioPlantadoTest : public AdoTest {
     conexão->Close();
     catalog.reset();
   }
-  void Confere_Notas() {
-    QFile f(notas_);
+  void Confere_Notas(const QString& caminho) {
+    QFile f(caminho);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the file outside the program folder was deleted";
     EXPECT_EQ(f.readAll(), Conteúdo());
   }
@@ -80,14 +85,17 @@ struct Caso {
   const char* banco;  // where the journal is planted
   bool aberto;        // planted while a connection has the database open
   bool exportação;    // the database is an export's Temp.Mdb with Dados.Mdb attached
+  const char* fora;   // the file outside the journal names
 };
 
 TEST_F(DiarioPlantadoTest, AJournalNamingAFileOutsideIsRefusedUnderItsOwnNameAndTheFileStays) {
   const Caso casos[] = {
-      {"Dados.Mdb before it is opened", "Dados.Mdb", false, false},
-      {"Dados.Mdb while it is open", "Dados.Mdb", true, false},
-      {"Manutenção.Mdb before it is opened", "Manutenção.Mdb", false, false},
-      {"an export's Temp.Mdb", "Temp.Mdb", false, true},
+      {"Dados.Mdb before it is opened", "Dados.Mdb", false, false, "notas"},
+      {"Dados.Mdb while it is open", "Dados.Mdb", true, false, "notas"},
+      {"Manutenção.Mdb before it is opened", "Manutenção.Mdb", false, false, "notas"},
+      {"an export's Temp.Mdb", "Temp.Mdb", false, true, "notas"},
+      {"a file outside named as a journal", "Dados.Mdb", false, false, "notas.Mdb-journal"},
+      {"a file outside named as a super-journal", "Dados.Mdb", false, false, "notas.Mdb-mj0A1B2C9D3"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
@@ -100,7 +108,8 @@ TEST_F(DiarioPlantadoTest, AJournalNamingAFileOutsideIsRefusedUnderItsOwnNameAnd
       conexão = openDatabase(banco);
       EXPECT_EQ(scalar(conexão, QStringLiteral("SELECT COUNT(*) FROM tblNota")).toInt(), 20);
     }
-    ASSERT_TRUE(testsupport::Planta_Diário_Quente(caminho, notas_));
+    const QString notas = Escreve_Notas(QString::fromUtf8(caso.fora));
+    ASSERT_TRUE(testsupport::Planta_Diário_Quente(caminho, notas));
 
     QString descrição;
     const int erro = errorOf(
@@ -112,7 +121,7 @@ TEST_F(DiarioPlantadoTest, AJournalNamingAFileOutsideIsRefusedUnderItsOwnNameAnd
         },
         &descrição);
 
-    Confere_Notas();
+    Confere_Notas(notas);
     EXPECT_EQ(erro, 75) << descrição.toStdString();
     EXPECT_TRUE(descrição.startsWith(caminho + QStringLiteral("-journal: "))) << descrição.toStdString();
     EXPECT_TRUE(QFileInfo::exists(caminho + QStringLiteral("-journal")));
@@ -163,7 +172,7 @@ TEST_F(DiarioPlantadoTest, ASuperJournalInTheFolderListingAJournalOutsideLeadsTo
   EXPECT_TRUE(descrição.startsWith(caminho + QStringLiteral("-journal: "))) << descrição.toStdString();
   EXPECT_TRUE(QFileInfo::exists(filho));
   EXPECT_TRUE(QFileInfo::exists(super));
-  Confere_Notas();
+  Confere_Notas(notas_);
 }
 
 // A commit's own super-journal bears the main database's name, wherever the journal the thread
