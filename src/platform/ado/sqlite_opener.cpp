@@ -278,8 +278,8 @@ bool followable(const char* name, bool journalToo) {
 // The refusal is told under the name of the journal that gave the name: that is the file at a name
 // of the program's that is not what it must be.
 int refuseJournalName(const char* name, int sqliteError) {
-  refusedOpen = {QByteArray(journalBeingRead.empty() ? name : journalBeingRead.c_str()), EXDEV};
-  errno = EXDEV;
+  refusedOpen = {QByteArray(journalBeingRead.empty() ? name : journalBeingRead.c_str()), EBADMSG};
+  errno = EBADMSG;
   return sqliteError;
 }
 

@@ -37,7 +37,7 @@ void refuseForeignJournals(const QString& path);
 // before its first handle; the opener calls it, as must any code that opens a handle some other way.
 // It also keeps SQLite from following a name a journal gives (its super-journal's, and the journals
 // that one lists) out of the journal's folder, or to anything but a super-journal or a journal: such
-// a journal is refused (EXDEV, told under the journal's name) and stays as it is.
+// a journal is refused (EBADMSG, told under the journal's name) and stays as it is.
 void guardSqliteOpens();
 
 // The name and system error of the last open the rule refused on this thread, forgotten as it is
