@@ -15,6 +15,7 @@
 #include "backup/zip.h"
 #include "platform/ado/compaction.h"
 #include "platform/ado/presence.h"
+#include "platform/ado/sqlite_opener.h"
 #include "platform/desktop/app.h"
 #include "platform/desktop/own_file.h"
 #include "platform/error.h"
@@ -144,7 +145,18 @@ void Verifica_Destino(const QString& destino) {
 void Compacta(const QString& base, const QString& arquivo, const QString& início, const QString& fim,
               const Exibe_Status& status, bool mantém_cópia = false) {
   status(início);
-  ado::compactDatabase(Na_Pasta_Dados(base, arquivo), Na_Pasta_Dados(base, Compactado), mantém_cópia);
+  ado::forgetRefusedOpen();
+  try {
+    ado::compactDatabase(Na_Pasta_Dados(base, arquivo), Na_Pasta_Dados(base, Compactado), mantém_cópia);
+  } catch (const vb::Error& erro) {
+    // An open SQLite made by itself and refused (what stood at a journal's name of the copy, or of
+    // the database) is told under the name refused, not under the database's.
+    QString recusado;
+    int erro_recusa = 0;
+    if (ado::lastRefusedOpen(&recusado, &erro_recusa) && erro.number == ownfile::errorNumber(erro_recusa))
+      ownfile::fail(recusado, erro_recusa);
+    throw;
+  }
   status(fim);
 }
 

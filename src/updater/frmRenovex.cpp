@@ -59,6 +59,7 @@ struct Somente_Leitura {
     ado::refuseForeignJournals(caminho);
     // What stands at the name may change after the look: SQLite's own open keeps the same rule.
     ado::guardSqliteOpens();
+    ado::forgetRefusedOpen();  // a refusal told for this open is one made by it
     código = sqlite3_open_v2(QFile::encodeName(caminho).constData(), &banco,
                              SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (código != SQLITE_OK) Recusa_Se_Guardado();
@@ -87,6 +88,7 @@ struct Somente_Leitura {
   // Prepares and steps the statement once: false, with the message kept, when it fails.
   bool executa(const QString& sql, qint64* valor = nullptr) {
     sqlite3_stmt* instrução = nullptr;
+    ado::forgetRefusedOpen();  // SQLite reads the file, and its journal, only now
     código = sqlite3_prepare_v2(banco, sql.toUtf8().constData(), -1, &instrução, nullptr);
     if (código == SQLITE_OK) {
       código = sqlite3_step(instrução);

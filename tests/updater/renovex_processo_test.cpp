@@ -31,6 +31,7 @@
 #include "shared/tabelas.h"
 #include "support/banco_instalado.h"
 #include "support/child_process.h"
+#include "support/diario_plantado.h"
 #include "support/fake_desktop.h"
 #include "support/nomes_plantados.h"
 #include "support/troca_em_remocao.h"
@@ -453,6 +454,45 @@ TEST_F(RenovexProcessoTest, ATempMdbHoldingAnExportHoldsTheWholeUpdateBack) {
     EXPECT_EQ(readFile("Dados/Temp.Mdb"), exportação);
     EXPECT_EQ(retrato(file("Ajuda")), ajuda);
     esperaRegistro(QStringLiteral("Form_Load"), 620, QStringLiteral("58"), Texto_Aguardando(QStringLiteral("124")));
+  }
+}
+
+// A hot journal planted beside a database Renovex reads (the waiting export's Temp.Mdb, read
+// read-only, and Dados.Mdb), naming as its super-journal a file in a 0700 folder of the user's
+// outside the program folder: that file and the journal stay, and the run ends with the error.
+TEST_F(RenovexProcessoTest, AHotJournalNamingAFileOutsideDeletesNothingAndARefusalNamesIt) {
+  serve(Caminho_Versão, "124");
+  serveArquivo(citação());
+  QTemporaryDir fora;
+  ASSERT_TRUE(fora.isValid());
+  const QString notas = fora.filePath(QStringLiteral("notas"));
+  zipfixture::writeBytes(notas, "notas de quem usa o computador\n");
+  ::chmod(QFile::encodeName(notas).constData(), 0600);
+  {
+    sqlite3* banco = nullptr;
+    sqlite3_open(QFile::encodeName(file("Dados/Temp.Mdb")).constData(), &banco);
+    sqlite3_exec(banco, "CREATE TABLE tblPergunta (Texto TEXT); INSERT INTO tblPergunta VALUES ('pedido');", nullptr,
+                 nullptr, nullptr);
+    sqlite3_close(banco);
+  }
+  var_Conexão_Principal->Close();
+  for (const char* banco : {"Dados/Temp.Mdb", "Dados/Dados.Mdb"}) {
+    SCOPED_TRACE(banco);
+    QFile::remove(file("Log de Ocorrências.Log"));
+    const QString diário = file(banco) + QStringLiteral("-journal");
+    ASSERT_TRUE(testsupport::Planta_Diário_Quente(file(banco), notas));
+
+    const auto execução = executa();
+    ASSERT_TRUE(execução.terminou);
+    EXPECT_EQ(zipfixture::readBytes(notas), QByteArray("notas de quem usa o computador\n"));
+    EXPECT_TRUE(QFileInfo::exists(diário));
+    // Temp.Mdb is only read: SQLite does not roll a journal back for a reader, and tells so; Dados.Mdb's
+    // open is refused under the journal's name.
+    EXPECT_NE(execução.código, 0);
+    const QString log = QString::fromLatin1(readFile("Log de Ocorrências.Log"));
+    EXPECT_TRUE(log.contains(banco == QByteArray("Dados/Dados.Mdb") ? diário + QStringLiteral(": ") : file(banco) + QStringLiteral(": ")))
+        << log.toStdString();
+    QFile::remove(diário);
   }
 }
 

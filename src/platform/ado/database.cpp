@@ -242,6 +242,7 @@ void Statement::bindStored(int i, const QVariant& v) {
 }
 
 bool Statement::next() {
+  forgetRefusedOpen();  // an open SQLite refuses in this step is told for it, and no older one
   const int rc = sqlite3_step(st_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
@@ -406,6 +407,7 @@ Statement Database::prepare(const QString& sql) {
   const QByteArray utf8 = sql.toUtf8();
   sqlite3_stmt* st = nullptr;
   const char* tail = nullptr;
+  forgetRefusedOpen();
   int rc = sqlite3_prepare_v3(db_, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st,
                               &tail);
   if (rc != SQLITE_OK && loader_ && !loading_) {

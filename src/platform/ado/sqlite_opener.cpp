@@ -8,6 +8,9 @@
 #include <cstring>
 #include <chrono>
 #include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -160,13 +163,25 @@ thread_local struct {
   int error = 0;
 } refusedOpen;
 
-bool isCompanionName(const char* name) {
+bool endsWith(const char* name, const char* suffix) {
+  const std::size_t length = std::strlen(name), n = std::strlen(suffix);
+  return length >= n && std::strcmp(name + length - n, suffix) == 0;
+}
+
+// A super-journal's name, as SQLite makes it for a transaction over several files: the main
+// database's name followed by "-mj", six upper-case hex digits, a 9 and two more of them.
+bool isSuperJournalName(const char* name) {
   const std::size_t length = std::strlen(name);
-  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-    const std::size_t n = std::strlen(suffix);
-    if (length >= n && std::strcmp(name + length - n, suffix) == 0) return true;
-  }
-  return false;
+  if (length < 13) return false;
+  const char* tail = name + length - 12;
+  if (std::strncmp(tail, "-mj", 3) != 0 || tail[9] != '9' || tail[-1] == '/') return false;
+  for (int i = 3; i < 12; ++i)
+    if (i != 9 && !((tail[i] >= '0' && tail[i] <= '9') || (tail[i] >= 'A' && tail[i] <= 'F'))) return false;
+  return true;
+}
+
+bool isCompanionName(const char* name) {
+  return endsWith(name, "-journal") || endsWith(name, "-wal") || endsWith(name, "-shm") || isSuperJournalName(name);
 }
 
 int guardedOpen(const char* name, int flags, int mode) {
@@ -196,6 +211,118 @@ int guardedOpen(const char* name, int flags, int mode) {
   return fd;
 }
 
+// --- Names a journal gives ------------------------------------------------------------------------
+// A rollback journal left behind by a transaction over several files names, at its end, the
+// transaction's super-journal, and the super-journal lists the journals of all its files. When
+// SQLite rolls such a journal back, it looks whether the super-journal exists, opens and reads it,
+// opens each journal it lists to read that journal's end, and deletes the super-journal once none
+// of them points back to it. Those names are whatever the files say: a journal anyone put in the
+// data folder could have it read or delete any file of the user's. SQLite makes a super-journal
+// only beside the transaction's main database, and the programs keep every file of a transaction
+// in one folder (an export's Temp.Mdb and the Dados.Mdb attached to it): a name read from a
+// journal is followed only when it is a super-journal's, or a journal's, in the folder of the
+// journal being read, or beside a database the process opened (a commit's own super-journal).
+// Otherwise the journal is refused, as a file of somebody's at its name would be, and stays as it is.
+//
+// The default VFS (the unix one) is wrapped by one that sees these calls with what SQLite means by
+// them: its opens of a super-journal and of the journals it lists carry SQLITE_OPEN_SUPER_JOURNAL,
+// and its checks of existence and its deletions come through xAccess and xDelete. Everything else
+// is the wrapped VFS's own, its files included.
+
+sqlite3_vfs* baseVfs = nullptr;
+sqlite3_vfs guardingVfs;
+
+// The journal this thread opened last (SQLite opens a database's journal before reading it, and a
+// transaction's journals before writing its super-journal): the folder a name from it may be in.
+thread_local std::string journalBeingRead;
+
+std::string_view folderOf(std::string_view name) {
+  const std::size_t slash = name.rfind('/');
+  return slash == std::string_view::npos ? std::string_view() : name.substr(0, slash);
+}
+
+// Every database file SQLite opened in this process, by the name it opened it under: a
+// super-journal SQLite makes for a commit bears the name of the transaction's main database, and the
+// thread may have opened a journal of another folder since the transaction's own.
+std::mutex& openedMutex() {
+  static auto* m = new std::mutex;
+  return *m;
+}
+
+std::set<std::string>& openedDatabases() {
+  static auto* names = new std::set<std::string>;
+  return *names;
+}
+
+bool openedDatabase(std::string_view name) {
+  const std::lock_guard<std::mutex> guard(openedMutex());
+  return openedDatabases().count(std::string(name)) > 0;
+}
+
+// Whether SQLite may follow a name a journal (a super-journal's) or a super-journal (a journal's)
+// gives: a super-journal's (or a journal's) name in the folder of the journal being read, or beside
+// a database of the process's own.
+bool followable(const char* name, bool journalToo) {
+  const std::string_view text(name);
+  std::string_view database;
+  if (isSuperJournalName(name))
+    database = text.substr(0, text.size() - 12);
+  else if (journalToo && endsWith(name, "-journal"))
+    database = text.substr(0, text.size() - 8);
+  else
+    return false;
+  if (!journalBeingRead.empty() && folderOf(text) == folderOf(journalBeingRead)) return true;
+  return openedDatabase(database);
+}
+
+// The refusal is told under the name of the journal that gave the name: that is the file at a name
+// of the program's that is not what it must be.
+int refuseJournalName(const char* name, int sqliteError) {
+  refusedOpen = {QByteArray(journalBeingRead.empty() ? name : journalBeingRead.c_str()), EBADMSG};
+  errno = EBADMSG;
+  return sqliteError;
+}
+
+int guardingOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+  if (name && (flags & SQLITE_OPEN_MAIN_JOURNAL)) journalBeingRead = name;
+  if (name && (flags & SQLITE_OPEN_MAIN_DB)) {
+    const std::lock_guard<std::mutex> guard(openedMutex());
+    openedDatabases().insert(name);
+  }
+  // A super-journal SQLite makes for a commit bears a name of its own making; one it opens to read
+  // (or a journal listed in it) bears a name read from a file.
+  if (name && (flags & SQLITE_OPEN_SUPER_JOURNAL) && !(flags & SQLITE_OPEN_CREATE) && !followable(name, true)) {
+    file->pMethods = nullptr;
+    return refuseJournalName(name, SQLITE_CANTOPEN);
+  }
+  return baseVfs->xOpen(baseVfs, name, file, flags, outFlags);
+}
+
+// SQLite looks whether a database's journals exist, whether a super-journal named in a journal
+// exists and whether the journals a super-journal lists do; it deletes journals and super-journals.
+// A name is one of a database's own when it is the name of a database the process opened followed
+// by a journal's ending; any other name came from a file.
+bool ownCompanion(const char* name) {
+  const std::string_view text(name);
+  for (const std::string_view suffix : {"-journal", "-wal", "-shm"})
+    if (text.size() > suffix.size() && text.substr(text.size() - suffix.size()) == suffix)
+      return openedDatabase(text.substr(0, text.size() - suffix.size()));
+  return false;
+}
+
+int guardingAccess(sqlite3_vfs*, const char* name, int flags, int* result) {
+  if (!ownCompanion(name) && !followable(name, true)) {
+    *result = 0;
+    return refuseJournalName(name, SQLITE_CANTOPEN);
+  }
+  return baseVfs->xAccess(baseVfs, name, flags, result);
+}
+
+int guardingDelete(sqlite3_vfs*, const char* name, int syncFolder) {
+  if (!ownCompanion(name) && !followable(name, false)) return refuseJournalName(name, SQLITE_IOERR_DELETE);
+  return baseVfs->xDelete(baseVfs, name, syncFolder);
+}
+
 }  // namespace
 
 void guardSqliteOpens() {
@@ -205,8 +332,18 @@ void guardSqliteOpens() {
     if (!vfs || vfs->iVersion < 3 || !vfs->xSetSystemCall || !vfs->xGetSystemCall) return;
     systemOpen = reinterpret_cast<OpenCall>(vfs->xGetSystemCall(vfs, "open"));
     if (systemOpen) vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(guardedOpen));
+    baseVfs = vfs;
+    guardingVfs = *vfs;
+    guardingVfs.pNext = nullptr;
+    guardingVfs.zName = "quiribo";
+    guardingVfs.xOpen = guardingOpen;
+    guardingVfs.xAccess = guardingAccess;
+    guardingVfs.xDelete = guardingDelete;
+    sqlite3_vfs_register(&guardingVfs, 1);
   });
 }
+
+void forgetRefusedOpen() { refusedOpen = {}; }
 
 bool lastRefusedOpen(QString* name, int* error) {
   if (refusedOpen.name.isEmpty()) return false;

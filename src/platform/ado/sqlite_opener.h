@@ -35,11 +35,16 @@ void refuseForeignJournals(const QString& path);
 // followed, no pipe waited on, only a regular file, and at a journal's names a file of one name
 // only. A refused open is SQLite's "unable to open" (SQLITE_CANTOPEN). Done once for the process,
 // before its first handle; the opener calls it, as must any code that opens a handle some other way.
+// It also keeps SQLite from following a name a journal gives (its super-journal's, and the journals
+// that one lists) out of the journal's folder, or to anything but a super-journal or a journal: such
+// a journal is refused (EBADMSG, told under the journal's name) and stays as it is.
 void guardSqliteOpens();
 
 // The name and system error of the last open the rule refused on this thread, forgotten as it is
-// read; false when none was refused since.
+// read; false when none was refused since. forgetRefusedOpen forgets it before an open or a read
+// whose refusal is to be told, so that an older one is never told for it.
 bool lastRefusedOpen(QString* name, int* error);
+void forgetRefusedOpen();
 
 // The opener's checks of what stands at a database's name and at its journals' names (see
 // refuseForeignJournals), raising the error found: for a file SQLite is about to open by name.

@@ -452,6 +452,7 @@ void fail(const QString& path, int systemError, bool reading) {
     case EMLINK: why = QStringLiteral("este nome é uma ligação física (hard link): o arquivo tem outros nomes"); break;
     case EISDIR: why = QStringLiteral("há uma pasta com este nome"); break;
     case ENXIO: why = QStringLiteral("há um arquivo especial (pipe nomeado, soquete ou dispositivo) com este nome"); break;
+    case EBADMSG: why = QStringLiteral("este diário de transação (journal) aponta para um arquivo que não é um diário da pasta do banco de dados"); break;
     default: why = QString::fromLocal8Bit(std::strerror(systemError)); break;
   }
   throw vb::Error(errorNumber(systemError, reading), path + QStringLiteral(": ") + why);
