@@ -60,16 +60,7 @@ CHILD_ROUTINE("log-acrescenta-backup") {
 CHILD_ROUTINE("log-relatório-limitado") {
   App::setPath(args.value(0));
   testsupport::ScopedFakeDesktop desktop;
-#if !defined(__SANITIZE_ADDRESS__)
-  QFile estado(QStringLiteral("/proc/self/status"));
-  qint64 espaço = 0;
-  if (estado.open(QIODevice::ReadOnly))
-    for (const QByteArray& linha : estado.readAll().split('\n'))
-      if (linha.startsWith("VmSize:")) espaço = linha.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
-  if (espaço <= 0) return 3;
-  const rlimit limite{rlim_t(espaço + (768LL << 20)), rlim_t(espaço + (768LL << 20))};
-  if (::setrlimit(RLIMIT_AS, &limite) != 0) return 4;
-#endif
+  if (const int falha = testsupport::limitAddressSpaceGrowth(768LL << 20)) return falha;
   {
     frmImpressão_Log_De_Ocorrências janela;
     testsupport::Com_Janelas(

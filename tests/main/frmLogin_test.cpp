@@ -78,16 +78,7 @@ CHILD_ROUTINE("login-limitado") {
     principal.Load();
     var_Usuário_Atual.clear();
     desktop.fake.boxes.clear();
-#if !defined(__SANITIZE_ADDRESS__)
-    QFile estado(QStringLiteral("/proc/self/status"));
-    qint64 espaço = 0;
-    if (estado.open(QIODevice::ReadOnly))
-      for (const QByteArray& linha : estado.readAll().split('\n'))
-        if (linha.startsWith("VmSize:")) espaço = linha.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
-    if (espaço <= 0) return 3;
-    const rlimit limite{rlim_t(espaço + (1024LL << 20)), rlim_t(espaço + (1024LL << 20))};
-    if (::setrlimit(RLIMIT_AS, &limite) != 0) return 4;
-#endif
+    if (const int falha = testsupport::limitAddressSpaceGrowth(1024LL << 20)) return falha;
     frmLogin janela(&principal);
     janela.Load();
     janela.cboUsuário->setEditText(QStringLiteral("Supervisor"));

@@ -1,6 +1,8 @@
 #include "support/child_process.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <sys/resource.h>
 #include <QDeadlineTimer>
 #include <QMap>
 #include <cstdio>
@@ -51,6 +53,22 @@ bool waitForLine(QProcess& child, const QString& line, int timeoutMs) {
     }
   }
   return false;
+}
+
+int limitAddressSpaceGrowth(qint64 extraBytes) {
+#if defined(__SANITIZE_ADDRESS__)
+  (void)extraBytes;
+  return 0;
+#else
+  QFile estado(QStringLiteral("/proc/self/status"));
+  qint64 espaço = 0;
+  if (estado.open(QIODevice::ReadOnly))
+    for (const QByteArray& linha : estado.readAll().split('\n'))
+      if (linha.startsWith("VmSize:")) espaço = linha.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+  if (espaço <= 0) return 3;
+  const rlimit limite{rlim_t(espaço + extraBytes), rlim_t(espaço + extraBytes)};
+  return ::setrlimit(RLIMIT_AS, &limite) == 0 ? 0 : 4;
+#endif
 }
 
 }  // namespace testsupport

@@ -19,6 +19,12 @@ std::unique_ptr<QProcess> startChild(const QString& name, const QStringList& arg
 // Waits until the child has printed a line equal to `line` (true) or ended or timed out (false).
 bool waitForLine(QProcess& child, const QString& line, int timeoutMs = 20000);
 
+// Lets this process's address space grow by no more than `extraBytes` past what it has now, so
+// that a read that would take all memory fails the child instead of the machine. 0 when set, else
+// the child's exit status to return (3: the size now could not be read, 4: the limit was refused).
+// Under AddressSanitizer, whose shadow memory needs the whole space, nothing is limited.
+int limitAddressSpaceGrowth(qint64 extraBytes);
+
 }  // namespace testsupport
 
 #define CHILD_ROUTINE_CAT2(a, b) a##b
