@@ -52,7 +52,7 @@ class Bancada : public desktop::Desktop {
   QString openFileName(const QString&, const QString&, const QString&) override { return arquivo; }
   QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
   QString folderName(const QString&, const QString&) override { return {}; }
-  bool shellOpen(const QString&) override { return true; }
+  void shellOpen(const QString&, std::function<void()>) override {}
   bool startProgram(const QString&, const QStringList&) override { return true; }
   void playSound(const QString&) override {}
   void beep() override {}

@@ -21,7 +21,7 @@ class Mesa : public desktop::Desktop {
   QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
   QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
   QString folderName(const QString&, const QString&) override { return {}; }
-  bool shellOpen(const QString&) override { return true; }
+  void shellOpen(const QString&, std::function<void()>) override {}
   bool startProgram(const QString&, const QStringList&) override { return true; }
   void playSound(const QString&) override {}
   void beep() override {}

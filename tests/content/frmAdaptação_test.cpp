@@ -328,6 +328,34 @@ TEST_F(Adaptacao, NoEnterBreaksTheLineOfTheRequestBox) {
   EXPECT_TRUE(fake.ends.empty());
 }
 
+// Inclusions made from the keyboard alone, one after another: the access key of Inclusão pressed
+// while the request box has the focus (where the save before leaves it) starts the next one, and
+// leaving the typed request by Tab turns OK on every time.
+TEST_F(Adaptacao, EveryInclusionTypedTheSameWayTurnsOkOn) {
+  abre();
+  janela->txtAdaptação->setFocus();
+  for (const char* pedido : {"primeiro pedido", "segundo pedido", "terceiro pedido"}) {
+    SCOPED_TRACE(pedido);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return janela->windowTitle() == QStringLiteral("Inclusão de Adaptações"); }));
+    ASSERT_EQ(QApplication::focusWidget(), janela->txtAdaptação);
+    digita(janela->txtAdaptação, QString::fromUtf8(pedido));
+    QTest::keyClick(janela->txtAdaptação, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), janela->dbData_Solicitação);
+    digita(janela->dbData_Solicitação, QStringLiteral("01/02/2026"));
+    QTest::keyClick(janela->dbData_Solicitação, Qt::Key_Tab);
+    EXPECT_TRUE(janela->cmdOk->isEnabled());
+    ASSERT_EQ(QApplication::focusWidget(), janela->cmdOk);
+    QTest::keyClick(janela->cmdOk, Qt::Key_Return);
+    EXPECT_TRUE(janela->windowTitle().startsWith(QStringLiteral("Consulta da Adaptação "))) << janela->windowTitle().toStdString();
+    // The save leaves the focus in the request box, where the next inclusion starts from.
+    ASSERT_EQ(QApplication::focusWidget(), janela->txtAdaptação);
+  }
+  EXPECT_EQ(adaptações(), (QStringList{"primeiro pedido|01/02/2026|0|Igreja Central", "segundo pedido|01/02/2026|0|Igreja Central",
+                                       "terceiro pedido|01/02/2026|0|Igreja Central"}));
+  EXPECT_EQ(boxes(), QStringList(3, Confirma_Inclusão));
+}
+
 TEST_F(Adaptacao, ALongSystemLabelIsCutToFiftyAndAnEmptyOneIsStoredAsNoValue) {
   instalaEm(QStringLiteral("Norvale Sistemas"));
   const QString longo = QStringLiteral("Sistema De Controle De Patrimonio Das Igrejas Do") + QString(2, u'x');

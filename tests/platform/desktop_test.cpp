@@ -85,7 +85,9 @@ TEST_F(DesktopSeams, PickersAnswerAsScriptedAndAreRecorded) {
 }
 
 TEST_F(DesktopSeams, ShellProcessesSoundAndPointerAreRecorded) {
-  EXPECT_TRUE(ShellOpen(QStringLiteral("mailto:x@y")));
+  bool nãoAberto = false;
+  ShellOpen(QStringLiteral("mailto:x@y"), [&] { nãoAberto = true; });
+  EXPECT_FALSE(nãoAberto);
   EXPECT_TRUE(StartProgram(QStringLiteral("/p/Renovex"), {QStringLiteral("a")}));
   PlaySound(QStringLiteral("/p/Sons/acerto.wav"));
   Beep();

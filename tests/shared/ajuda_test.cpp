@@ -16,6 +16,7 @@
 #include "platform/desktop/app.h"
 #include "platform/desktop/flexgrid.h"
 #include "platform/desktop/form.h"
+#include "backup/funções_sistema.h"
 #include "shared/ajuda.h"
 #include "comum/fabricante.h"
 #include "shared/estado.h"
@@ -81,80 +82,147 @@ TEST_F(AjudaTest, AFileTheShellCannotOpenIsNamedInABox) {
   }
 }
 
-// The real opener, with a stand-in for the desktop's xdg-open first on the path: one that finds
-// nothing to open the page with (as xdg-open says "no method available" and ends with 3), one that
-// hands the page on and ends, one that becomes the viewer and stays open. Only the first is told,
-// and the last is neither waited for nor killed; once it ends the program collects it.
-TEST_F(AjudaTest, TheOpenersOwnAnswerDecidesWhetherTheBoxIsShown) {
-  writeFile(QStringLiteral("Ajuda/Sorteio de Contemplados.Html"), QByteArray("<html></html>"));
-  const QString página = file(QStringLiteral("Ajuda/Sorteio de Contemplados.Html"));
-  const QByteArray caminhos = qgetenv("PATH");
-  struct Caso {
-    const char* nome;
-    const char* fim;  // the stand-in's last lines
-    bool caixa;
-  };
-  for (const Caso& caso :
-       {Caso{"nothing takes it", "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n", true},
-        Caso{"handed on", "exit 0\n", false},
-        Caso{"becomes the viewer", "exec sleep 600\n", false}}) {
-    SCOPED_TRACE(caso.nome);
-    QTemporaryDir bin;
-    ASSERT_TRUE(bin.isValid());
-    {
-      QFile abridor(bin.filePath(QStringLiteral("xdg-open")));
-      ASSERT_TRUE(abridor.open(QIODevice::WriteOnly));
-      abridor.write("#!/bin/sh\necho $$ > '" + QFile::encodeName(bin.filePath(QStringLiteral("pid"))) +
-                    "'\nprintf '%s' \"$1\" > '" + QFile::encodeName(bin.filePath(QStringLiteral("alvo"))) +
-                    "'\n" + caso.fim);
-      abridor.close();
-      ASSERT_TRUE(abridor.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    }
-    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + caminhos);
-    fake.realShellOpen = true;
-    fake.boxes.clear();
-    QWidget janela;
-    QElapsedTimer relógio;
-    relógio.start();
-    Ajuda(QStringLiteral("Sorteio de Contemplados"), janela);
-    const qint64 levou = relógio.elapsed();
-    fake.realShellOpen = false;
-    qputenv("PATH", caminhos);
-
-    EXPECT_EQ(fake.boxes.size(), caso.caixa ? 1u : 0u);
-    if (caso.caixa && fake.boxes.size() == 1) {
-      EXPECT_EQ(fake.boxes[0].prompt, QStringLiteral("Não foi possível abrir o arquivo \"") + página +
-                                          QStringLiteral("\".\r\nVerifique se há um programa instalado para abri-lo."));
-      EXPECT_EQ(fake.boxes[0].style, desktop::vbExclamation);
-      EXPECT_EQ(fake.boxes[0].title, QStringLiteral("Atenção!!!"));
-    }
-    EXPECT_EQ(janela.windowTitle(), QStringLiteral(" "));
-    QFile alvo(bin.filePath(QStringLiteral("alvo")));
-    EXPECT_TRUE(alvo.open(QIODevice::ReadOnly)) << "the opener was not run";
-    EXPECT_EQ(QString::fromUtf8(alvo.readAll()), página);
-
-    QFile número(bin.filePath(QStringLiteral("pid")));
-    ASSERT_TRUE(número.open(QIODevice::ReadOnly));
-    const pid_t pid = número.readAll().trimmed().toInt();
-    ASSERT_GT(pid, 0);
-    const QString processo = QStringLiteral("/proc/") + QString::number(pid);
-    if (QByteArray(caso.fim).startsWith("exec sleep")) {
-      // Far less than the viewer's life: the program did not wait for it.
-      EXPECT_LT(levou, 60000);
-      QFile estado(processo + QStringLiteral("/stat"));
-      ASSERT_TRUE(estado.open(QIODevice::ReadOnly)) << "the viewer was killed";
-      const QByteArray linha = estado.readAll();
-      EXPECT_NE(linha.mid(linha.lastIndexOf(')') + 2, 1), QByteArray("Z"));
-      estado.close();
-      ASSERT_EQ(::kill(pid, SIGKILL), 0);
-      EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(processo); }, 30000))
-          << "the ended viewer is left a zombie";
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    } else {
-      // An opener that ended is collected before the call returns.
-      EXPECT_FALSE(QFileInfo::exists(processo));
-    }
+class frmSorteio : public desktop::Form {
+ public:
+  frmSorteio() : Form(QStringLiteral("frmSorteio")) {
+    setHelpTopic(QStringLiteral("Sorteio de Contemplados"));
+    auto* box = new QLineEdit(this);
+    box->setObjectName(QStringLiteral("txtNúmero"));
   }
+};
+
+QString Não_Aberto(const QString& caminho) {
+  return QStringLiteral("Não foi possível abrir o arquivo \"") + caminho +
+         QStringLiteral("\".\r\nVerifique se há um programa instalado para abri-lo.");
+}
+
+// The real opener, with a stand-in for the desktop's xdg-open first on the path that answers by
+// what it is given to open: at once that it finds nothing to open it with (as xdg-open says "no
+// method available" and ends with 3), the same after 2 s, a failure with 4 after 5 s, a viewer that
+// stays open, a mail address handed on, and a page it holds until the test lets it end with 3. The
+// calls return at once and the openers run side by side; every failure is told, when its opener
+// ends, in the box naming the file, whoever asked (F1, F10, the manual, a report, Cofrelo's help),
+// and the window takes keys meanwhile. The viewer is neither told, waited for nor killed; once it
+// ends the program collects it.
+TEST_F(AjudaTest, EveryFailureOfTheOpenerIsToldWhenItEndsAndTheWindowTakesKeysMeanwhile) {
+  writeFile(QStringLiteral("Ajuda/Sorteio de Contemplados.Html"), QByteArray("<html></html>"));
+  writeFile(QStringLiteral("Ajuda/Index.Html"), QByteArray("<html></html>"));
+  writeFile(QStringLiteral("Ajuda/Backup.Html"), QByteArray("<html></html>"));
+  writeFile(QStringLiteral("Ajuda/cit_0001.txt"), QByteArray("Amai-vos."));
+  QDir().mkpath(file(QStringLiteral("Relatórios")));
+  const QString relatório = file(QStringLiteral("Relatórios/r.Rtf"));
+  QTemporaryDir bin;
+  ASSERT_TRUE(bin.isValid());
+  const QByteArray pasta = QFile::encodeName(bin.path());
+  {
+    QFile abridor(bin.filePath(QStringLiteral("xdg-open")));
+    ASSERT_TRUE(abridor.open(QIODevice::WriteOnly));
+    abridor.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + pasta + "/alvos'\ncase \"$1\" in\n"
+                  "  *Index.Html) echo \"xdg-open: no method available for opening '$1'\" >&2; exit 3;;\n"
+                  "  *cit_0001.txt) sleep 2; exit 3;;\n"
+                  "  *.Rtf) sleep 5; exit 4;;\n"
+                  "  *Backup.Html) echo $$ > '" + pasta + "/visualizador'; exec sleep 600;;\n"
+                  "  *Contemplados.Html) while [ -d '" + pasta + "' ] && [ ! -e '" + pasta + "/solta' ]; do sleep 0.05; done; exit 3;;\n"
+                  "esac\nexit 0\n");
+    abridor.close();
+    ASSERT_TRUE(abridor.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  }
+  // Put back whatever happens below: the path, the real opener, the windows' keys, and no viewer
+  // left running.
+  struct Devolve {
+    QByteArray caminhos = qgetenv("PATH");
+    desktop::Form::Hooks ganchos = desktop::Form::hooks();
+    testsupport::FakeDesktop* fake;
+    QString pid;
+    QString solta;
+    ~Devolve() {
+      // The openers still running end now: none tells its failure in a later test.
+      QFile(solta).open(QIODevice::WriteOnly);
+      QTest::qWaitFor([this] { return fake->boxes.size() >= 4; }, 10000);
+      qputenv("PATH", caminhos);
+      fake->realShellOpen = false;
+      desktop::Form::hooks() = ganchos;
+      QFile número(pid);
+      if (número.open(QIODevice::ReadOnly)) {
+        const pid_t viewer = número.readAll().trimmed().toInt();
+        if (viewer > 0) ::kill(viewer, SIGKILL);
+      }
+    }
+  } devolve{.fake = &fake, .pid = bin.filePath(QStringLiteral("visualizador")),
+                  .solta = bin.filePath(QStringLiteral("solta"))};
+  qputenv("PATH", pasta + ':' + devolve.caminhos);
+  fake.realShellOpen = true;
+  Instala_Ganchos_das_Janelas();
+
+  frmSorteio janela;
+  janela.Load();
+  janela.show();
+  janela.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+  auto* caixa = janela.findChild<QLineEdit*>(QStringLiteral("txtNúmero"));
+  caixa->setFocus();
+  QTest::keyClick(caixa, Qt::Key_F1);   // held by the stand-in until the test lets it go
+  QTest::keyClick(caixa, Qt::Key_F10);  // the one quotation: 2 s
+  Ajuda(QStringLiteral("Index"), janela);  // at once
+  Abre_Arquivo_Rtf(relatório);
+  var_Arquivo_Relatório = relatório;
+  Fecha_Arquivo_Rtf(nullptr);  // 5 s
+  Funções_Sistema::Ajuda(QStringLiteral("Backup"));  // the viewer
+  QWidget contato;
+  (new QLabel(&contato))->setObjectName(QStringLiteral("lblEmail"));
+  Envia_Email_ao_Tadeno(contato);  // handed on
+  EXPECT_EQ(janela.windowTitle(), QStringLiteral(" "));
+
+  // The F1 page's opener cannot have ended: the window takes keys while it runs.
+  QTest::keyClicks(caixa, QStringLiteral("42"));
+  EXPECT_EQ(caixa->text(), QStringLiteral("42"));
+  EXPECT_EQ(QApplication::focusWidget(), caixa);
+
+  QStringList falhas{Não_Aberto(file(QStringLiteral("Ajuda/Index.Html"))),
+                     Não_Aberto(file(QStringLiteral("Ajuda/cit_0001.txt"))), Não_Aberto(relatório)};
+  falhas.sort();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fake.boxes.size() >= 3; }, 60000));
+  QStringList caixas;
+  for (const testsupport::BoxCall& box : fake.boxes) {
+    caixas << box.prompt;
+    EXPECT_EQ(box.style, desktop::vbExclamation);
+    EXPECT_EQ(box.title, QStringLiteral("Atenção!!!"));
+  }
+  caixas.sort();
+  EXPECT_EQ(caixas.join(u'\n').toStdString(), falhas.join(u'\n').toStdString());
+
+  QFile(devolve.solta).open(QIODevice::WriteOnly);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fake.boxes.size() >= 4; }, 30000));
+  // The page held back is told last, once its opener has ended.
+  ASSERT_EQ(fake.boxes.size(), 4u);
+  EXPECT_EQ(fake.boxes[3].prompt.toStdString(),
+            Não_Aberto(file(QStringLiteral("Ajuda/Sorteio de Contemplados.Html"))).toStdString());
+
+  QFile alvos(bin.filePath(QStringLiteral("alvos")));
+  ASSERT_TRUE(alvos.open(QIODevice::ReadOnly));
+  QStringList vistos = QString::fromUtf8(alvos.readAll()).split(u'\n', Qt::SkipEmptyParts);
+  vistos.sort();
+  QStringList pedidos{file(QStringLiteral("Ajuda/Sorteio de Contemplados.Html")), file(QStringLiteral("Ajuda/cit_0001.txt")),
+                      file(QStringLiteral("Ajuda/Index.Html")), relatório, file(QStringLiteral("Ajuda/Backup.Html")),
+                      QStringLiteral("mailto:") + Fabricante::Endereço_Email};
+  pedidos.sort();
+  EXPECT_EQ(vistos.join(u'\n').toStdString(), pedidos.join(u'\n').toStdString());
+
+  // The viewer runs on, untold; once it ends it is collected, and its end tells nothing either.
+  QFile número(devolve.pid);
+  ASSERT_TRUE(número.open(QIODevice::ReadOnly));
+  const pid_t pid = número.readAll().trimmed().toInt();
+  ASSERT_GT(pid, 0);
+  const QString processo = QStringLiteral("/proc/") + QString::number(pid);
+  QFile estado(processo + QStringLiteral("/stat"));
+  ASSERT_TRUE(estado.open(QIODevice::ReadOnly)) << "the viewer was killed";
+  const QByteArray linha = estado.readAll();
+  EXPECT_NE(linha.mid(linha.lastIndexOf(')') + 2, 1), QByteArray("Z"));
+  estado.close();
+  ASSERT_EQ(::kill(pid, SIGKILL), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(processo); }, 30000)) << "the ended viewer is left a zombie";
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(fake.boxes.size(), 4u);
 }
 
 TEST(Instalação, TheInstallScriptBringsTheDesktopOpener) {
@@ -233,15 +301,6 @@ TEST_F(MakersComputer, TheLastDriveWithTheMarkerWinsAndIsKept) {
   EXPECT_FALSE(Micro_da_Norvale());
   EXPECT_EQ(var_Unidade_Norvale, e.path());
 }
-
-class frmSorteio : public desktop::Form {
- public:
-  frmSorteio() : Form(QStringLiteral("frmSorteio")) {
-    setHelpTopic(QStringLiteral("Sorteio de Contemplados"));
-    auto* box = new QLineEdit(this);
-    box->setObjectName(QStringLiteral("txtNúmero"));
-  }
-};
 
 TEST_F(AjudaTest, WindowsOpenTheirHelpOnF1AndNameThemselvesWhenLoaded) {
   const desktop::Form::Hooks saved = desktop::Form::hooks();

@@ -137,9 +137,9 @@ TEST_F(Escritor, DestacaWithoutColourWritesNothing) {
 struct DesktopQueVêALegenda : testsupport::FakeDesktop {
   QWidget* janela = nullptr;
   QStringList legendas;
-  bool shellOpen(const QString& alvo) override {
+  void shellOpen(const QString& alvo, std::function<void()> nãoAberto) override {
     legendas << janela->windowTitle();
-    return FakeDesktop::shellOpen(alvo);
+    FakeDesktop::shellOpen(alvo, std::move(nãoAberto));
   }
 };
 

@@ -49,10 +49,10 @@ QString FakeDesktop::folderName(const QString& title, const QString& folder) {
   return nextFile(fileAnswers);
 }
 
-bool FakeDesktop::shellOpen(const QString& target) {
+void FakeDesktop::shellOpen(const QString& target, std::function<void()> notTaken) {
   opened << target;
-  if (realShellOpen) return desktop::ShellOpenForReal(target);
-  return shellOpenResult;
+  if (realShellOpen) return desktop::ShellOpenForReal(target, std::move(notTaken));
+  if (!shellOpenResult && notTaken) notTaken();
 }
 
 desktop::RunResult FakeDesktop::runProgram(const QString& program, const QStringList& arguments, int timeoutMs) {

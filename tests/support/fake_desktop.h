@@ -40,6 +40,7 @@ class FakeDesktop : public desktop::Desktop {
   std::deque<float> rndValues;
   QDateTime clock = QDateTime(QDate(2026, 12, 12), QTime(14, 30, 0));
   bool advanceClockOnSleep = true;
+  // False: nothing takes what the shell is asked to open, told at once.
   bool shellOpenResult = true;
   // When set, shell opens go to the real opener (and are still recorded).
   bool realShellOpen = false;
@@ -66,7 +67,7 @@ class FakeDesktop : public desktop::Desktop {
   QString openFileName(const QString& title, const QString& folder, const QString& filter) override;
   QString saveFileName(const QString& title, const QString& folder, const QString& filter) override;
   QString folderName(const QString& title, const QString& folder) override;
-  bool shellOpen(const QString& target) override;
+  void shellOpen(const QString& target, std::function<void()> notTaken) override;
   bool startProgram(const QString& program, const QStringList& arguments) override;
   desktop::RunResult runProgram(const QString& program, const QStringList& arguments, int timeoutMs) override;
   void playSound(const QString& file) override;

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <cstring>
 
 #include "platform/desktop/app.h"
@@ -136,48 +137,40 @@ RunResult RunProgramForReal(const QString& program, const QStringList& arguments
   return result;
 }
 
-namespace {
-// How long the opener has to say it found nothing to open with. xdg-open answers at once when the
-// desktop's own opener takes the file; an opener still running after this runs the viewer itself.
-constexpr int kOpenerAnswerMs = 1500;
-}  // namespace
-
-bool ShellOpenForReal(const QString& target) {
+void ShellOpenForReal(const QString& target, std::function<void()> notTaken) {
+  const auto tellNotTaken = [&notTaken] {
+    if (notTaken) notTaken();
+  };
   const QFileInfo file(target);
-  if (file.isAbsolute() && !file.exists()) return false;
+  if (file.isAbsolute() && !file.exists()) return tellNotTaken();
   const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
   if (opener.isEmpty()) {
     const QUrl url = file.isAbsolute() ? QUrl::fromLocalFile(target) : QUrl(target);
-    return QDesktopServices::openUrl(url);
+    if (!QDesktopServices::openUrl(url)) tellNotTaken();
+    return;
   }
-  // Kept on the heap: destroying a QProcess kills its program, and a viewer the opener became
-  // must outlive this call (and the program too).
+  // Kept on the heap and never destroyed while its program runs: destroying a QProcess kills its
+  // program, and a viewer the opener became must outlive this call (and the program too). The
+  // event loop hears of its end, however late, and the object goes then.
   auto* process = new QProcess;
   // Its output goes where the program's goes: a viewer that writes much never fills a pipe nobody
   // reads. It reads nothing.
   process->setProcessChannelMode(QProcess::ForwardedChannels);
   process->setStandardInputFile(QProcess::nullDevice());
+  auto whenNotTaken = std::make_shared<std::function<void()>>(std::move(notTaken));
+  QObject::connect(process, &QProcess::errorOccurred, process, [process, whenNotTaken](QProcess::ProcessError error) {
+    if (error != QProcess::FailedToStart) return;
+    process->deleteLater();
+    if (*whenNotTaken) (*whenNotTaken)();
+  });
+  // xdg-open ends with 0 once a viewer or handler took the target (or ends as the viewer it became
+  // ends), and with another status when it found nothing to open it with or the viewer failed. An
+  // opener ended by a signal was stopped from outside; it said nothing about the target.
+  QObject::connect(process, &QProcess::finished, process, [process, whenNotTaken](int code, QProcess::ExitStatus status) {
+    process->deleteLater();
+    if (status == QProcess::NormalExit && code != 0 && *whenNotTaken) (*whenNotTaken)();
+  });
   process->start(opener, {target});
-  if (!process->waitForStarted(10000)) {
-    delete process;
-    return false;
-  }
-  // The windows keep painting meanwhile, but take no input.
-  const bool events = QCoreApplication::instance() && QCoreApplication::instance()->thread() == QThread::currentThread();
-  QDeadlineTimer deadline(kOpenerAnswerMs);
-  while (process->state() != QProcess::NotRunning && !deadline.hasExpired()) {
-    process->waitForFinished(static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 1, 20)));
-    if (events) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  }
-  if (process->state() == QProcess::NotRunning) {
-    const bool taken = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
-    delete process;
-    return taken;
-  }
-  // Still running: the viewer is up. Nobody waits for it; when it ends, the event loop collects it
-  // and the process object goes.
-  QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-  return true;
 }
 
 namespace {
@@ -263,7 +256,9 @@ class RealDesktop : public Desktop {
     return QFileDialog::getExistingDirectory(nullptr, title, folder);
   }
 
-  bool shellOpen(const QString& target) override { return ShellOpenForReal(target); }
+  void shellOpen(const QString& target, std::function<void()> notTaken) override {
+    ShellOpenForReal(target, std::move(notTaken));
+  }
 
   bool startProgram(const QString& program, const QStringList& arguments) override {
     return QProcess::startDetached(program, arguments);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace desktop {
 
@@ -44,11 +45,13 @@ struct RunResult {
 RunResult RunProgramForReal(const QString& program, const QStringList& arguments, int timeoutMs);
 
 // Opens a file with its viewer or an address with its handler through the desktop's opener
-// (xdg-open, found on the path), and tells whether something took it: the opener is given a moment
-// to answer, an opener that ends with a failure (no viewer for the file, no handler for the
-// address) is false, and one still running then has become the viewer and is left to run on its
-// own. A file that is not there opens nothing. Without xdg-open, Qt's own desktop services answer.
-bool ShellOpenForReal(const QString& target);
+// (xdg-open, found on the path), without waiting for it: the windows take input while it works.
+// When nothing takes the target, `notTaken` runs, once, on the program's thread: before the return
+// for a file that is not there or an opener that cannot be run, and otherwise from the event loop
+// when the opener ends with a failure (no viewer for the file, no handler for the address), however
+// long it took to say so. An opener still running has become the viewer and is left to run on its
+// own. Without xdg-open, Qt's own desktop services answer.
+void ShellOpenForReal(const QString& target, std::function<void()> notTaken);
 
 // While one lives, a program that RunProgramForReal starts may write no file larger than `bytes`:
 // a write past it fails and the system ends the program (it then counts as crashed). Scopes nest;
@@ -74,8 +77,9 @@ class Desktop {
   virtual QString openFileName(const QString& title, const QString& folder, const QString& filter) = 0;
   virtual QString saveFileName(const QString& title, const QString& folder, const QString& filter) = 0;
   virtual QString folderName(const QString& title, const QString& folder) = 0;
-  // Opens a file with its viewer or an address (http:, mailto:) with its handler.
-  virtual bool shellOpen(const QString& target) = 0;
+  // Opens a file with its viewer or an address (http:, mailto:) with its handler; `notTaken` runs
+  // when nothing takes it, at once or later (see ShellOpenForReal).
+  virtual void shellOpen(const QString& target, std::function<void()> notTaken) = 0;
   // Starts a program and does not wait for it.
   virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
   // Runs a program and waits for its end (see RunProgramForReal, which is what this does unless a
@@ -116,7 +120,9 @@ inline QString InputBox(const QString& prompt, const QString& title = QString(),
                         const QString& value = QString()) {
   return current().inputBox(prompt, title, value);
 }
-inline bool ShellOpen(const QString& target) { return current().shellOpen(target); }
+inline void ShellOpen(const QString& target, std::function<void()> notTaken = {}) {
+  current().shellOpen(target, std::move(notTaken));
+}
 inline bool StartProgram(const QString& program, const QStringList& arguments = {}) {
   return current().startProgram(program, arguments);
 }

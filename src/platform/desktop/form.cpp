@@ -500,7 +500,12 @@ bool Form::previewShortcut(QWidget* receiver) {
   auto* button = qobject_cast<QAbstractButton*>(receiver);
   if (!button) return false;  // a label's mnemonic moves the focus from code: checked after
   if (ControlOf(button) == ControlOf(QApplication::focusWidget())) return false;
-  return !checkBeforeMoving(ControlOf(button), button);
+  if (!checkBeforeMoving(ControlOf(button), button)) return true;
+  // An access key takes the focus to its button before the click, as a click does (Qt's own
+  // shortcut only clicks): the field it leaves has passed its check, and when the click puts the
+  // focus back into that field, the field is checked again on leaving it.
+  if ((button->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) button->setFocus(Qt::ShortcutFocusReason);
+  return false;
 }
 
 bool Form::keptOn(const QWidget* w) const {
