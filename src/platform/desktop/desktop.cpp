@@ -271,17 +271,20 @@ class RealDesktop : public Desktop {
     effect->stop();
     // The sound is played from a private copy of the bytes read through the door, within a bound:
     // what stands at its name in the program folder is never opened by the player itself.
-    static QTemporaryFile* copy = nullptr;
-    delete copy;
-    copy = nullptr;
+    // The new copy is made while the one before is still open, so that its descriptor, and with it
+    // the player's source, is never the one before's: the player does not load a source it has
+    // already.
+    static std::unique_ptr<QTemporaryFile> copy;
     const std::optional<QByteArray> bytes =
         ReadProgramFile(file, kSoundLimit, QStringLiteral("O som deste arquivo não é tocado."));
     if (!bytes) return;
-    copy = new QTemporaryFile(QDir::tempPath() + QStringLiteral("/Quiribo-som-XXXXXX.wav"));
-    if (!copy->open() || copy->write(*bytes) != bytes->size() || !copy->flush()) return;
+    auto made = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/Quiribo-som-XXXXXX.wav"));
+    if (!made->open() || made->write(*bytes) != bytes->size() || !made->flush()) return;
+    copy = std::move(made);
     // The copy's name goes at once (a program that ends without cleaning up leaves nothing behind);
-    // the player reaches it through the descriptor kept open until the next sound.
-    ::unlink(QFile::encodeName(copy->fileName()).constData());
+    // the player reaches it through the descriptor kept open until the next sound, and nothing is
+    // removed by that name later (another program may have made a file there since).
+    if (::unlink(QFile::encodeName(copy->fileName()).constData()) == 0) copy->setAutoRemove(false);
     effect->setSource(QUrl::fromLocalFile(QStringLiteral("/proc/self/fd/%1").arg(copy->handle())));
     effect->play();
   }
