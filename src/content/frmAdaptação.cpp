@@ -514,7 +514,8 @@ void frmAdaptação::cmdExportação_Click() {
     cmdExportação->setEnabled(false);
     cmdImportação->setEnabled(false);
     const QString arquivo = Caminho_Intercâmbio();
-    const bool nenhuma = Intercâmbio_Utilizável(arquivo) && !Exporta_Adaptações(arquivo);
+    const bool nenhuma = Intercâmbio_Utilizável(arquivo, Nome_Janela, QStringLiteral("cmdExportação_Click")) &&
+                         !Exporta_Adaptações(arquivo);
     Habilitar_Comandos(*this);
     cmdExportação->setEnabled(true);
     cmdImportação->setEnabled(true);

@@ -372,7 +372,7 @@ void frmDinâmica::cmdExportação_Click() {
     cmdExportação->setEnabled(false);
     cmdImpressão->setEnabled(false);
     const QString arquivo = Caminho_Intercâmbio();
-    if (Intercâmbio_Utilizável(arquivo)) Exporta_Dinâmicas(arquivo);
+    if (Intercâmbio_Utilizável(arquivo, Nome_Janela, QStringLiteral("cmdExportação_Click"))) Exporta_Dinâmicas(arquivo);
     Habilitar_Comandos(*this);
     cmdExportação->setEnabled(true);
     cmdImpressão->setEnabled(true);

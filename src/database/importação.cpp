@@ -256,6 +256,15 @@ QString Texto_Pacote_Vazio(const QString& arquivo) {
          QStringLiteral("O pacote foi excluído da pasta Dados");
 }
 
+QString Texto_Pacote_Não_Gravado_no_Banco(const QString& arquivo, const vb::Error& recusa) {
+  return QStringLiteral("O pacote de conteúdo ") + Nome(arquivo) + QStringLiteral(" foi lido, mas o banco de dados ") +
+         Nome(App::File(QStringLiteral("Dados/Dados.Mdb"))) + QStringLiteral(" não pôde ser gravado: ") +
+         recusa.description.trimmed() + CR + CR +
+         QStringLiteral("Nenhuma Pergunta ou Dinâmica foi importada e nenhuma informação do banco de dados foi "
+                        "alterada. O pacote foi mantido na pasta Dados e será lido no próximo início do sistema feito "
+                        "por um usuário que possa gravar o banco de dados");
+}
+
 QString Texto_Pacote_Recusado(const QString& guardado) {
   return QStringLiteral("Nenhuma Pergunta ou Dinâmica do pacote de conteúdo foi importada e nenhuma informação do "
                         "banco de dados foi alterada.") +
@@ -354,6 +363,20 @@ void Avisa_Ilegível(const QString& arquivo, const vb::Error& erro) {
   Aviso(QStringLiteral("O arquivo ") + Nome(arquivo) + QStringLiteral(" não pôde ser lido (erro ") +
         QString::number(erro.number) + QStringLiteral(": ") + erro.description +
         QStringLiteral(") e foi mantido como está.") + CR + CR + QStringLiteral("Retire-o da pasta Dados"));
+}
+
+// Whether the main database takes a write now, asked with a statement that changes nothing: the
+// database refuses it as a whole when this account may only read the file, or when another holds
+// the database past the wait. What it refused is left in `recusa`.
+bool Banco_Aceita_Gravação(std::optional<vb::Error>& recusa) {
+  try {
+    var_Conexão_Principal->Execute(QStringLiteral("Delete From tblDinâmica Where 1 = 0"));
+  } catch (const vb::Error& erro) {
+    if (!ado::writeRefused(erro)) throw;
+    recusa = erro;
+    return false;
+  }
+  return true;
 }
 
 // Whether the program's own regular file, readable, stands at a name the start takes in. Anything
@@ -565,6 +588,16 @@ void Importação_de_Conteúdo_Zip(QWidget& janela) {
     Temporária_em_Dados();
     QFile::remove(pacote);
     Aviso(Texto_Pacote_Danificado(arquivo));
+    return;
+  }
+
+  // A main database that refuses any writing (this account may only read it) refuses the pack for
+  // who starts, not for what it holds: the archive stays as it came, for a start that may write.
+  std::optional<vb::Error> recusa;
+  if (!Banco_Aceita_Gravação(recusa)) {
+    Temporária_em_Dados();
+    QFile::remove(pacote);
+    Aviso(Texto_Pacote_Não_Gravado_no_Banco(arquivo, *recusa));
     return;
   }
 

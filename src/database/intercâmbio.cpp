@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/own_file.h"
 #include "platform/error.h"
+#include "shared/erros.h"
 #include "shared/estado.h"
 #include "shared/tabelas.h"
 
@@ -102,12 +104,29 @@ void Abre_Temporária(const QString& conexão) { var_Conexão_Temporária->Open(
 
 }  // namespace
 
-bool Intercâmbio_Utilizável(const QString& caminho) {
+bool Intercâmbio_Negado(const QString& caminho, const QString& título_módulo, const QString& procedimento) {
+  const QByteArray nome = QFile::encodeName(caminho);
+  // The rights asked of the file as this process holds them (its effective user and groups).
+  if (::faccessat(AT_FDCWD, nome.constData(), W_OK, AT_EACCESS) == 0) return false;
+  const int falha = errno;
+  if (falha != EACCES && falha != EPERM && falha != EROFS) return false;
+  try {
+    ownfile::fail(caminho, falha);
+  } catch (const vb::Error& erro) {
+    Avisa_Falha_de_Arquivo(erro, QStringLiteral("Nada foi exportado e o arquivo ficou como estava."), título_módulo,
+                           procedimento);
+  }
+  return true;
+}
+
+bool Intercâmbio_Utilizável(const QString& caminho, const QString& título_módulo, const QString& procedimento) {
   const QFileInfo arquivo(caminho);
   if (!arquivo.exists() && !arquivo.isSymLink()) return true;
   QString motivo;
   if (!arquivo.isFile()) {
     motivo = QStringLiteral("não é um arquivo");
+  } else if (Intercâmbio_Negado(caminho, título_módulo, procedimento)) {
+    return false;
   } else if (!arquivo.isWritable() || !QFileInfo(arquivo.absolutePath()).isWritable()) {
     motivo = QStringLiteral("está protegido contra gravação");
   } else {

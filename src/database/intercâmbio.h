@@ -48,8 +48,15 @@ void Descarta_Intercâmbio_Criado(const QString& caminho);
 // Whether an export may write the file at `caminho`: true when it is absent (the export creates
 // it) or a sound database this program can write. Otherwise (not a database, cut short, damaged,
 // read-only, held by another program) a box titled "Atenção!!!" names the file, nothing in it is
-// touched, and the answer is false.
-bool Intercâmbio_Utilizável(const QString& caminho);
+// touched, and the answer is false; a file this account's rights refuse is told as
+// Intercâmbio_Negado tells it, under the export's module title and procedure.
+bool Intercâmbio_Utilizável(const QString& caminho, const QString& título_módulo, const QString& procedimento);
+
+// Whether the interchange file standing at `caminho` is one this account's rights do not let it
+// write (another member's, made with a umask that leaves the group out). Such a file is told as a
+// refused file is told, 70 with its name, in the box and in the log record, and nothing in it is
+// touched. False when nothing stands there or the file may be written.
+bool Intercâmbio_Negado(const QString& caminho, const QString& título_módulo, const QString& procedimento);
 
 // Rebuilding one table: var_Conexão_Temporária (closed with Fechar_Conexão when open) and
 // var_Catálogo are pointed at the file, the first table named `tabela` is deleted, the table is

@@ -371,13 +371,16 @@ void frmPergunta::cmdExportação_Click() {
     const desktop::Busy ocupada(this);
     try {
       arquivo_novo = !QFileInfo::exists(caminho);
-      Cria_Banco_Intercâmbio(caminho);
-      // The rebuilt table, the copy and the stamps are one batch, committed in both files as one: a
-      // refusal, or the end of the program at any moment, leaves the register and the earlier
-      // export as they were.
-      em_transação = true;
-      Inicia_Lote_Recriando(caminho, Tabela, true);
-      completa = Copia_Perguntas();
+      // A file another member left that this account may not write is told by its name, untouched.
+      if (!Intercâmbio_Negado(caminho, windowTitle(), procedimento)) {
+        Cria_Banco_Intercâmbio(caminho);
+        // The rebuilt table, the copy and the stamps are one batch, committed in both files as one:
+        // a refusal, or the end of the program at any moment, leaves the register and the earlier
+        // export as they were.
+        em_transação = true;
+        Inicia_Lote_Recriando(caminho, Tabela, true);
+        completa = Copia_Perguntas();
+      }
     } catch (const vb::Error& e) {
       Trata_Erro(e.number, e.description, __LINE__, windowTitle(), procedimento);
     }

@@ -23,6 +23,7 @@
 #include "backup/cofrelo.h"
 #include "backup/funções_sistema.h"
 #include "comum/log_ocorrencias.h"
+#include "content/frmAdaptação.h"
 #include "content/frmDinâmica.h"
 #include "database/pacote_fixture.h"
 #include "main/frmConfiguração.h"
@@ -30,6 +31,7 @@
 #include "platform/ado/compaction.h"
 #include "platform/ado/sqlite_opener.h"
 #include "platform/desktop/app.h"
+#include "quiz/frmPergunta.h"
 #include "shared/estado.h"
 #include "shared/mensagens.h"
 #include "shared/tabelas.h"
@@ -70,13 +72,36 @@ bool Inicia() {
   return false;
 }
 
+// A start that leaves the Temp.Mdb an earlier export left in Dados where it is (the start would set
+// it aside under a name of its own): the file is moved out of the start's way and back, as it was.
+bool Inicia_Deixando_a_Exportação() {
+  const QString temp = App::File(QStringLiteral("Dados/Temp.Mdb"));
+  const QString fora = temp + QStringLiteral(".fora");
+  if (!QFile::rename(temp, fora)) return false;
+  const bool iniciou = Inicia();
+  return QFile::rename(fora, temp) && iniciou;
+}
+
+// The window's export as the member clicks it, after a start that leaves the earlier export alone.
+template <typename Janela>
+void Exporta(const QString& usuário) {
+  if (!Inicia_Deixando_a_Exportação()) return;
+  var_Usuário_Atual = usuário;
+  Abre_Tabela_Critério_de_Consulta(QStringLiteral("tblCritério_de_Consulta"));
+  var_Tabela_Critério_de_Consulta->setIndex(QStringLiteral("idxTabela_Usuário"));
+  Janela janela;
+  janela.Load();
+  janela.cmdExportação->click();
+  std::printf("EXPORTOU\n");
+}
+
 const std::map<QString, Trabalho>& Trabalhos() {
   static const std::map<QString, Trabalho> trabalhos = {
       {QStringLiteral("inicia"),
        [](const QStringList&) {
-         if (Inicia())
-           std::printf("REVELAÇÕES %s\n",
-                       qPrintable(Valor(QStringLiteral("Select Count (*) From tblRevelação")).toString()));
+         if (!Inicia()) return;
+         std::printf("REVELAÇÕES %s\n", qPrintable(Valor(QStringLiteral("Select Count (*) From tblRevelação")).toString()));
+         std::printf("DINÂMICAS %s\n", qPrintable(Valor(QStringLiteral("Select Count (*) From tblDinâmica")).toString()));
        }},
       // The delivery as Renovex leaves it: a fresh quotation index.
       {QStringLiteral("entrega"),
@@ -117,6 +142,52 @@ const std::map<QString, Trabalho>& Trabalhos() {
          const QString temp = trabalho.path() + QStringLiteral("/Temp.Mdb");
          pacote::Arquivo(temp).dinâmicas({{QStringLiteral("Roda"), QVariant(), QStringLiteral("Siga em roda.")}});
          pacote::compacta(temp, App::File(QStringLiteral("Dados/Temp.Zip")));
+       }},
+      // A content pack whose dynamic's kind is longer than the main database's column takes.
+      {QStringLiteral("pacote-longo"),
+       [](const QStringList&) {
+         QTemporaryDir trabalho;
+         const QString temp = trabalho.path() + QStringLiteral("/Temp.Mdb");
+         {
+           pacote::Arquivo arquivo(temp);
+           arquivo.dinâmicas({{QStringLiteral("Roda"), QVariant(), QStringLiteral("Siga em roda.")}});
+           arquivo.conexão->Execute(QStringLiteral("Alter Table tblDinâmica Alter Column Tipo_Dinâmica Text(50)"));
+           arquivo.conexão->Execute(QStringLiteral("Update tblDinâmica Set Tipo_Dinâmica = 'Encerramento longo'"));
+           arquivo.fecha();
+         }
+         pacote::compacta(temp, App::File(QStringLiteral("Dados/Temp.Zip")));
+       }},
+      // A question, a dynamic and an adaptation request in the registers, and the questions' export
+      // a colleague working with umask 022 left in Dados (0644, its own).
+      {QStringLiteral("conteúdo-e-exportação-022"),
+       [](const QStringList&) {
+         if (!Inicia()) return;
+         pacote::acrescenta(var_Conexão_Principal,
+                            std::vector<pacote::Pergunta>{{QStringLiteral("Quem?"), QStringLiteral("A"),
+                                                           QStringLiteral("B"), QStringLiteral("C"),
+                                                           QStringLiteral("D")}});
+         var_Conexão_Principal->Execute(QStringLiteral(
+             "Insert Into tblDinâmica (Dinâmica, Instruções, Tipo_Dinâmica) Values ('Roda', 'Siga', 'Salão')"));
+         var_Conexão_Principal->Execute(
+             QStringLiteral("Insert Into tblAdaptação (Data_Solicitação, Adaptação, Código_Sistema, Nome_Sistema) "
+                            "Values (#01/15/2026#, 'um', 9, 'Quiribo')"));
+         ::umask(022);
+         pacote::Arquivo(App::File(QStringLiteral("Dados/Temp.Mdb")))
+             .perguntas({{QStringLiteral("Onde?"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                          QStringLiteral("D")}});
+         std::printf("FEITO\n");
+       }},
+      {QStringLiteral("exporta-perguntas"), [](const QStringList&) { Exporta<frmPergunta>(QStringLiteral("Ana")); }},
+      {QStringLiteral("exporta-adaptações"),
+       [](const QStringList&) {
+         // On the maker's computer, where the requests are exported.
+         var_Unidade_Norvale = QStringLiteral("/mnt/norvale");
+         Exporta<frmAdaptação>(QStringLiteral("Supervisor"));
+       }},
+      {QStringLiteral("exporta-dinâmicas-deixando"),
+       [](const QStringList& extras) {
+         qputenv("QUIRIBO_UNIDADES", extras.value(0).toLocal8Bit());
+         Exporta<frmDinâmica>(QStringLiteral("Supervisor"));
        }},
       // The maker's export of the dynamics (extras: the folder standing for drive C:, "audita" for
       // the audit switch on, "insere" to add a dynamic first).
@@ -348,6 +419,58 @@ TEST_F(PastaCompartilhadaTest, ADeliveryTheMainDatabaseRefusesIsToldAsTheRefusal
   EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("Dados/Temp.Zip"))));
 }
 
+// A content pack at the start of an account that may only read the main database: refused for
+// who starts, not for what it holds, it stays as it came (no "Pacote Recusado"), told as the main
+// database's refusal, and the next start of an account that may write takes it in.
+TEST_F(PastaCompartilhadaTest, APackTheRightsRefuseWaitsForAStartThatMayWrite) {
+  if (!Como_Root()) GTEST_SKIP() << "two accounts need the tests to run as root";
+  instala();
+  executa(Primeira, QStringLiteral("pacote"));
+  const QString zip = arquivo(QStringLiteral("Dados/Temp.Zip"));
+  QFile lido(zip);
+  ASSERT_TRUE(lido.open(QIODevice::ReadOnly));
+  const QByteArray bytes = lido.readAll();
+  lido.close();
+  só_leitura();
+  for (int vez = 0; vez < 2; ++vez) {
+    const QStringList linhas = executa(Segunda, QStringLiteral("inicia"));
+    const QString tudo = linhas.join(u'\n');
+    EXPECT_TRUE(linhas.contains(QStringLiteral("DINÂMICAS 0"))) << tudo.toStdString();
+    ASSERT_EQ(Caixas(linhas).size(), 1) << tudo.toStdString();
+    EXPECT_TRUE(Caixas(linhas)[0].contains(Recusa)) << tudo.toStdString();
+    EXPECT_TRUE(Caixas(linhas)[0].contains(arquivo(QStringLiteral("Dados/Dados.Mdb")))) << tudo.toStdString();
+    EXPECT_TRUE(Caixas(linhas)[0].contains(QStringLiteral("possa gravar o banco de dados"))) << tudo.toStdString();
+    ASSERT_TRUE(lido.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lido.readAll(), bytes);
+    lido.close();
+    EXPECT_EQ(QDir(arquivo(QStringLiteral("Dados"))).entryList({QStringLiteral("*Temp.Mdb"), QStringLiteral("*Temp.Zip")},
+                                                                 QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Temp.Zip")});
+  }
+
+  ::chmod(QFile::encodeName(arquivo(QStringLiteral("Dados/Dados.Mdb"))).constData(), 0664);
+  const QStringList linhas = executa(Segunda, QStringLiteral("inicia"));
+  EXPECT_EQ(Caixas(linhas), QStringList()) << linhas.join(u'\n').toStdString();
+  EXPECT_TRUE(linhas.contains(QStringLiteral("DINÂMICAS 1"))) << linhas.join(u'\n').toStdString();
+  EXPECT_FALSE(QFile::exists(zip));
+}
+
+// A pack the main database refuses for what it holds (a dynamic's kind longer than its column) goes
+// aside at the start of an account that may write, as before: it would be refused again.
+TEST_F(PastaCompartilhadaTest, APackRefusedForItsContentGoesAside) {
+  if (!Como_Root()) GTEST_SKIP() << "two accounts need the tests to run as root";
+  instala();
+  executa(Primeira, QStringLiteral("pacote-longo"));
+  const QStringList linhas = executa(Segunda, QStringLiteral("inicia"));
+  const QString tudo = linhas.join(u'\n');
+  EXPECT_TRUE(linhas.contains(QStringLiteral("DINÂMICAS 0"))) << tudo.toStdString();
+  EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("Dados/Temp.Zip"))));
+  const QStringList guardados =
+      QDir(arquivo(QStringLiteral("Dados"))).entryList({QStringLiteral("Pacote Recusado * Temp.Zip")}, QDir::Files);
+  ASSERT_EQ(guardados.size(), 1) << tudo.toStdString();
+  EXPECT_EQ(Caixas(linhas).filter(guardados[0]).size(), 1) << tudo.toStdString();
+}
+
 // --- refusals that name their file -------------------------------------------------------------
 
 QString Log() { return QStringLiteral("Log de Ocorrências.Log"); }
@@ -521,6 +644,45 @@ TEST_F(PastaCompartilhadaTest, TheDynamicsExportsRefusalsNameTheFile) {
   ASSERT_EQ(recusas.size(), 1) << tudo.toStdString();
   EXPECT_TRUE(recusas[0].contains(Recusa)) << tudo.toStdString();
   EXPECT_FALSE(QFile::exists(temp));
+}
+
+// The Temp.Mdb a colleague working with umask 022 left (0644, the colleague's): each export of
+// another member, the questions', the dynamics' and the requests', tells 70 naming the file, in
+// the box and the log record, and leaves the file as it was.
+TEST_F(PastaCompartilhadaTest, AnExportIntoAnotherMembersReadOnlyTempMdbNamesTheFile) {
+  if (!Como_Root()) GTEST_SKIP() << "two accounts need the tests to run as root";
+  instala();
+  QStringList linhas = executa(Primeira, QStringLiteral("conteúdo-e-exportação-022"));
+  ASSERT_TRUE(linhas.contains(QStringLiteral("FEITO"))) << linhas.join(u'\n').toStdString();
+  const QString temp = arquivo(QStringLiteral("Dados/Temp.Mdb"));
+  ASSERT_EQ(Modo(temp), 0644u);
+  QFile lido(temp);
+  ASSERT_TRUE(lido.open(QIODevice::ReadOnly));
+  const QByteArray bytes = lido.readAll();
+  lido.close();
+  const QString unidade = temporária.path() + QStringLiteral("/unidade_c");
+  ASSERT_TRUE(QDir().mkpath(unidade + QStringLiteral("/Instala/Utilitários")));
+  QFile marca(unidade + QStringLiteral("/Instala/Utilitários/Norvale2.Jpg"));
+  ASSERT_TRUE(marca.open(QIODevice::WriteOnly));
+  marca.close();
+
+  const QString negada = QStringLiteral("A permissão foi negada: ") + temp;
+  for (const char* exportação : {"exporta-perguntas", "exporta-dinâmicas-deixando", "exporta-adaptações"}) {
+    SCOPED_TRACE(exportação);
+    testsupport::Apaga_Log_Lido(pasta);
+    linhas = executa(Segunda, QString::fromUtf8(exportação), {unidade});
+    const QString tudo = linhas.join(u'\n');
+    EXPECT_TRUE(linhas.contains(QStringLiteral("EXPORTOU"))) << tudo.toStdString();
+    ASSERT_EQ(Caixas(linhas).size(), 1) << tudo.toStdString();
+    EXPECT_EQ(Com_Código(linhas, 70).filter(negada).size(), 1) << tudo.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(testsupport::Log_Lido(pasta)).contains(negada) ||
+                QString::fromLatin1(testsupport::Log_Lido(pasta)).contains(negada))
+        << testsupport::Log_Lido(pasta).toStdString();
+    ASSERT_TRUE(lido.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lido.readAll(), bytes);
+    lido.close();
+    EXPECT_EQ(QFileInfo(temp).ownerId(), Primeira.toUInt());
+  }
 }
 
 // An audit row the audit database refuses after a save that went in is told once, as a refusal of
