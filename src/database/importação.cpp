@@ -217,10 +217,15 @@ QString Texto_Revelação_Danificada(const QString& arquivo) {
                         "foi alterada");
 }
 
+// The beginning of the box for a file read that the main database refused to take as a whole:
+// `lido` names the file read.
+QString Banco_Não_Gravado(const QString& lido, const vb::Error& recusa) {
+  return lido + QStringLiteral(" foi lido, mas o banco de dados ") + Nome(App::File(QStringLiteral("Dados/Dados.Mdb"))) +
+         QStringLiteral(" não pôde ser gravado: ") + recusa.description.trimmed() + CR + CR;
+}
+
 QString Texto_Dados_Não_Gravados(const QString& arquivo, const vb::Error& recusa) {
-  return QStringLiteral("O arquivo ") + Nome(arquivo) + QStringLiteral(" foi lido, mas o banco de dados ") +
-         Nome(App::File(QStringLiteral("Dados/Dados.Mdb"))) + QStringLiteral(" não pôde ser gravado: ") +
-         recusa.description.trimmed() + CR + CR +
+  return Banco_Não_Gravado(QStringLiteral("O arquivo ") + Nome(arquivo), recusa) +
          QStringLiteral("O índice das Revelações de Deus não foi atualizado e nenhuma informação do banco de dados "
                         "foi alterada. O arquivo foi mantido na pasta Dados e será lido no próximo início do "
                         "sistema feito por um usuário que possa gravar o banco de dados");
@@ -257,9 +262,7 @@ QString Texto_Pacote_Vazio(const QString& arquivo) {
 }
 
 QString Texto_Pacote_Não_Gravado_no_Banco(const QString& arquivo, const vb::Error& recusa) {
-  return QStringLiteral("O pacote de conteúdo ") + Nome(arquivo) + QStringLiteral(" foi lido, mas o banco de dados ") +
-         Nome(App::File(QStringLiteral("Dados/Dados.Mdb"))) + QStringLiteral(" não pôde ser gravado: ") +
-         recusa.description.trimmed() + CR + CR +
+  return Banco_Não_Gravado(QStringLiteral("O pacote de conteúdo ") + Nome(arquivo), recusa) +
          QStringLiteral("Nenhuma Pergunta ou Dinâmica foi importada e nenhuma informação do banco de dados foi "
                         "alterada. O pacote foi mantido na pasta Dados e será lido no próximo início do sistema feito "
                         "por um usuário que possa gravar o banco de dados");

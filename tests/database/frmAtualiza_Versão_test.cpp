@@ -20,6 +20,7 @@
 #include "platform/zip/zip_fixture.h"
 #include "shared/estado.h"
 #include "shared/tabelas.h"
+#include "support/arvore_funda.h"
 #include "support/troca_em_remocao.h"
 #include "support/banco_instalado.h"
 #include "support/log_lido.h"
@@ -215,6 +216,22 @@ TEST_F(InícioTest, TheFolderTempSwappedForALinkWhileItIsRemovedReachesNothingBe
         EXPECT_FALSE(QFileInfo::exists(file(L("Temp"))) || QFileInfo(file(L("Temp"))).isSymLink());
         EXPECT_TRUE(QFileInfo::exists(file(L("Dados/Dados.Mdb"))));
       });
+}
+
+// A tree 1,000 folders deep at "Temp", its paths longer than a path may be, with links to a folder
+// of the user's in it: the first start removes it whole (the links as links) and installs.
+TEST_F(InícioTest, AFirstStartRemovesATempTreeOfAThousandFolders) {
+  QTemporaryDir fora;
+  QFile(fora.filePath(QStringLiteral("guardado"))).open(QIODevice::WriteOnly);
+  ASSERT_TRUE(testsupport::Planta_Funda(file(QStringLiteral("Temp")), fora.path()));
+
+  EXPECT_TRUE(testsupport::Executa_Início().encerrou);
+
+  EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("Temp"))));
+  EXPECT_TRUE(QFileInfo::exists(file(QStringLiteral("Dados/Dados.Mdb"))));
+  EXPECT_TRUE(QFile::exists(fora.filePath(QStringLiteral("guardado"))));
+  // No error was told.
+  for (const auto& caixa : fake.boxes) EXPECT_FALSE(caixa.prompt.contains(QStringLiteral("Temp"))) << caixa.prompt.toStdString();
 }
 
 // --- older databases -----------------------------------------------------------------------------
