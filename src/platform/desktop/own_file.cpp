@@ -319,15 +319,16 @@ WorkFolder::~WorkFolder() {
   if (!path_.isEmpty()) removeAsItIs(path_);
 }
 
-bool WorkFolder::atItsName() const {
-  if (fd_ < 0) return false;
-  const int now = ::open(nameOf(path_).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+bool sameFolder(const QString& path, int fd) {
+  const int now = ::open(nameOf(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   struct stat held {}, found {};
-  const bool same = now >= 0 && ::fstat(fd_, &held) == 0 && ::fstat(now, &found) == 0 &&
+  const bool same = now >= 0 && ::fstat(fd, &held) == 0 && ::fstat(now, &found) == 0 &&
                     held.st_dev == found.st_dev && held.st_ino == found.st_ino;
   if (now >= 0) ::close(now);
   return same;
 }
+
+bool WorkFolder::atItsName() const { return fd_ >= 0 && sameFolder(path_, fd_); }
 
 int createExclusive(const QString& path, int access, mode_t mode) {
   return ::open(nameOf(path).constData(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);

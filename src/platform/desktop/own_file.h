@@ -42,6 +42,10 @@ bool clearForeign(const QString& path);
 // folder of the tree was moved elsewhere while it was being emptied, which ends the removal).
 bool removeAsItIs(const QString& path);
 
+// Whether `path` leads, with no link at its last part, to the folder open at `fd` (the same device
+// and inode): a folder held by its descriptor whose name may have been given to something else.
+bool sameFolder(const QString& path, int fd);
+
 // A folder of the program's own for one piece of work, made anew (0700) under a name no other run
 // has: `pattern` ends in "XXXXXX". It goes with the object, removed as what stands at its name then
 // (see removeAsItIs): a link another user put in its place goes as a link.

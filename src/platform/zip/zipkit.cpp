@@ -302,13 +302,6 @@ bool isDamageCode(int code) {
 
 void setProgressSink(ProgressSink sink) { g_sink = std::move(sink); }
 
-bool sameFolder(const QString& path, int fd) {
-  const Descriptor now(openFolder(path));
-  struct stat held {}, found {};
-  return now.fd >= 0 && ::fstat(fd, &held) == 0 && ::fstat(now.fd, &found) == 0 && held.st_dev == found.st_dev &&
-         held.st_ino == found.st_ino;
-}
-
 Folder::Folder(const QString& path) : path_(path) {
   fd_ = openFolder(path);
   if (fd_ < 0) error_ = errno;
@@ -318,7 +311,7 @@ Folder::~Folder() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-bool Folder::atItsName() const { return fd_ >= 0 && sameFolder(path_, fd_); }
+bool Folder::atItsName() const { return fd_ >= 0 && ownfile::sameFolder(path_, fd_); }
 
 UnzipResult unzip(const UnzipSettings& settings) {
   UnzipResult result;

@@ -98,9 +98,6 @@ class Folder {
   int error_ = 0;
 };
 
-// Whether `path` leads, with no link at its last part, to the folder open at `fd`.
-bool sameFolder(const QString& path, int fd);
-
 struct ZipSettings {
   QString archive;           // path of the archive to write; an existing file there is replaced,
                              // but only once the new archive is complete

@@ -192,7 +192,9 @@ TEST_F(ZipKitTest, TheFolderIsOpenedOnceAndWhatItsNameLeadsToLaterReceivesNothin
     QDir().mkpath(dados());
     std::unique_ptr<zipkit::Folder> pasta;
     if (segurada) pasta = std::make_unique<zipkit::Folder>(dados());
-    if (segurada) EXPECT_TRUE(pasta->atItsName());
+    if (segurada) {
+      EXPECT_TRUE(pasta->atItsName());
+    }
     bool trocou = false;
     zipkit::setProgressSink([&](const QString& message) {
       if (trocou || !message.startsWith(QStringLiteral("UNZIP|14|"))) return;
@@ -212,7 +214,9 @@ TEST_F(ZipKitTest, TheFolderIsOpenedOnceAndWhatItsNameLeadsToLaterReceivesNothin
     EXPECT_EQ(readBytes(path("fora/Temp.Mdb")), "the user's");
     EXPECT_EQ(tree(path("afastada")), QStringList({"Temp.Mdb", "a/", "a/b/", "a/b/c.txt", "vazia/"}));
     EXPECT_EQ(readBytes(path("afastada/Temp.Mdb")), "the pack");
-    if (segurada) EXPECT_FALSE(pasta->atItsName());
+    if (segurada) {
+      EXPECT_FALSE(pasta->atItsName());
+    }
     QFile::remove(dados());
   }
 }
