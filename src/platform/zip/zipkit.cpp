@@ -566,8 +566,19 @@ UnzipResult unzip(const UnzipSettings& settings) {
         return fail(WriteFailed, relative + QStringLiteral(": the folder cannot be created"));
       continue;
     }
-    if (::renameat(root, entry.temporary.constData(), leaf.fd, target.constData()) != 0)
-      return fail(WriteFailed, relative + QStringLiteral(": ") + systemText(errno));
+    if (::renameat(root, entry.temporary.constData(), leaf.fd, target.constData()) != 0) {
+      const int error = errno;
+      // A file nobody may replace (immutable, or another account's in a folder where only a name's
+      // owner may rename or remove it) is refused as that member alone; the rest goes in.
+      struct stat existing {};
+      if (error == EPERM && ::fstatat(leaf.fd, target.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+        const QString reason = QStringLiteral("the file in its place may not be replaced (") + systemText(error) + u')';
+        result.refused << entry.stored + QStringLiteral(": ") + reason;
+        report("UNZIP", Warning, archivePath, entry.stored, 0, 0, 0, reason);
+        continue;
+      }
+      return fail(WriteFailed, relative + QStringLiteral(": ") + systemText(error));
+    }
     for (QByteArray& f : staging.files)
       if (f == entry.temporary) f.clear();
     if (!result.written.contains(relative)) result.written << relative;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <zip.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -95,6 +99,40 @@ TEST_F(ZipKitTest, IncludePatternIsADosWildcardWithoutRegardToCase) {
     EXPECT_EQ(r.status, c.status) << c.include;
     EXPECT_EQ(r.written, c.written) << c.include;
   }
+}
+
+// Sets or clears the immutable attribute; false where the file system or the rights refuse it.
+bool Imutável(const QString& arquivo, bool ligado) {
+  const int fd = ::open(QFile::encodeName(arquivo).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int atributos = 0;
+  bool feito = ::ioctl(fd, FS_IOC_GETFLAGS, &atributos) == 0;
+  if (feito) {
+    atributos = ligado ? atributos | FS_IMMUTABLE_FL : atributos & ~FS_IMMUTABLE_FL;
+    feito = ::ioctl(fd, FS_IOC_SETFLAGS, &atributos) == 0;
+  }
+  ::close(fd);
+  return feito;
+}
+
+// A file in the folder nobody may replace (an administrator made it immutable): the member of its
+// name is refused alone, with the reason, the file stays as it was, and every other member goes in.
+TEST_F(ZipKitTest, AMemberAtTheNameOfAFileNobodyMayReplaceIsRefusedAndTheRestGoesIn) {
+  writeBytes(path("Dados/Index.Html"), "the shipped page");
+  if (!Imutável(path("Dados/Index.Html"), true))
+    GTEST_SKIP() << "the immutable attribute cannot be set here (file system or rights)";
+  makeZip(path("Citacao.Zip"), {{"Citação.Mdb", "quotations"}, {"Index.Html", "another page"}, {"cit_0001.txt", "um"}});
+
+  const auto r = unzipInto(path("Citacao.Zip"), dados());
+  Imutável(path("Dados/Index.Html"), false);
+
+  EXPECT_EQ(r.status, zipkit::MembersRefused) << r.detail.toStdString();
+  EXPECT_EQ(r.written, QStringList({"Citação.Mdb", "cit_0001.txt"}));
+  ASSERT_EQ(r.refused.size(), 1);
+  EXPECT_TRUE(r.refused[0].startsWith(QStringLiteral("Index.Html: the file in its place may not be replaced")))
+      << r.refused[0].toStdString();
+  EXPECT_EQ(readBytes(path("Dados/Index.Html")), "the shipped page");
+  EXPECT_EQ(tree(dados()), QStringList({"Citação.Mdb", "Index.Html", "cit_0001.txt"}));
 }
 
 TEST_F(ZipKitTest, HostileNamesStayInsideTheFolderAndNeverReplaceProtectedFiles) {
