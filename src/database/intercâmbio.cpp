@@ -106,8 +106,12 @@ void Abre_Temporária(const QString& conexão) { var_Conexão_Temporária->Open(
 
 bool Intercâmbio_Negado(const QString& caminho, const QString& título_módulo, const QString& procedimento) {
   const QByteArray nome = QFile::encodeName(caminho);
-  // The rights asked of the file as this process holds them (its effective user and groups).
-  if (::faccessat(AT_FDCWD, nome.constData(), W_OK, AT_EACCESS) == 0) return false;
+  const QByteArray pasta = QFile::encodeName(QFileInfo(caminho).absolutePath());
+  // The rights asked of the file as this process holds them (its effective user and groups), and
+  // of its folder, where the database's journal is made beside it.
+  if (::faccessat(AT_FDCWD, nome.constData(), W_OK, AT_EACCESS) == 0 &&
+      ::faccessat(AT_FDCWD, pasta.constData(), W_OK | X_OK, AT_EACCESS) == 0)
+    return false;
   const int falha = errno;
   if (falha != EACCES && falha != EPERM && falha != EROFS) return false;
   try {

@@ -53,7 +53,8 @@ void Descarta_Intercâmbio_Criado(const QString& caminho);
 bool Intercâmbio_Utilizável(const QString& caminho, const QString& título_módulo, const QString& procedimento);
 
 // Whether the interchange file standing at `caminho` is one this account's rights do not let it
-// write (another member's, made with a umask that leaves the group out). Such a file is told as a
+// write (another member's, made with a umask that leaves the group out, or one in a folder this
+// account may not write, where its journal would go). Such a file is told as a
 // refused file is told, 70 with its name, in the box and in the log record, and nothing in it is
 // touched. False when nothing stands there or the file may be written.
 bool Intercâmbio_Negado(const QString& caminho, const QString& título_módulo, const QString& procedimento);
