@@ -1,21 +1,31 @@
-// Several accounts of one group on one program folder (folders of the group, setgid and group-
-// writable, every member with umask 002). The databases the programs make are the group's like the
-// lock files: 0666 less the maker's umask. Each account's work runs in a process of its own under
-// its own user id (the tests run as root; otherwise the accounts are the tests' own, and a file
-// "this account may only read" is made read-only for everyone instead).
+// Several accounts of one group on one program folder, laid out as the administrator leaves it: the
+// folders the programs write into are the group's, setgid and group-writable, the program folder
+// itself sticky besides (only a name's owner renames or removes it); the programs, the .reg, the
+// sounds and icons and the shipped help pages are root's and read-only, the help pages immutable.
+// Every member works with umask 002. The databases the programs make are the group's like the lock
+// files: 0666 less the maker's umask. Each account's work runs in a process of its own under its own
+// user id (the tests run as root; otherwise the accounts are the tests' own, and a file "this
+// account may only read" is made read-only for everyone instead).
+#include <fcntl.h>
 #include <grp.h>
+#include <linux/fs.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -109,14 +119,16 @@ const std::map<QString, Trabalho>& Trabalhos() {
          pacote::Arquivo(App::File(QStringLiteral("Dados/Temp.Mdb")))
              .revelações({{QStringLiteral("amor"), 1, 3}, {QStringLiteral("fé"), 2, 4}, {QStringLiteral("paz"), 3, 5}});
        }},
-      // What an account working with umask 022 leaves: the old error file and the log, 0644.
+      // What an account working with umask 022 leaves: the old error file and the log, 0644 (with
+      // "só-erro" or "só-log", that one alone).
       {QStringLiteral("antigos-022"),
-       [](const QStringList&) {
+       [](const QStringList& extras) {
          ::umask(022);
-         QFile erro(App::File(QStringLiteral("Erro.Txt")));
-         if (erro.open(QIODevice::WriteOnly)) erro.write("registro antigo\r\n");
-         erro.close();
-         Log_de_Ocorrências::Acrescenta({QStringLiteral("registro atual")});
+         if (!extras.contains(QStringLiteral("só-log"))) {
+           QFile erro(App::File(QStringLiteral("Erro.Txt")));
+           if (erro.open(QIODevice::WriteOnly)) erro.write("registro antigo\r\n");
+         }
+         if (!extras.contains(QStringLiteral("só-erro"))) Log_de_Ocorrências::Acrescenta({QStringLiteral("registro atual")});
        }},
       // The old error file alone, as a member with umask 002 left it.
       {QStringLiteral("erro-antigo"),
@@ -271,23 +283,121 @@ CHILD_ROUTINE("membro-do-grupo") {
 
 // --- the folder --------------------------------------------------------------------------------
 
+// The shipped files a member must never change, as the administrator leaves them.
+const QStringList Programas = {QStringLiteral("Quiribo"), QStringLiteral("Cofrelo"), QStringLiteral("Renovex")};
+const QString Reg = QStringLiteral("Configura_Page_Time_Out.reg");
+const QString Som = QStringLiteral("Sons/acerto.wav");
+const QString Ícone = QStringLiteral("Ícones/Dado 1.Ico");
+const QStringList Páginas = {QStringLiteral("Ajuda/Index.Html"), QStringLiteral("Ajuda/Faq.Html"),
+                             QStringLiteral("Ajuda/Estilo.css")};
+// A quotation as it ships: the group's, for Renovex refreshes it.
+const QString Citação_Enviada = QStringLiteral("Ajuda/cit_0007.txt");
+
+bool Escreve(const QString& caminho, const QByteArray& bytes) {
+  QFile arquivo(caminho);
+  return arquivo.open(QIODevice::WriteOnly) && arquivo.write(bytes) == bytes.size();
+}
+
+// A shipped file: the one the build put in the program's folder, else `substituto`.
+QByteArray Enviado(const QString& relativo, const QByteArray& substituto) {
+  QFile arquivo(QStringLiteral(QUIRIBO_PROGRAM_DIR "/") + relativo);
+  return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : substituto;
+}
+
+bool Dono(const QString& caminho, uid_t uid, gid_t gid) {
+  return ::lchown(QFile::encodeName(caminho).constData(), uid, gid) == 0;
+}
+bool Modo_de(const QString& caminho, mode_t modo) { return ::chmod(QFile::encodeName(caminho).constData(), modo) == 0; }
+
+// Turns the immutable flag on or off; errno says why not.
+bool Imutável(const QString& caminho, bool liga) {
+  const int fd = ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  int bandeiras = 0;
+  bool feito = ::ioctl(fd, FS_IOC_GETFLAGS, &bandeiras) == 0;
+  if (feito) {
+    bandeiras = liga ? bandeiras | FS_IMMUTABLE_FL : bandeiras & ~FS_IMMUTABLE_FL;
+    feito = ::ioctl(fd, FS_IOC_SETFLAGS, &bandeiras) == 0;
+  }
+  const int erro = errno;
+  ::close(fd);
+  errno = erro;
+  return feito;
+}
+
 class PastaCompartilhadaTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(temporária.isValid());
     pasta = temporária.path() + QStringLiteral("/Quiribo");
-    // The way to the folder is open to every account; the folder and its subfolders are the
-    // group's, setgid and writable by the group.
+    // The way to the folder is open to every account.
     ::chmod(QFile::encodeName(temporária.path()).constData(), 0755);
     const mode_t antes = ::umask(002);
     ASSERT_TRUE(QDir().mkpath(pasta));
-    if (Como_Root()) {
-      ASSERT_EQ(::chown(QFile::encodeName(pasta).constData(), 0, Grupo), 0);
-      ASSERT_EQ(::chmod(QFile::encodeName(pasta).constData(), 02775), 0);
-    }
     for (const char* sub : {"Dados", "Ajuda", "Relatórios", "Sons", "Ícones"})
       ASSERT_TRUE(QDir(pasta).mkdir(QString::fromUtf8(sub)));
     ::umask(antes);
+
+    // What the installation put there: stand-ins for the programs, the shipped files.
+    for (const QString& programa : Programas)
+      ASSERT_TRUE(Escreve(arquivo(programa), "#!/bin/sh\nexit 0\n"));
+    QFile modelo(QStringLiteral(QUIRIBO_SOURCE_DIR "/assets/Configura_Page_Time_Out.reg"));
+    ASSERT_TRUE(modelo.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(Escreve(arquivo(Reg), Enviado(Reg, modelo.readAll())));
+    for (const QString& relativo : QStringList{Som, Ícone, Citação_Enviada} + Páginas)
+      ASSERT_TRUE(Escreve(arquivo(relativo), Enviado(relativo, relativo.toUtf8() + "\n")));
+
+    // The administrator's commands. Without root nothing can be given to root, and the flag is
+    // refused: the modes alone.
+    const bool root = Como_Root();
+    for (const QString& programa : Programas) {
+      if (root) ASSERT_TRUE(Dono(arquivo(programa), 0, 0));
+      ASSERT_TRUE(Modo_de(arquivo(programa), 0755));
+    }
+    if (root) ASSERT_TRUE(Dono(arquivo(Reg), 0, 0));
+    ASSERT_TRUE(Modo_de(arquivo(Reg), 0644));
+    for (const char* sub : {"Sons", "Ícones"}) {
+      const QString raiz = arquivo(QString::fromUtf8(sub));
+      QStringList todos{raiz};
+      for (QDirIterator it(raiz, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                           QDirIterator::Subdirectories);
+           it.hasNext();)
+        todos << it.next();
+      for (const QString& caminho : todos) {
+        if (root) ASSERT_TRUE(Dono(caminho, 0, 0));
+        ASSERT_TRUE(Modo_de(caminho, Modo(caminho) & ~mode_t(022)));
+      }
+    }
+    for (const char* sub : {"", "/Dados", "/Relatórios", "/Ajuda"}) {
+      const QString caminho = pasta + QString::fromUtf8(sub);
+      if (root) ASSERT_TRUE(Dono(caminho, 0, Grupo));
+      ASSERT_TRUE(Modo_de(caminho, *sub ? 02775 : 03775));
+    }
+    if (root) ASSERT_TRUE(Dono(arquivo(Citação_Enviada), 0, Grupo));
+    ASSERT_TRUE(Modo_de(arquivo(Citação_Enviada), 0664));
+    for (const QString& página : Páginas) {
+      if (root) ASSERT_TRUE(Dono(arquivo(página), 0, 0));
+      ASSERT_TRUE(Modo_de(arquivo(página), 0644));
+      if (!Imutável(arquivo(página), true)) {
+        sem_imutável = QStringLiteral("the immutable flag could not be set on %1: %2")
+                           .arg(página, QString::fromLocal8Bit(std::strerror(errno)));
+        break;
+      }
+      imutáveis << arquivo(página);
+    }
+  }
+
+  void TearDown() override {
+    // The temporary folder is removed afterwards, which an immutable file would stop.
+    for (const QString& caminho : imutáveis) Imutável(caminho, false);
+  }
+
+  // The layout before the program folder was protected: the root folder setgid and group-writable
+  // but not sticky, the help pages without the immutable flag.
+  void layout_antigo() {
+    for (const QString& caminho : imutáveis) Imutável(caminho, false);
+    imutáveis.clear();
+    ASSERT_TRUE(Modo_de(pasta, 02775));
   }
 
   QString arquivo(const QString& relativo) const { return pasta + u'/' + relativo; }
@@ -318,6 +428,8 @@ class PastaCompartilhadaTest : public ::testing::Test {
 
   QTemporaryDir temporária;
   QString pasta;
+  QStringList imutáveis;
+  QString sem_imutável;  // why the help pages could not be made immutable; empty when they were
 };
 
 QStringList Caixas(const QStringList& linhas) { return linhas.filter(QRegularExpression(QStringLiteral("^BOX "))); }
@@ -480,14 +592,17 @@ QStringList Com_Código(const QStringList& linhas, int número) {
   return Caixas(linhas).filter(QStringLiteral("(Código %1) -> ").arg(número));
 }
 
-// A first start after a member with umask 022 left the old error file and made the log (0644):
-// the old file is moved aside as it is, without writing the log, so the log's rights do not keep it
-// out; the start installs without a box, and the old records come before the log's as its report
-// reads them.
+// A first start after members with umask 022 left an old error file (the starting member's own:
+// in the sticky program folder no other member may move it) and made the log (another member's,
+// 0644): the old file is moved aside as it is, without writing the log, so the log's rights do not
+// keep it out; the start installs without a box, and the old records come before the log's as its
+// report reads them.
 TEST_F(PastaCompartilhadaTest, AFirstStartTakesTheOldErrorFileInBesideALogAnotherMemberMadeReadOnly) {
   if (!Como_Root()) GTEST_SKIP() << "two accounts need the tests to run as root";
-  executa(Primeira, QStringLiteral("antigos-022"));
+  executa(Segunda, QStringLiteral("antigos-022"), {QStringLiteral("só-erro")});
+  executa(Primeira, QStringLiteral("antigos-022"), {QStringLiteral("só-log")});
   ASSERT_EQ(Modo(arquivo(Log())), 0644u);
+  ASSERT_EQ(Modo(arquivo(QStringLiteral("Erro.Txt"))), 0644u);
 
   QStringList linhas = executa(Segunda, QStringLiteral("inicia"));
   QString tudo = linhas.join(u'\n');
@@ -504,13 +619,12 @@ TEST_F(PastaCompartilhadaTest, AFirstStartTakesTheOldErrorFileInBesideALogAnothe
   EXPECT_TRUE(Caixas(linhas).filter(QStringLiteral("(Código ")).isEmpty()) << tudo.toStdString();
 }
 
-// In a folder where only a file's owner may remove or rename it (the sticky bit), another member's
+// In the program folder, where only a file's owner may remove or rename it (the sticky bit), another member's
 // old error file cannot be moved aside: the first start tells 70 with its name once and installs,
 // and the file's records are taken in once, by its owner's start, never again however many starts
 // and reports come between (each report prints the log's files and removes them).
 TEST_F(PastaCompartilhadaTest, AnOldErrorFileAnotherMemberCannotMoveIsTakenInOnceByItsOwner) {
   if (!Como_Root()) GTEST_SKIP() << "two accounts need the tests to run as root";
-  ASSERT_EQ(::chmod(QFile::encodeName(pasta).constData(), 03775), 0);
   executa(Primeira, QStringLiteral("erro-antigo"));
   const QString erro = arquivo(QStringLiteral("Erro.Txt"));
   ASSERT_TRUE(QFileInfo::exists(erro));
