@@ -357,8 +357,13 @@ const std::map<QString, Trabalho>& Trabalhos() {
          std::printf("RECEIVE %s\n",
                      qPrintable(desktop::RegistryValue(Chave_Internet, QStringLiteral("ReceiveTimeout")).toString()));
        }},
-      // A record of the member's in the activity log (extras[0]).
-      {QStringLiteral("registra"), [](const QStringList& extras) { Log_de_Ocorrências::Acrescenta({extras.value(0)}); }},
+      // Records of the member's in the activity log: extras[0] followed by 1, 2 … up to extras[1].
+      {QStringLiteral("registra"),
+       [](const QStringList& extras) {
+         QStringList linhas;
+         for (int n = 1; n <= extras.value(1).toInt(); ++n) linhas << extras.value(0) + QStringLiteral(" %1").arg(n);
+         Log_de_Ocorrências::Acrescenta(linhas);
+       }},
       {QStringLiteral("relatório-log"),
        [](const QStringList&) {
          if (!Inicia()) return;
@@ -1061,9 +1066,9 @@ TEST_F(PastaCompartilhadaTest, NoMemberRenamesRemovesReplacesOrWritesWhatTheAdmi
 
 // --- every task for every member -----------------------------------------------------------------
 
-// The activity log one member made, reported by the other in the sticky program folder, where
-// the log cannot be renamed away: its records are printed, then gone from the log, which stays
-// there; a second report prints them no more. Each member in turn.
+// The activity log one member made (twenty thousand lines), reported by the other in the sticky
+// program folder, where the log cannot be renamed away: its records are printed, then gone from
+// the log, which stays there; a second report prints them no more. Each member in turn.
 TEST_F(PastaCompartilhadaTest, EachMemberReportsTheActivityLogTheOtherMade) {
   if (!Como_Root()) GTEST_SKIP() << "two accounts need the tests to run as root";
   instala();
@@ -1080,19 +1085,22 @@ TEST_F(PastaCompartilhadaTest, EachMemberReportsTheActivityLogTheOtherMade) {
     SCOPED_TRACE("account " + conta.toStdString());
     testsupport::Apaga_Log_Lido(pasta);
     const QString registro = QStringLiteral("Registro da conta ") + outra;
-    executa(outra, QStringLiteral("registra"), {registro});
+    const QString primeiro = registro + QStringLiteral(" 1\\par");
+    const QString último = registro + QStringLiteral(" 20000\\par");
+    executa(outra, QStringLiteral("registra"), {registro, QStringLiteral("20000")});
     ASSERT_EQ(QFileInfo(arquivo(Log())).ownerId(), outra.toUInt());
     QStringList linhas = executa(conta, QStringLiteral("relatório-log"));
     EXPECT_TRUE(linhas.contains(QStringLiteral("IMPRESSO"))) << mostra(linhas);
     EXPECT_EQ(erros(linhas), QStringList()) << mostra(linhas);
-    EXPECT_TRUE(impresso().contains(registro)) << mostra(linhas) << impresso().toStdString();
+    const QString rtf = impresso();
+    EXPECT_TRUE(rtf.contains(primeiro) && rtf.contains(último)) << mostra(linhas) << rtf.left(4000).toStdString();
     EXPECT_TRUE(QFileInfo::exists(arquivo(Log())));
     EXPECT_FALSE(QString::fromLatin1(testsupport::Log_Lido(pasta)).contains(registro))
-        << testsupport::Log_Lido(pasta).toStdString();
+        << "left in the log: " << testsupport::Log_Lido(pasta).left(4000).toStdString();
     linhas = executa(conta, QStringLiteral("relatório-log"));
     EXPECT_TRUE(linhas.contains(QStringLiteral("IMPRESSO"))) << mostra(linhas);
     EXPECT_EQ(erros(linhas), QStringList()) << mostra(linhas);
-    EXPECT_FALSE(impresso().contains(registro)) << "printed again: " << impresso().toStdString();
+    EXPECT_FALSE(impresso().contains(registro)) << "printed again: " << impresso().left(4000).toStdString();
   }
 }
 
