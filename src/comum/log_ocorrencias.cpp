@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/desktop/app.h"
@@ -52,16 +54,47 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// How many times a record follows the log to its name again when a report moved it between the open
+// and the lock; after the last, the record goes into the file it holds.
+constexpr int Tentativas = 8;
+
+// Whether the open file is still the one at the log's name (no link followed).
+bool No_Nome(int arquivo) {
+  struct stat aberto {}, nome {};
+  return ::fstat(arquivo, &aberto) == 0 && ::lstat(QFile::encodeName(Arquivo()).constData(), &nome) == 0 &&
+         aberto.st_dev == nome.st_dev && aberto.st_ino == nome.st_ino;
+}
+
+// The log opened for appending, held by a shared lock: the report takes it exclusively before it
+// copies and empties the log, or after it moved the log, so that it never reads a file while a
+// record is being written into it. Once the lock is held, the file must still be the log: a record
+// never goes into a file the report has taken.
+int Abre_Travado() {
+  for (int tentativa = 1;; ++tentativa) {
+    // A link or another file's second name at the log's name is removed as that name alone: a
+    // record never lands in a file behind it.
+    const int arquivo = ownfile::openForWriting(Arquivo(), O_APPEND, 0666);
+    if (arquivo < 0) Falha(errno, true);
+    int travado;
+    while ((travado = ::flock(arquivo, LOCK_SH)) != 0 && errno == EINTR) {
+    }
+    // A file system without locks still takes the record.
+    if (travado != 0 || tentativa == Tentativas || No_Nome(arquivo)) return arquivo;
+    ::close(arquivo);
+  }
+}
+
+}  // namespace
+
 void Acrescenta(const QStringList& linhas) {
   QByteArray bytes;
   for (const QString& linha : linhas) bytes += text::toCp1252(linha) + "\r\n";
 
   // One append of the whole record, so that records of programs writing at the same time do not
   // interleave.
-  // A link or another file's second name at the log's name is removed as that name alone: a record
-  // never lands in a file behind it.
-  const int arquivo = ownfile::openForWriting(Arquivo(), O_APPEND, 0666);
-  if (arquivo < 0) Falha(errno, true);
+  const int arquivo = Abre_Travado();
   qsizetype escritos = 0;
   while (escritos < bytes.size()) {
     const ssize_t n = ::write(arquivo, bytes.constData() + escritos, size_t(bytes.size() - escritos));
@@ -73,6 +106,7 @@ void Acrescenta(const QStringList& linhas) {
     }
     escritos += n;
   }
+  // Closing releases the lock.
   if (::close(arquivo) != 0) Falha(errno, false);
 }
 

@@ -2,7 +2,9 @@
 // "Log de Ocorrências.Log": the activity and error log beside the programs, appended by Quiribo,
 // Cofrelo and Renovex. Windows-1252 text, every line ended by CR LF; every record ends with a line
 // of underscores and an empty line. Each writer opens the file for appending (creating it when
-// missing), writes one whole record and closes it. The date and time of a record come from the
+// missing), takes a shared lock on it (flock), opens it again when a report moved the log in the
+// meantime, writes one whole record and closes it: the report locks the log exclusively before it
+// reads or empties a file the programs write to. The date and time of a record come from the
 // desktop's clock, as dd/MM/yyyy and HH:mm:ss.
 //
 // A file that cannot be opened or written raises vb::Error with the run-time number of the

@@ -9,8 +9,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
+#include <vector>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "comum/log_ocorrencias.h"
@@ -49,7 +53,10 @@ int Número_de_Trabalho(const QString& nome) {
 
 // The files this report prints, in order: the work files earlier runs left, oldest first, then the
 // log, always moved first to the next work name (given in `movido`), so that what the programs
-// append meanwhile goes to a new log. A log that cannot be moved is read where it is and kept.
+// append meanwhile goes to a new log. A log the folder's rights keep from being moved (another
+// member's, in a folder where only a name's owner may rename it) is copied into a work file of this
+// user's and emptied instead, which stands where a moved log would (`movido` too). A log that can
+// be neither is read where it is and kept.
 // Only the programs' own files are printed. A link, another name of some file or a pipe at a work
 // name goes as that name alone, and nothing behind it is read; a folder there is passed over. A
 // link or a second name at the log's name goes as that name alone; a folder or a pipe there, which
@@ -61,6 +68,71 @@ QList<int> Números_de_Trabalho() {
   for (const QString& nome : pasta.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
     if (const int número = Número_de_Trabalho(nome)) números << número;
   return números;
+}
+
+// Waits until the programs that hold the file at `arquivo` open for a record have written it: each
+// holds its shared lock from before it looks at the log's name until its record is whole.
+void Espera_Escritores(const QString& arquivo) {
+  const int aberto = ownfile::openForReading(arquivo);
+  if (aberto < 0) return;  // the reading tells what stands there
+  while (::flock(aberto, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  ::close(aberto);
+}
+
+// Copies the log into a new work file of this user's, at the first free work name from `número`,
+// and empties it, both under the exclusive lock every writer of the log waits for: a record is in
+// the copy or in the emptied log, never in both, never in neither. The work file's name; empty when
+// nothing was copied: a log larger than the report reads (the reading then tells it), a log another
+// report took meanwhile, or any failure on the way, which leaves the log whole and removes the
+// partial copy.
+QString Copia_e_Esvazia(const QString& log, int número) {
+  const int fonte = ownfile::openOwn(log, O_RDWR);
+  if (fonte < 0) return {};
+  int travado;
+  while ((travado = ::flock(fonte, LOCK_EX)) != 0 && errno == EINTR) {
+  }
+  struct stat aberto {}, no_nome {};
+  if (travado != 0 || ::fstat(fonte, &aberto) != 0 || aberto.st_size > Log_de_Ocorrências::Limite_Arquivo ||
+      ::lstat(QFile::encodeName(log).constData(), &no_nome) != 0 || no_nome.st_dev != aberto.st_dev ||
+      no_nome.st_ino != aberto.st_ino) {
+    ::close(fonte);
+    return {};
+  }
+  QString cópia;
+  int destino = -1;
+  for (const int último = número + 100; número < último && destino < 0; ++número) {
+    destino = ownfile::createExclusive(Janela::Trabalho(número), O_WRONLY, 0666);
+    if (destino >= 0) cópia = Janela::Trabalho(número);
+    else if (errno != EEXIST) break;
+  }
+  if (destino < 0) {
+    ::close(fonte);
+    return {};
+  }
+  bool copiado = true;
+  std::vector<char> bloco(std::size_t(1) << 20);
+  for (;;) {
+    const ssize_t lidos = ::read(fonte, bloco.data(), bloco.size());
+    if (lidos < 0 && errno == EINTR) continue;
+    if (lidos <= 0) {
+      copiado = lidos == 0;
+      break;
+    }
+    for (ssize_t gravados = 0; copiado && gravados < lidos;) {
+      const ssize_t n = ::write(destino, bloco.data() + gravados, std::size_t(lidos - gravados));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) copiado = false;
+      else gravados += n;
+    }
+    if (!copiado) break;
+  }
+  copiado = copiado && ::fsync(destino) == 0;
+  copiado = ::close(destino) == 0 && copiado;
+  copiado = copiado && ::ftruncate(fonte, 0) == 0;
+  if (!copiado) ::unlink(QFile::encodeName(cópia).constData());
+  ::close(fonte);  // the lock goes with it
+  return copiado ? cópia : QString();
 }
 
 QStringList Arquivos_a_Imprimir(QString& movido) {
@@ -97,14 +169,21 @@ QStringList Arquivos_a_Imprimir(QString& movido) {
     case ownfile::Kind::Regular:
       break;
   }
-  for (int número = último + 1; número <= último + 100 && movido.isEmpty(); ++número)
+  for (int número = último + 1; número <= último + 100 && movido.isEmpty(); ++número) {
     if (Janela::Renomeia(log, Janela::Trabalho(número))) {
-      arquivos << Janela::Trabalho(número);
       movido = Janela::Trabalho(número);
-    } else if (ownfile::at(Janela::Trabalho(número)) == ownfile::Kind::None) {
-      break;  // refused for another reason than a name taken
+      // A program that opened the log before it was moved finishes its record before the file is
+      // read; a later one finds the log gone from the file and writes to a new one.
+      Espera_Escritores(movido);
+      break;
     }
-  if (movido.isEmpty()) arquivos << log;
+    const int erro = errno;
+    if (ownfile::at(Janela::Trabalho(número)) != ownfile::Kind::None) continue;  // the name is taken
+    // Refused for another reason than a name taken: by the folder's rights, the log is copied.
+    if (erro == EPERM || erro == EACCES) movido = Copia_e_Esvazia(log, número);
+    break;
+  }
+  arquivos << (movido.isEmpty() ? log : movido);
   return arquivos;
 }
 
@@ -131,7 +210,8 @@ QString Guardado(int número) {
 
 // The log this run moved to a work name goes back under its own name when the run prints nothing,
 // unless a new log stands there meanwhile: then it stays a work file, the first the next report
-// prints, ahead of the records that came after it.
+// prints, ahead of the records that came after it. So does a copy of the log, whose emptied log
+// always stands there.
 void Devolve_Log(const QString& movido) {
   if (!movido.isEmpty()) Janela::Renomeia(movido, Log_de_Ocorrências::Arquivo());
 }
@@ -165,6 +245,14 @@ QString Texto_Recusa(const Recusa& recusa, const QString& nome) {
   if (nome != Log_de_Ocorrências::Arquivo() && nome != recusa.arquivo)
     texto += QStringLiteral(": ele foi guardado com este nome, pois há outro Log de Ocorrências");
   return texto + QStringLiteral("!!!");
+}
+
+// Empties a printed work file through the door (no link followed); false when it cannot be.
+bool Esvazia(const QString& arquivo) {
+  const int aberto = ownfile::openOwn(arquivo, O_WRONLY);
+  if (aberto < 0) return false;
+  const bool esvaziado = ::ftruncate(aberto, 0) == 0;
+  return ::close(aberto) == 0 && esvaziado;
 }
 
 [[noreturn]] void Falha_de_Leitura(QFileDevice::FileError erro) {
@@ -286,9 +374,13 @@ void frmImpressão_Log_De_Ocorrências::cmdOk_Click() {
       for (const QString& arquivo : arquivos) {
         if (arquivo == Log_de_Ocorrências::Arquivo()) continue;  // read in place: what came meanwhile stays
         Prossegue(Nome_Janela, QStringLiteral("cmdOk_Click"), __LINE__, [&] {
-          QFile removido(arquivo);
-          if (!removido.remove())
-            throw vb::Error(QFileInfo::exists(arquivo) ? 70 : 53, removido.errorString());
+          const QByteArray nome = QFile::encodeName(arquivo);
+          if (::unlink(nome.constData()) == 0) return;
+          const int erro = errno;
+          // Another member's work file, in a folder where only a name's owner may remove it: emptied,
+          // it prints nothing more at the next reports.
+          if ((erro == EPERM || erro == EACCES) && Esvazia(arquivo)) return;
+          throw vb::Error(QFileInfo::exists(arquivo) ? 70 : 53, QString::fromLocal8Bit(std::strerror(erro)));
         });
       }
     }

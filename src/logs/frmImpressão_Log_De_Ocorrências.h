@@ -7,7 +7,12 @@
 // programs append while the report runs starts a new log; the work file is deleted only once the
 // report is closed whole. Work files a run left behind are printed first by the next report, and
 // the log then goes to the next work name ("….Imprimindo.2", ".3", …), never read in place while
-// others write to it; only a log that cannot be renamed at all is read where it stands, and kept.
+// others write to it. A log another member made, in a folder where only a name's owner may rename
+// it, is copied into a work file of this user's instead and emptied, under the exclusive lock every
+// writer of the log waits for (see Log_de_Ocorrências::Acrescenta); after a rename the report takes
+// that lock once too, so that a record begun before the move is whole before the file is read. Only
+// a log that can be neither moved nor copied is read where it stands, and kept. A printed work file
+// this user may not remove (another member's) is emptied instead, and prints nothing again.
 // The old error file a start takes in waits under the next work name too (see Último_Trabalho), so
 // its records are printed before the log's.
 // While the report runs the window is busy and OK is off, but Sair stays on: Sair or the close box

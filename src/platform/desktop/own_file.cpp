@@ -379,7 +379,9 @@ int openForWriting(const QString& path, int flags, mode_t mode) {
   return -1;
 }
 
-int openForReading(const QString& path) {
+int openForReading(const QString& path) { return openOwn(path, O_RDONLY); }
+
+int openOwn(const QString& path, int access) {
   const QByteArray name = nameOf(path);
   // What stands there is looked at before it is opened: a device or a pipe is never opened at all.
   struct stat seen {};
@@ -389,7 +391,7 @@ int openForReading(const QString& path) {
     errno = errorOf(kind);
     return -1;
   }
-  const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd = ::open(name.constData(), (access & O_ACCMODE) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
   if (!keepIfOwn(fd)) return -1;
   return fd;

@@ -94,6 +94,11 @@ int openForReading(const QString& path);
 // The same, opened into `file` (which then owns the descriptor); false with errno otherwise.
 bool openForReading(QFile& file, const QString& path);
 
+// The same for `access` (O_RDONLY, O_WRONLY or O_RDWR): the program's own regular file standing at
+// the path, opened as it is, never created nor truncated. EACCES also for a file this user may not
+// write to when writing is asked.
+int openOwn(const QString& path, int access);
+
 // The whole content of the program's own regular file at the path; raises the file's error number
 // (see errorNumber) when it cannot be read. A file of more than `limit` bytes is no file of the
 // programs' under that name: it is not read, and 321 is raised with its name and size.
