@@ -1,21 +1,34 @@
-// Several accounts of one group on one program folder (folders of the group, setgid and group-
-// writable, every member with umask 002). The databases the programs make are the group's like the
-// lock files: 0666 less the maker's umask. Each account's work runs in a process of its own under
-// its own user id (the tests run as root; otherwise the accounts are the tests' own, and a file
-// "this account may only read" is made read-only for everyone instead).
+// Several accounts of one group on one program folder, laid out as the administrator leaves it: the
+// folders the programs write into are the group's, setgid and group-writable, the program folder
+// itself sticky besides (only a name's owner renames or removes it); the programs, the .reg, the
+// sounds and icons and the shipped help pages are root's and read-only, the help pages immutable.
+// Every member works with umask 002. The databases the programs make are the group's like the lock
+// files: 0666 less the maker's umask. Each account's work runs in a process of its own under its own
+// user id (the tests run as root; otherwise the accounts are the tests' own, and a file "this
+// account may only read" is made read-only for everyone instead).
+#include <fcntl.h>
 #include <grp.h>
+#include <linux/fs.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -26,20 +39,31 @@
 #include "content/frmAdaptação.h"
 #include "content/frmDinâmica.h"
 #include "database/pacote_fixture.h"
+#include "logs/frmImpressão_Log_De_Ocorrências.h"
 #include "main/frmConfiguração.h"
+#include "main/frmLogin.h"
+#include "main/frmPrincipal.h"
 #include "platform/ado/ado.h"
 #include "platform/ado/compaction.h"
 #include "platform/ado/sqlite_opener.h"
 #include "platform/desktop/app.h"
+#include "platform/desktop/settings.h"
 #include "quiz/frmPergunta.h"
+#include "shared/ajuda.h"
 #include "shared/estado.h"
+#include "shared/frmImpressão.h"
 #include "shared/mensagens.h"
 #include "shared/tabelas.h"
 #include "support/banco_instalado.h"
 #include "support/child_process.h"
 #include "support/fake_desktop.h"
+#include "support/janelas_modais.h"
 #include "support/log_lido.h"
 #include "support/program_folder.h"
+#include "updater/frmRenovex.h"
+#include "updater/funções_sistema_renovex.h"
+#include "updater/renovex_fixture.h"
+#include "updater/servidor_http.h"
 
 namespace {
 
@@ -76,13 +100,14 @@ bool Inicia() {
 // it aside under a name of its own): the file is moved out of the start's way and back, as it was.
 bool Inicia_Deixando_a_Exportação() {
   const QString temp = App::File(QStringLiteral("Dados/Temp.Mdb"));
+  if (!QFileInfo::exists(temp)) return Inicia();
   const QString fora = temp + QStringLiteral(".fora");
   if (!QFile::rename(temp, fora)) return false;
   const bool iniciou = Inicia();
   return QFile::rename(fora, temp) && iniciou;
 }
 
-// The window's export as the member clicks it, after a start that leaves the earlier export alone.
+// The window's export as the member clicks it, after a start that leaves an earlier export alone.
 template <typename Janela>
 void Exporta(const QString& usuário) {
   if (!Inicia_Deixando_a_Exportação()) return;
@@ -94,6 +119,75 @@ void Exporta(const QString& usuário) {
   janela.cmdExportação->click();
   std::printf("EXPORTOU\n");
 }
+
+// An attempt of a member on a name it must not change ("renomeia", "remove", "substitui",
+// "escreve", "cria-dentro"); errno's text when it was refused, an empty text when it was done. A
+// rename that went through is undone, so that the next attempt meets the name as it was.
+QString Tenta(const QString& tentativa, const QString& caminho) {
+  const QByteArray nome = QFile::encodeName(caminho);
+  struct stat st {};
+  const bool pasta = ::lstat(nome.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+  const auto recusa = [](const char* passo) {
+    return QString::fromLatin1(passo) + QString::fromLocal8Bit(std::strerror(errno));
+  };
+  if (tentativa == u"renomeia") {
+    const QByteArray fora = nome + ".fora";
+    if (::rename(nome.constData(), fora.constData()) != 0) return recusa("");
+    ::rename(fora.constData(), nome.constData());
+    return QString();
+  }
+  if (tentativa == u"remove") {
+    if ((pasta ? ::rmdir(nome.constData()) : ::unlink(nome.constData())) != 0) return recusa("");
+    return QString();
+  }
+  if (tentativa == u"substitui") {
+    // One of the member's own beside it, then renamed over it.
+    const QByteArray novo = nome + ".novo";
+    if (pasta) {
+      if (::mkdir(novo.constData(), 0775) != 0) return recusa("making its own: ");
+    } else {
+      const int fd = ::open(novo.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0775);
+      if (fd < 0) return recusa("making its own: ");
+      ::close(fd);
+    }
+    if (::rename(novo.constData(), nome.constData()) != 0) {
+      const QString porquê = recusa("");
+      pasta ? ::rmdir(novo.constData()) : ::unlink(novo.constData());
+      return porquê;
+    }
+    return QString();
+  }
+  if (tentativa == u"escreve") {
+    const int fd = ::open(nome.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return recusa("");
+    const bool escrito = ::write(fd, "alheio\n", 7) == 7;
+    ::close(fd);
+    return escrito ? QString() : recusa("");
+  }
+  if (tentativa == u"cria-dentro") {
+    const QByteArray dentro = nome + "/Alheio.wav";
+    const int fd = ::open(dentro.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
+    if (fd < 0) return recusa("");
+    ::close(fd);
+    return QString();
+  }
+  return QStringLiteral("unknown attempt");
+}
+
+// The report of the activity log, as the member prints it from its window.
+void Imprime_Log() {
+  var_Razão_Social_Atual = QStringLiteral("Norvale Ruverovozod");
+  var_Impressão_Retrato = true;
+  var_Tamanho_Fonte = 0;
+  frmImpressão_Log_De_Ocorrências janela;
+  testsupport::Com_Janelas(
+      [&] { janela.cmdOk_Click(); },
+      {[&](QWidget& w) { QTest::mouseClick(dynamic_cast<frmImpressão&>(w).cmdOk, Qt::LeftButton); }});
+  var_Canal_Relatório.close();
+}
+
+const QString Chave_Internet =
+    QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings");
 
 const std::map<QString, Trabalho>& Trabalhos() {
   static const std::map<QString, Trabalho> trabalhos = {
@@ -109,14 +203,16 @@ const std::map<QString, Trabalho>& Trabalhos() {
          pacote::Arquivo(App::File(QStringLiteral("Dados/Temp.Mdb")))
              .revelações({{QStringLiteral("amor"), 1, 3}, {QStringLiteral("fé"), 2, 4}, {QStringLiteral("paz"), 3, 5}});
        }},
-      // What an account working with umask 022 leaves: the old error file and the log, 0644.
+      // What an account working with umask 022 leaves: the old error file and the log, 0644 (with
+      // "só-erro" or "só-log", that one alone).
       {QStringLiteral("antigos-022"),
-       [](const QStringList&) {
+       [](const QStringList& extras) {
          ::umask(022);
-         QFile erro(App::File(QStringLiteral("Erro.Txt")));
-         if (erro.open(QIODevice::WriteOnly)) erro.write("registro antigo\r\n");
-         erro.close();
-         Log_de_Ocorrências::Acrescenta({QStringLiteral("registro atual")});
+         if (!extras.contains(QStringLiteral("só-log"))) {
+           QFile erro(App::File(QStringLiteral("Erro.Txt")));
+           if (erro.open(QIODevice::WriteOnly)) erro.write("registro antigo\r\n");
+         }
+         if (!extras.contains(QStringLiteral("só-erro"))) Log_de_Ocorrências::Acrescenta({QStringLiteral("registro atual")});
        }},
       // The old error file alone, as a member with umask 002 left it.
       {QStringLiteral("erro-antigo"),
@@ -135,12 +231,13 @@ const std::map<QString, Trabalho>& Trabalhos() {
            std::printf("REVELAÇÕES %s\n",
                        qPrintable(Valor(QStringLiteral("Select Count (*) From tblRevelação")).toString()));
        }},
-      // A content pack with one dynamic, left in Dados.
+      // A content pack with one dynamic (named extras[0], else "Roda"), left in Dados.
       {QStringLiteral("pacote"),
-       [](const QStringList&) {
+       [](const QStringList& extras) {
          QTemporaryDir trabalho;
          const QString temp = trabalho.path() + QStringLiteral("/Temp.Mdb");
-         pacote::Arquivo(temp).dinâmicas({{QStringLiteral("Roda"), QVariant(), QStringLiteral("Siga em roda.")}});
+         pacote::Arquivo(temp).dinâmicas(
+             {{extras.value(0, QStringLiteral("Roda")), QVariant(), QStringLiteral("Siga em roda.")}});
          pacote::compacta(temp, App::File(QStringLiteral("Dados/Temp.Zip")));
        }},
       // A content pack whose dynamic's kind is longer than the main database's column takes.
@@ -228,6 +325,63 @@ const std::map<QString, Trabalho>& Trabalhos() {
                                      QStringLiteral(";Jet OLEDB:Database Password=pravo"));
          std::printf("AUDITA %d\n", int(Valor(QStringLiteral("Select Monitora_Log_das_Atividades From tblConfigur")).toBool()));
        }},
+      // Each extra "attempt|name" (a name in the program folder) tried: "TENTATIVA attempt|name"
+      // followed by " FEITA" or " RECUSADA " and why.
+      {QStringLiteral("tenta"),
+       [](const QStringList& extras) {
+         for (const QString& par : extras) {
+           const QString porquê = Tenta(par.section(u'|', 0, 0), App::File(par.section(u'|', 1)));
+           std::printf("TENTATIVA %s %s\n", qPrintable(par),
+                       porquê.isEmpty() ? "FEITA" : qPrintable(QStringLiteral("RECUSADA ") + porquê));
+         }
+       }},
+      // The login of the supervisor over the loaded main window, with the member's own settings
+      // store (extras[0]), into which the login imports the settings file.
+      {QStringLiteral("login"),
+       [](const QStringList& extras) {
+         desktop::SetSettingsFile(extras.value(0));
+         if (!Inicia()) return;
+         testsupport::Fecha_Conexões();  // the main window opens them as the program does
+         Instala_Ganchos_das_Janelas();
+         frmPrincipal principal;
+         principal.Load();
+         var_Usuário_Atual.clear();
+         frmLogin janela(&principal);
+         janela.Load();
+         janela.cboUsuário->setEditText(QStringLiteral("Supervisor"));
+         bool cancela = false;
+         janela.cboUsuário_Validate(cancela);
+         janela.txtSenha->setText(QStringLiteral("pravo"));
+         janela.cmdOk_Click();
+         std::printf("USUÁRIO %s\n", qPrintable(var_Usuário_Atual));
+         std::printf("RECEIVE %s\n",
+                     qPrintable(desktop::RegistryValue(Chave_Internet, QStringLiteral("ReceiveTimeout")).toString()));
+       }},
+      // Records of the member's in the activity log: extras[0] followed by 1, 2 … up to extras[1].
+      {QStringLiteral("registra"),
+       [](const QStringList& extras) {
+         QStringList linhas;
+         for (int n = 1; n <= extras.value(1).toInt(); ++n) linhas << extras.value(0) + QStringLiteral(" %1").arg(n);
+         Log_de_Ocorrências::Acrescenta(linhas);
+       }},
+      {QStringLiteral("relatório-log"),
+       [](const QStringList&) {
+         if (!Inicia()) return;
+         Imprime_Log();
+         std::printf("IMPRESSO\n");
+       }},
+      // A run of Renovex against the site extras[0].
+      {QStringLiteral("renovex"),
+       [](const QStringList& extras) {
+         qputenv("RENOVEX_SITE", extras.value(0).toUtf8());
+         Funções_Sistema_Renovex::Define_Verificação_Conexão([] { return 1; });
+         {
+           frmRenovex janela;
+           janela.Form_Load();
+         }
+         Funções_Sistema_Renovex::Fecha_Conexão();
+         std::printf("RENOVADO\n");
+       }},
       // Cofrelo: a backup (compacting the database first) or a restore of the default archive.
       {QStringLiteral("cofrelo"),
        [](const QStringList& extras) {
@@ -271,23 +425,143 @@ CHILD_ROUTINE("membro-do-grupo") {
 
 // --- the folder --------------------------------------------------------------------------------
 
+// The shipped files a member must never change, as the administrator leaves them.
+const QStringList Programas = {QStringLiteral("Quiribo"), QStringLiteral("Cofrelo"), QStringLiteral("Renovex")};
+const QString Reg = QStringLiteral("Configura_Page_Time_Out.reg");
+const QString Som = QStringLiteral("Sons/acerto.wav");
+const QString Ícone = QStringLiteral("Ícones/Dado 1.Ico");
+const QStringList Páginas = {QStringLiteral("Ajuda/Index.Html"), QStringLiteral("Ajuda/Faq.Html"),
+                             QStringLiteral("Ajuda/Estilo.css")};
+// A quotation as it ships: the group's, for Renovex refreshes it.
+const QString Citação_Enviada = QStringLiteral("Ajuda/cit_0007.txt");
+
+bool Escreve(const QString& caminho, const QByteArray& bytes) {
+  QFile arquivo(caminho);
+  return arquivo.open(QIODevice::WriteOnly) && arquivo.write(bytes) == bytes.size();
+}
+
+// A shipped file: the one the build put in the program's folder, else `substituto`.
+QByteArray Enviado(const QString& relativo, const QByteArray& substituto) {
+  QFile arquivo(QStringLiteral(QUIRIBO_PROGRAM_DIR "/") + relativo);
+  return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : substituto;
+}
+
+bool Dono(const QString& caminho, uid_t uid, gid_t gid) {
+  return ::lchown(QFile::encodeName(caminho).constData(), uid, gid) == 0;
+}
+bool Modo_de(const QString& caminho, mode_t modo) { return ::chmod(QFile::encodeName(caminho).constData(), modo) == 0; }
+
+// Turns the immutable flag on or off; errno says why not.
+bool Imutável(const QString& caminho, bool liga) {
+  const int fd = ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  int bandeiras = 0;
+  bool feito = ::ioctl(fd, FS_IOC_GETFLAGS, &bandeiras) == 0;
+  if (feito) {
+    bandeiras = liga ? bandeiras | FS_IMMUTABLE_FL : bandeiras & ~FS_IMMUTABLE_FL;
+    feito = ::ioctl(fd, FS_IOC_SETFLAGS, &bandeiras) == 0;
+  }
+  const int erro = errno;
+  ::close(fd);
+  errno = erro;
+  return feito;
+}
+
 class PastaCompartilhadaTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(temporária.isValid());
     pasta = temporária.path() + QStringLiteral("/Quiribo");
-    // The way to the folder is open to every account; the folder and its subfolders are the
-    // group's, setgid and writable by the group.
+    // The way to the folder is open to every account.
     ::chmod(QFile::encodeName(temporária.path()).constData(), 0755);
     const mode_t antes = ::umask(002);
     ASSERT_TRUE(QDir().mkpath(pasta));
-    if (Como_Root()) {
-      ASSERT_EQ(::chown(QFile::encodeName(pasta).constData(), 0, Grupo), 0);
-      ASSERT_EQ(::chmod(QFile::encodeName(pasta).constData(), 02775), 0);
-    }
     for (const char* sub : {"Dados", "Ajuda", "Relatórios", "Sons", "Ícones"})
       ASSERT_TRUE(QDir(pasta).mkdir(QString::fromUtf8(sub)));
     ::umask(antes);
+
+    // What the installation put there: stand-ins for the programs, the shipped files.
+    for (const QString& programa : Programas)
+      ASSERT_TRUE(Escreve(arquivo(programa), "#!/bin/sh\nexit 0\n"));
+    QFile modelo(QStringLiteral(QUIRIBO_SOURCE_DIR "/assets/Configura_Page_Time_Out.reg"));
+    ASSERT_TRUE(modelo.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(Escreve(arquivo(Reg), Enviado(Reg, modelo.readAll())));
+    for (const QString& relativo : QStringList{Som, Ícone, Citação_Enviada} + Páginas)
+      ASSERT_TRUE(Escreve(arquivo(relativo), Enviado(relativo, relativo.toUtf8() + "\n")));
+    // The other sounds and icons the build ships, for the windows that show them.
+    for (const char* sub : {"Sons", "Ícones"}) {
+      const QDir enviados(QStringLiteral(QUIRIBO_PROGRAM_DIR "/") + QString::fromUtf8(sub));
+      for (const QString& nome : enviados.entryList(QDir::Files)) {
+        const QString destino = arquivo(QString::fromUtf8(sub) + u'/' + nome);
+        if (!QFileInfo::exists(destino)) {
+          ASSERT_TRUE(QFile::copy(enviados.filePath(nome), destino));
+        }
+      }
+    }
+
+    // The administrator's commands. Without root nothing can be given to root, and the flag is
+    // refused: the modes alone.
+    const bool root = Como_Root();
+    for (const QString& programa : Programas) {
+      if (root) {
+        ASSERT_TRUE(Dono(arquivo(programa), 0, 0));
+      }
+      ASSERT_TRUE(Modo_de(arquivo(programa), 0755));
+    }
+    if (root) {
+      ASSERT_TRUE(Dono(arquivo(Reg), 0, 0));
+    }
+    ASSERT_TRUE(Modo_de(arquivo(Reg), 0644));
+    for (const char* sub : {"Sons", "Ícones"}) {
+      const QString raiz = arquivo(QString::fromUtf8(sub));
+      QStringList todos{raiz};
+      for (QDirIterator it(raiz, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                           QDirIterator::Subdirectories);
+           it.hasNext();)
+        todos << it.next();
+      for (const QString& caminho : todos) {
+        if (root) {
+          ASSERT_TRUE(Dono(caminho, 0, 0));
+        }
+        ASSERT_TRUE(Modo_de(caminho, Modo(caminho) & ~mode_t(022)));
+      }
+    }
+    for (const char* sub : {"", "/Dados", "/Relatórios", "/Ajuda"}) {
+      const QString caminho = pasta + QString::fromUtf8(sub);
+      if (root) {
+        ASSERT_TRUE(Dono(caminho, 0, Grupo));
+      }
+      ASSERT_TRUE(Modo_de(caminho, *sub ? 02775 : 03775));
+    }
+    if (root) {
+      ASSERT_TRUE(Dono(arquivo(Citação_Enviada), 0, Grupo));
+    }
+    ASSERT_TRUE(Modo_de(arquivo(Citação_Enviada), 0664));
+    for (const QString& página : Páginas) {
+      if (root) {
+        ASSERT_TRUE(Dono(arquivo(página), 0, 0));
+      }
+      ASSERT_TRUE(Modo_de(arquivo(página), 0644));
+      if (!Imutável(arquivo(página), true)) {
+        sem_imutável = QStringLiteral("the immutable flag could not be set on %1: %2")
+                           .arg(página, QString::fromLocal8Bit(std::strerror(errno)));
+        break;
+      }
+      imutáveis << arquivo(página);
+    }
+  }
+
+  void TearDown() override {
+    // The temporary folder is removed afterwards, which an immutable file would stop.
+    for (const QString& caminho : imutáveis) Imutável(caminho, false);
+  }
+
+  // The layout before the program folder was protected: the root folder setgid and group-writable
+  // but not sticky, the help pages without the immutable flag.
+  void layout_antigo() {
+    for (const QString& caminho : imutáveis) Imutável(caminho, false);
+    imutáveis.clear();
+    ASSERT_TRUE(Modo_de(pasta, 02775));
   }
 
   QString arquivo(const QString& relativo) const { return pasta + u'/' + relativo; }
@@ -318,6 +592,8 @@ class PastaCompartilhadaTest : public ::testing::Test {
 
   QTemporaryDir temporária;
   QString pasta;
+  QStringList imutáveis;
+  QString sem_imutável;  // why the help pages could not be made immutable; empty when they were
 };
 
 QStringList Caixas(const QStringList& linhas) { return linhas.filter(QRegularExpression(QStringLiteral("^BOX "))); }
@@ -480,14 +756,17 @@ QStringList Com_Código(const QStringList& linhas, int número) {
   return Caixas(linhas).filter(QStringLiteral("(Código %1) -> ").arg(número));
 }
 
-// A first start after a member with umask 022 left the old error file and made the log (0644):
-// the old file is moved aside as it is, without writing the log, so the log's rights do not keep it
-// out; the start installs without a box, and the old records come before the log's as its report
-// reads them.
+// A first start after members with umask 022 left an old error file (the starting member's own:
+// in the sticky program folder no other member may move it) and made the log (another member's,
+// 0644): the old file is moved aside as it is, without writing the log, so the log's rights do not
+// keep it out; the start installs without a box, and the old records come before the log's as its
+// report reads them.
 TEST_F(PastaCompartilhadaTest, AFirstStartTakesTheOldErrorFileInBesideALogAnotherMemberMadeReadOnly) {
   if (!Como_Root()) GTEST_SKIP() << "two accounts need the tests to run as root";
-  executa(Primeira, QStringLiteral("antigos-022"));
+  executa(Segunda, QStringLiteral("antigos-022"), {QStringLiteral("só-erro")});
+  executa(Primeira, QStringLiteral("antigos-022"), {QStringLiteral("só-log")});
   ASSERT_EQ(Modo(arquivo(Log())), 0644u);
+  ASSERT_EQ(Modo(arquivo(QStringLiteral("Erro.Txt"))), 0644u);
 
   QStringList linhas = executa(Segunda, QStringLiteral("inicia"));
   QString tudo = linhas.join(u'\n');
@@ -504,13 +783,12 @@ TEST_F(PastaCompartilhadaTest, AFirstStartTakesTheOldErrorFileInBesideALogAnothe
   EXPECT_TRUE(Caixas(linhas).filter(QStringLiteral("(Código ")).isEmpty()) << tudo.toStdString();
 }
 
-// In a folder where only a file's owner may remove or rename it (the sticky bit), another member's
+// In the program folder, where only a file's owner may remove or rename it (the sticky bit), another member's
 // old error file cannot be moved aside: the first start tells 70 with its name once and installs,
 // and the file's records are taken in once, by its owner's start, never again however many starts
 // and reports come between (each report prints the log's files and removes them).
 TEST_F(PastaCompartilhadaTest, AnOldErrorFileAnotherMemberCannotMoveIsTakenInOnceByItsOwner) {
   if (!Como_Root()) GTEST_SKIP() << "two accounts need the tests to run as root";
-  ASSERT_EQ(::chmod(QFile::encodeName(pasta).constData(), 03775), 0);
   executa(Primeira, QStringLiteral("erro-antigo"));
   const QString erro = arquivo(QStringLiteral("Erro.Txt"));
   ASSERT_TRUE(QFileInfo::exists(erro));
@@ -709,6 +987,200 @@ TEST_F(PastaCompartilhadaTest, ARefusedAuditRowIsToldOnceAsTheAuditDatabasesRefu
   EXPECT_TRUE(caixa.contains(QStringLiteral("(Código 70) -> A permissão foi negada: ") + manutenção)) << tudo.toStdString();
   EXPECT_TRUE(caixa.contains(Recusa)) << tudo.toStdString();
   EXPECT_TRUE(caixa.contains(QStringLiteral("A informação foi gravada"))) << tudo.toStdString();
+}
+
+// --- the protected names -----------------------------------------------------------------------
+
+// Every entry under a folder with its kind, mode, owners, inode and, for a file, its bytes' digest:
+// a name renamed, removed, replaced or written shows.
+QStringList Retrato(const QString& raiz) {
+  QStringList entradas;
+  QDirIterator it(raiz, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString caminho = it.next();
+    struct stat st {};
+    if (::lstat(QFile::encodeName(caminho).constData(), &st) != 0) continue;
+    QString entrada = QStringLiteral("%1 %2 %3:%4 %5")
+                          .arg(caminho.mid(raiz.size() + 1))
+                          .arg(st.st_mode, 0, 8)
+                          .arg(st.st_uid)
+                          .arg(st.st_gid)
+                          .arg(st.st_ino);
+    if (S_ISREG(st.st_mode)) {
+      QFile arquivo(caminho);
+      if (arquivo.open(QIODevice::ReadOnly))
+        entrada += u' ' + QString::fromLatin1(QCryptographicHash::hash(arquivo.readAll(), QCryptographicHash::Sha1).toHex());
+    }
+    entradas << entrada;
+  }
+  entradas.sort();
+  return entradas;
+}
+
+// A member tries, on each name the administrator protected, to rename it away, remove it, put one
+// of its own at its name, write into it (the files) and make a file inside (Sons, Ícones): every
+// attempt is refused and nothing in the folder changed. On the folder as it was laid out before
+// (root folder not sticky, help pages not immutable), a member could rename a program and Dados
+// away, put a help page of its own in place of the shipped one, and remove an empty Relatórios.
+TEST_F(PastaCompartilhadaTest, NoMemberRenamesRemovesReplacesOrWritesWhatTheAdministratorProtected) {
+  if (!Como_Root()) GTEST_SKIP() << "the protection is root's to set up";
+  const QStringList arquivo_ = {QStringLiteral("renomeia"), QStringLiteral("remove"), QStringLiteral("substitui"),
+                                QStringLiteral("escreve")};
+  const QStringList pasta_ = {QStringLiteral("renomeia"), QStringLiteral("remove"), QStringLiteral("substitui")};
+  const QStringList pasta_fechada = pasta_ + QStringList{QStringLiteral("cria-dentro")};
+  std::vector<std::pair<QString, QStringList>> casos;
+  for (const QString& nome : Programas + QStringList{Reg, Som, Ícone}) casos.emplace_back(nome, arquivo_);
+  for (const char* nome : {"Sons", "Ícones"}) casos.emplace_back(QString::fromUtf8(nome), pasta_fechada);
+  for (const char* nome : {"Dados", "Ajuda", "Relatórios"}) casos.emplace_back(QString::fromUtf8(nome), pasta_);
+  if (sem_imutável.isEmpty())
+    for (const QString& página : Páginas) casos.emplace_back(página, arquivo_);
+  else
+    std::printf("[  SKIPPED ] the help pages' cases: %s\n", qPrintable(sem_imutável));
+
+  QStringList pares;
+  for (const auto& [nome, tentativas] : casos)
+    for (const QString& tentativa : tentativas) pares << tentativa + u'|' + nome;
+  const QStringList antes = Retrato(pasta);
+  const QStringList linhas = executa(Segunda, QStringLiteral("tenta"), pares);
+  for (const QString& par : pares) {
+    const QStringList resultado = linhas.filter(QRegularExpression(
+        QStringLiteral("^TENTATIVA ") + QRegularExpression::escape(par) + QStringLiteral(" ")));
+    ASSERT_EQ(resultado.size(), 1) << par.toStdString() << "\n" << linhas.join(u'\n').toStdString();
+    EXPECT_TRUE(resultado[0].contains(QStringLiteral(" RECUSADA ")))
+        << par.section(u'|', 1).toStdString() << ": " << par.section(u'|', 0, 0).toStdString() << " went through";
+  }
+  EXPECT_EQ(Retrato(pasta), antes);
+
+  // On the old layout; each kind of attempt is seen to go through where the rights let it (the
+  // group's quotation, the group's folders).
+  layout_antigo();
+  const QStringList antigos = {QStringLiteral("renomeia|Cofrelo"),         QStringLiteral("renomeia|Dados"),
+                               QStringLiteral("substitui|Ajuda/Index.Html"), QStringLiteral("escreve|") + Citação_Enviada,
+                               QStringLiteral("cria-dentro|Dados"),         QStringLiteral("remove|Relatórios")};
+  const QStringList feitas = executa(Segunda, QStringLiteral("tenta"), antigos);
+  for (const QString& par : antigos)
+    EXPECT_TRUE(feitas.contains(QStringLiteral("TENTATIVA ") + par + QStringLiteral(" FEITA")))
+        << "on the old layout: " << feitas.join(u'\n').toStdString();
+}
+
+// --- every task for every member -----------------------------------------------------------------
+
+// The activity log one member made (twenty thousand lines), reported by the other in the sticky
+// program folder, where the log cannot be renamed away: its records are printed, then gone from
+// the log, which stays there; a second report prints them no more. Each member in turn.
+TEST_F(PastaCompartilhadaTest, EachMemberReportsTheActivityLogTheOtherMade) {
+  if (!Como_Root()) GTEST_SKIP() << "two accounts need the tests to run as root";
+  instala();
+  const QString relatório = arquivo(QStringLiteral("Relatórios/Impressão do Log de Ocorrências.Rtf"));
+  const auto impresso = [&] {
+    QFile arquivo_rtf(relatório);
+    return arquivo_rtf.open(QIODevice::ReadOnly) ? QString::fromLatin1(arquivo_rtf.readAll()) : QString();
+  };
+  const auto mostra = [](const QStringList& linhas) { return linhas.join(u'\n').toStdString(); };
+  // A report already standing in Relatórios is replaced after a question: no error box.
+  const auto erros = [](const QStringList& linhas) { return Caixas(linhas).filter(QStringLiteral("(Código ")); };
+
+  for (const auto& [conta, outra] : {std::pair{Primeira, Segunda}, std::pair{Segunda, Primeira}}) {
+    SCOPED_TRACE("account " + conta.toStdString());
+    testsupport::Apaga_Log_Lido(pasta);
+    const QString registro = QStringLiteral("Registro da conta ") + outra;
+    const QString primeiro = registro + QStringLiteral(" 1\\par");
+    const QString último = registro + QStringLiteral(" 20000\\par");
+    executa(outra, QStringLiteral("registra"), {registro, QStringLiteral("20000")});
+    ASSERT_EQ(QFileInfo(arquivo(Log())).ownerId(), outra.toUInt());
+    QStringList linhas = executa(conta, QStringLiteral("relatório-log"));
+    EXPECT_TRUE(linhas.contains(QStringLiteral("IMPRESSO"))) << mostra(linhas);
+    EXPECT_EQ(erros(linhas), QStringList()) << mostra(linhas);
+    const QString rtf = impresso();
+    EXPECT_TRUE(rtf.contains(primeiro) && rtf.contains(último)) << mostra(linhas) << rtf.left(4000).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(arquivo(Log())));
+    EXPECT_FALSE(QString::fromLatin1(testsupport::Log_Lido(pasta)).contains(registro))
+        << "left in the log: " << testsupport::Log_Lido(pasta).left(4000).toStdString();
+    linhas = executa(conta, QStringLiteral("relatório-log"));
+    EXPECT_TRUE(linhas.contains(QStringLiteral("IMPRESSO"))) << mostra(linhas);
+    EXPECT_EQ(erros(linhas), QStringList()) << mostra(linhas);
+    EXPECT_FALSE(impresso().contains(registro)) << "printed again: " << impresso().left(4000).toStdString();
+  }
+}
+
+// On the protected folder each member in turn does every task: the login with the settings file
+// imported, a save, an export, a content pack the other member left taken in, Cofrelo's backup and
+// restore, and Renovex fetching a delivery from the site, which the member's next start takes in.
+TEST_F(PastaCompartilhadaTest, EachMemberDoesEveryTaskInTheProtectedFolder) {
+  if (!Como_Root()) GTEST_SKIP() << "two accounts need the tests to run as root";
+  instala();
+  QTemporaryDir servidos;
+  ASSERT_TRUE(servidos.isValid());
+  renovextest::ServidorHttp servidor(servidos.path());
+  const auto mostra = [](const QStringList& linhas) { return linhas.join(u'\n').toStdString(); };
+  int versão = 900;
+
+  for (const auto& [conta, outra] : {std::pair{Primeira, Segunda}, std::pair{Segunda, Primeira}}) {
+    SCOPED_TRACE("account " + conta.toStdString());
+
+    // The login, with the member's own settings store.
+    const QString casa = temporária.path() + QStringLiteral("/casa_") + conta;
+    ASSERT_TRUE(QDir().mkpath(casa));
+    ASSERT_TRUE(Dono(casa, conta.toUInt(), Grupo));
+    QStringList linhas = executa(conta, QStringLiteral("login"), {casa + QStringLiteral("/configurações.ini")});
+    EXPECT_EQ(Caixas(linhas), QStringList()) << mostra(linhas);
+    EXPECT_TRUE(linhas.contains(QStringLiteral("USUÁRIO Supervisor"))) << mostra(linhas);
+    EXPECT_TRUE(linhas.contains(QStringLiteral("RECEIVE 60000"))) << mostra(linhas);
+
+    // A save: the audit switch, on after the installation, turned by each member in turn.
+    linhas = executa(conta, QStringLiteral("configura"), {QStringLiteral("Supervisor")});
+    EXPECT_EQ(Caixas(linhas), QStringList{QStringLiteral("BOX Confirma ALTERAÇÃO?")}) << mostra(linhas);
+    EXPECT_TRUE(linhas.contains(conta == Primeira ? QStringLiteral("AUDITA 0") : QStringLiteral("AUDITA 1")))
+        << mostra(linhas);
+
+    // The questions' export, which is then taken away as the maker takes it.
+    const QString temp = arquivo(QStringLiteral("Dados/Temp.Mdb"));
+    linhas = executa(conta, QStringLiteral("exporta-perguntas"));
+    EXPECT_TRUE(linhas.contains(QStringLiteral("EXPORTOU"))) << mostra(linhas);
+    EXPECT_EQ(Caixas(linhas).filter(QStringLiteral("(Código ")), QStringList()) << mostra(linhas);
+    EXPECT_EQ(QFileInfo(temp).ownerId(), conta.toUInt()) << mostra(linhas);
+    QFile::remove(temp);
+
+    // A content pack the other member left, taken in by this member's start.
+    const int dinâmicas = conta == Primeira ? 1 : 2;
+    executa(outra, QStringLiteral("pacote"), {QStringLiteral("Roda de ") + outra});
+    linhas = executa(conta, QStringLiteral("inicia"));
+    EXPECT_EQ(Caixas(linhas), QStringList()) << mostra(linhas);
+    EXPECT_TRUE(linhas.contains(QStringLiteral("DINÂMICAS %1").arg(dinâmicas))) << mostra(linhas);
+    EXPECT_FALSE(QFileInfo::exists(arquivo(QStringLiteral("Dados/Temp.Zip"))));
+
+    // Cofrelo's backup, then its restore.
+    for (const char* vez : {"backup", "restaura"}) {
+      linhas = executa(conta, QStringLiteral("cofrelo"), {QString::fromUtf8(vez)});
+      EXPECT_TRUE(linhas.contains(QStringLiteral("COMPLETO"))) << vez << ": " << mostra(linhas);
+    }
+
+    // Renovex fetches a newer delivery; the member's next start takes it in.
+    const QString texto = QStringLiteral("Deus é luz (%1).").arg(conta);
+    zipfixture::writeBytes(servidos.path() + QStringLiteral("/norvale_citacao/citacao.tmp"),
+                           QByteArray::number(++versão) + "\r\n");
+    zipfixture::writeBytes(
+        servidos.path() + QStringLiteral("/norvale_citacao/citacao.zip"),
+        renovextest::Arquivo_Zip(
+            servidos.path(),
+            {renovextest::Membro_Citação(renovextest::Citação_Mdb(
+                 servidos.path(), {{QStringLiteral("luz"), 7, 1}, {QStringLiteral("fé"), 8, 2}, {QStringLiteral("paz"), 9, 3}})),
+             {"cit_0007.txt", texto.toUtf8()}},
+            24 * 1024));
+    const QByteArray log_antes = testsupport::Log_Lido(pasta);
+    linhas = executa(conta, QStringLiteral("renovex"), {servidor.endereço() + u'/'});
+    EXPECT_TRUE(linhas.contains(QStringLiteral("RENOVADO"))) << mostra(linhas);
+    EXPECT_EQ(testsupport::Log_Lido(pasta), log_antes) << mostra(linhas);
+    EXPECT_TRUE(QFileInfo::exists(temp)) << mostra(linhas);
+    QFile citação(arquivo(Citação_Enviada));
+    ASSERT_TRUE(citação.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(citação.readAll()), texto);
+    linhas = executa(conta, QStringLiteral("inicia"));
+    EXPECT_EQ(Caixas(linhas), QStringList()) << mostra(linhas);
+    EXPECT_TRUE(linhas.contains(QStringLiteral("REVELAÇÕES 3"))) << mostra(linhas);
+    EXPECT_FALSE(QFileInfo::exists(temp));
+  }
 }
 
 }  // namespace
