@@ -8,9 +8,7 @@
 // account may only read" is made read-only for everyone instead).
 #include <fcntl.h>
 #include <grp.h>
-#include <linux/fs.h>
 #include <sqlite3.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +36,7 @@
 #include "comum/log_ocorrencias.h"
 #include "content/frmAdaptação.h"
 #include "content/frmDinâmica.h"
+#include "database/intercâmbio.h"
 #include "database/pacote_fixture.h"
 #include "logs/frmImpressão_Log_De_Ocorrências.h"
 #include "main/frmConfiguração.h"
@@ -58,6 +57,7 @@
 #include "support/child_process.h"
 #include "support/fake_desktop.h"
 #include "support/janelas_modais.h"
+#include "support/imutavel.h"
 #include "support/log_lido.h"
 #include "support/program_folder.h"
 #include "updater/frmRenovex.h"
@@ -275,6 +275,12 @@ const std::map<QString, Trabalho>& Trabalhos() {
          std::printf("FEITO\n");
        }},
       {QStringLiteral("exporta-perguntas"), [](const QStringList&) { Exporta<frmPergunta>(QStringLiteral("Ana")); }},
+      // Whether an export would be refused the interchange file at extras[0] by this account's rights.
+      {QStringLiteral("intercâmbio-negado"),
+       [](const QStringList& extras) {
+         std::printf("NEGADO %d\n", int(Intercâmbio_Negado(extras.value(0), QStringLiteral("frmPergunta"),
+                                                           QStringLiteral("cmdExportação_Click"))));
+       }},
       {QStringLiteral("exporta-adaptações"),
        [](const QStringList&) {
          // On the maker's computer, where the requests are exported.
@@ -451,21 +457,7 @@ bool Dono(const QString& caminho, uid_t uid, gid_t gid) {
 }
 bool Modo_de(const QString& caminho, mode_t modo) { return ::chmod(QFile::encodeName(caminho).constData(), modo) == 0; }
 
-// Turns the immutable flag on or off; errno says why not.
-bool Imutável(const QString& caminho, bool liga) {
-  const int fd = ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
-  int bandeiras = 0;
-  bool feito = ::ioctl(fd, FS_IOC_GETFLAGS, &bandeiras) == 0;
-  if (feito) {
-    bandeiras = liga ? bandeiras | FS_IMMUTABLE_FL : bandeiras & ~FS_IMMUTABLE_FL;
-    feito = ::ioctl(fd, FS_IOC_SETFLAGS, &bandeiras) == 0;
-  }
-  const int erro = errno;
-  ::close(fd);
-  errno = erro;
-  return feito;
-}
+using testsupport::Imutável;
 
 class PastaCompartilhadaTest : public ::testing::Test {
  protected:
@@ -961,6 +953,34 @@ TEST_F(PastaCompartilhadaTest, AnExportIntoAnotherMembersReadOnlyTempMdbNamesThe
     lido.close();
     EXPECT_EQ(QFileInfo(temp).ownerId(), Primeira.toUInt());
   }
+}
+
+// A Temp.Mdb the account may write, standing in a folder it may not (where the export's journal
+// would go), is refused as the file's own rights refuse it: 70 with its name, nothing touched.
+TEST_F(PastaCompartilhadaTest, AnInterchangeFileInAFolderTheAccountMayNotWriteIsRefusedWithItsName) {
+  if (!Como_Root()) GTEST_SKIP() << "two accounts need the tests to run as root";
+  const QString fechada = arquivo(QStringLiteral("Dados/Fechada"));
+  const QString aberta = arquivo(QStringLiteral("Dados/Aberta"));
+  for (const QString& sub : {fechada, aberta}) {
+    ASSERT_TRUE(QDir().mkpath(sub));
+    QFile temp(sub + QStringLiteral("/Temp.Mdb"));
+    ASSERT_TRUE(temp.open(QIODevice::WriteOnly));
+    temp.write("interchange");
+    temp.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(temp.fileName()).constData(), 0666), 0);
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(fechada).constData(), 0755), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(aberta).constData(), 02775), 0);
+
+  QStringList linhas = executa(Segunda, QStringLiteral("intercâmbio-negado"), {fechada + QStringLiteral("/Temp.Mdb")});
+  QString tudo = linhas.join(u'\n');
+  EXPECT_TRUE(linhas.contains(QStringLiteral("NEGADO 1"))) << tudo.toStdString();
+  EXPECT_EQ(Com_Código(linhas, 70).filter(fechada + QStringLiteral("/Temp.Mdb")).size(), 1) << tudo.toStdString();
+
+  linhas = executa(Segunda, QStringLiteral("intercâmbio-negado"), {aberta + QStringLiteral("/Temp.Mdb")});
+  tudo = linhas.join(u'\n');
+  EXPECT_TRUE(linhas.contains(QStringLiteral("NEGADO 0"))) << tudo.toStdString();
+  EXPECT_EQ(Caixas(linhas), QStringList()) << tudo.toStdString();
 }
 
 // An audit row the audit database refuses after a save that went in is told once, as a refusal of

@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <zip.h>
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +14,7 @@
 #include <stdexcept>
 
 #include "platform/zip/zip_fixture.h"
+#include "support/imutavel.h"
 
 using namespace zipfixture;
 using zipkit::Status;
@@ -101,19 +98,7 @@ TEST_F(ZipKitTest, IncludePatternIsADosWildcardWithoutRegardToCase) {
   }
 }
 
-// Sets or clears the immutable attribute; false where the file system or the rights refuse it.
-bool Imutável(const QString& arquivo, bool ligado) {
-  const int fd = ::open(QFile::encodeName(arquivo).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  int atributos = 0;
-  bool feito = ::ioctl(fd, FS_IOC_GETFLAGS, &atributos) == 0;
-  if (feito) {
-    atributos = ligado ? atributos | FS_IMMUTABLE_FL : atributos & ~FS_IMMUTABLE_FL;
-    feito = ::ioctl(fd, FS_IOC_SETFLAGS, &atributos) == 0;
-  }
-  ::close(fd);
-  return feito;
-}
+using testsupport::Imutável;
 
 // A file in the folder nobody may replace (an administrator made it immutable): the member of its
 // name is refused alone, with the reason, the file stays as it was, and every other member goes in.
