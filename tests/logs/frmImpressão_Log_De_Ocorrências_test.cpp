@@ -61,12 +61,7 @@ CHILD_ROUTINE("log-relatório-limitado") {
   App::setPath(args.value(0));
   testsupport::ScopedFakeDesktop desktop;
   if (const int falha = testsupport::limitAddressSpaceGrowth(768LL << 20)) return falha;
-  {
-    frmImpressão_Log_De_Ocorrências janela;
-    testsupport::Com_Janelas(
-        [&] { janela.cmdOk_Click(); },
-        {[&](QWidget& w) { QTest::mouseClick(dynamic_cast<frmImpressão&>(w).cmdOk, Qt::LeftButton); }});
-  }
+  testsupport::Imprime_Log_de_Ocorrências();
   for (const testsupport::BoxCall& caixa : desktop.fake.boxes)
     std::printf("CAIXA %s\n", QString(caixa.prompt).replace(u'\r', u' ').toUtf8().constData());
   std::printf("ABERTOS %d\n", int(desktop.fake.opened.size()));
@@ -320,7 +315,7 @@ TEST_F(RelatórioLog, NothingBehindAForeignNameIsPrintedAndNoPipeHoldsTheReport)
               else
                 janela.cmdOk_Click();
             },
-            {[&](QWidget& w) { QTest::mouseClick(dynamic_cast<frmImpressão&>(w).cmdOk, Qt::LeftButton); }});
+            {testsupport::Confirma_Impressão()});
         EXPECT_FALSE(vigia.Precisou()) << "the report waited on the pipe";
       }
 
@@ -349,7 +344,7 @@ TEST_F(RelatórioLog, ALogThisUserMayNotReadIsToldWith70AndKept) {
   frmImpressão_Log_De_Ocorrências janela;
   janela.Form_Load();
   testsupport::Com_Janelas([&] { EXPECT_THROW(janela.cmdOk_Click(), desktop::ProgramEnded); },
-                           {[&](QWidget& w) { QTest::mouseClick(dynamic_cast<frmImpressão&>(w).cmdOk, Qt::LeftButton); }});
+                           {testsupport::Confirma_Impressão()});
   ASSERT_FALSE(fake.boxes.empty());
   EXPECT_TRUE(fake.boxes.back().prompt.contains(L("(Código 70)"))) << fake.boxes.back().prompt.toStdString();
   // Back under its own name, where the next report finds it as the log.

@@ -88,12 +88,7 @@ CHILD_ROUTINE("membro-do-log") {
   } else if (trabalho == L("relatório")) {
     testsupport::ScopedFakeDesktop desktop;
     Reinicia_Estado_Compartilhado();
-    {
-      frmImpressão_Log_De_Ocorrências janela;
-      testsupport::Com_Janelas(
-          [&] { janela.cmdOk_Click(); },
-          {[&](QWidget& w) { QTest::mouseClick(dynamic_cast<frmImpressão&>(w).cmdOk, Qt::LeftButton); }});
-    }
+    testsupport::Imprime_Log_de_Ocorrências();
     for (const testsupport::BoxCall& caixa : desktop.fake.boxes)
       std::printf("CAIXA %s\n", QString(caixa.prompt).replace(u'\r', u' ').toUtf8().constData());
   }

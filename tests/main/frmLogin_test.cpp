@@ -80,12 +80,7 @@ CHILD_ROUTINE("login-limitado") {
     desktop.fake.boxes.clear();
     if (const int falha = testsupport::limitAddressSpaceGrowth(1024LL << 20)) return falha;
     frmLogin janela(&principal);
-    janela.Load();
-    janela.cboUsuário->setEditText(QStringLiteral("Supervisor"));
-    bool cancela = false;
-    janela.cboUsuário_Validate(cancela);
-    janela.txtSenha->setText(QStringLiteral("pravo"));
-    janela.cmdOk_Click();
+    testsupport::Entra(janela);
   } catch (const desktop::ProgramEnded&) {
     std::printf("ENCERROU\n");
   }

@@ -179,10 +179,7 @@ void Imprime_Log() {
   var_Razão_Social_Atual = QStringLiteral("Norvale Ruverovozod");
   var_Impressão_Retrato = true;
   var_Tamanho_Fonte = 0;
-  frmImpressão_Log_De_Ocorrências janela;
-  testsupport::Com_Janelas(
-      [&] { janela.cmdOk_Click(); },
-      {[&](QWidget& w) { QTest::mouseClick(dynamic_cast<frmImpressão&>(w).cmdOk, Qt::LeftButton); }});
+  testsupport::Imprime_Log_de_Ocorrências();
   var_Canal_Relatório.close();
 }
 
@@ -353,12 +350,7 @@ const std::map<QString, Trabalho>& Trabalhos() {
          principal.Load();
          var_Usuário_Atual.clear();
          frmLogin janela(&principal);
-         janela.Load();
-         janela.cboUsuário->setEditText(QStringLiteral("Supervisor"));
-         bool cancela = false;
-         janela.cboUsuário_Validate(cancela);
-         janela.txtSenha->setText(QStringLiteral("pravo"));
-         janela.cmdOk_Click();
+         testsupport::Entra(janela);
          std::printf("USUÁRIO %s\n", qPrintable(var_Usuário_Atual));
          std::printf("RECEIVE %s\n",
                      qPrintable(desktop::RegistryValue(Chave_Internet, QStringLiteral("ReceiveTimeout")).toString()));

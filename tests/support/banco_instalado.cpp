@@ -1,11 +1,14 @@
 #include "support/banco_instalado.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <memory>
 
 #include "database/frmAtualiza_Versão.h"
+#include "main/frmLogin.h"
 #include "platform/ado/ado.h"
 #include "platform/desktop/app.h"
 #include "platform/desktop/desktop.h"
@@ -122,5 +125,14 @@ void BancoInstaladoTest::SetUp() {
 }
 
 void BancoInstaladoTest::TearDown() { EstadoLimpoTest::TearDown(); }
+
+void Entra(frmLogin& janela, const QString& usuário, const QString& senha) {
+  janela.Load();
+  janela.cboUsuário->setEditText(usuário);
+  bool cancela = false;
+  janela.cboUsuário_Validate(cancela);
+  janela.txtSenha->setText(senha);
+  janela.cmdOk_Click();
+}
 
 }  // namespace testsupport

@@ -9,6 +9,7 @@
 // template folder; each test gets a copy of its databases and then a second start of its own, which
 // opens the connections as a real start does.
 #include <QList>
+#include <QString>
 #include <cstdint>
 #include <functional>
 
@@ -16,6 +17,7 @@
 #include "support/registros.h"
 
 class frmAtualiza_Versão;
+class frmLogin;
 
 namespace testsupport {
 
@@ -42,6 +44,11 @@ void Fecha_Conexões();
 // test that moved goes back with Volta_ao_Programa(the fixture's folder) before it ends.
 void Muda_Programa(const QString& programa);
 void Volta_ao_Programa(const QString& programa);
+
+// The login window loaded and answered as a person does: the user typed and left, the password
+// typed, OK pressed.
+void Entra(frmLogin& janela, const QString& usuário = QStringLiteral("Supervisor"),
+           const QString& senha = QStringLiteral("pravo"));
 
 class BancoInstaladoTest : public EstadoLimpoTest, public tabelastest::Consultas {
  protected:

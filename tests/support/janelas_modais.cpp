@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include "logs/frmImpressão_Log_De_Ocorrências.h"
+#include "shared/frmImpressão.h"
 
 namespace testsupport {
 
@@ -35,6 +39,15 @@ void Com_Janelas(const std::function<void()>& ação, const std::vector<Passo_Ja
   (void)QTest::qWaitFor([&] { return esgotado || (próximo == passos.size() && !QApplication::activeModalWidget()); }, 10000);
   EXPECT_FALSE(esgotado) << "a window was left open";
   EXPECT_EQ(próximo, passos.size()) << "fewer windows opened than expected";
+}
+
+Passo_Janela Confirma_Impressão() {
+  return [](QWidget& w) { QTest::mouseClick(dynamic_cast<frmImpressão&>(w).cmdOk, Qt::LeftButton); };
+}
+
+void Imprime_Log_de_Ocorrências() {
+  frmImpressão_Log_De_Ocorrências janela;
+  Com_Janelas([&] { janela.cmdOk_Click(); }, {Confirma_Impressão()});
 }
 
 }  // namespace testsupport

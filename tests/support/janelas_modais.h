@@ -13,4 +13,10 @@ namespace testsupport {
 using Passo_Janela = std::function<void(QWidget&)>;
 void Com_Janelas(const std::function<void()>& ação, const std::vector<Passo_Janela>& passos);
 
+// The print dialog's OK, pressed as the user presses it.
+Passo_Janela Confirma_Impressão();
+
+// The activity-log report run as a user runs it: OK on its window, then OK on the print dialog.
+void Imprime_Log_de_Ocorrências();
+
 }  // namespace testsupport
