@@ -60,6 +60,9 @@ namespace {
 // and the lock; after the last, the record goes into the file it holds.
 constexpr int Tentativas = 8;
 
+// How long a record waits for a report that holds the log to copy and empty it.
+constexpr int Espera_Máxima_ms = 60 * 1000;
+
 // Whether the open file is still the one at the log's name (no link followed).
 bool No_Nome(int arquivo) {
   struct stat aberto {}, nome {};
@@ -77,11 +80,10 @@ int Abre_Travado() {
     // record never lands in a file behind it.
     const int arquivo = ownfile::openForWriting(Arquivo(), O_APPEND, 0666);
     if (arquivo < 0) Falha(errno, true);
-    int travado;
-    while ((travado = ::flock(arquivo, LOCK_SH)) != 0 && errno == EINTR) {
-    }
-    // A file system without locks still takes the record.
-    if (travado != 0 || tentativa == Tentativas || No_Nome(arquivo)) return arquivo;
+    // A file system without locks still takes the record, and so does a lock held past any report's
+    // copy of the largest log it reads: nobody's lock keeps a program waiting without end.
+    const bool travado = ownfile::lockWithin(arquivo, LOCK_SH, Espera_Máxima_ms);
+    if (!travado || tentativa == Tentativas || No_Nome(arquivo)) return arquivo;
     ::close(arquivo);
   }
 }

@@ -70,13 +70,16 @@ QList<int> Números_de_Trabalho() {
   return números;
 }
 
+// How long the report waits for the programs writing a record into the log (a record takes far
+// less); a lock somebody holds longer than that is not waited for.
+constexpr int Espera_Trava_ms = 10 * 1000;
+
 // Waits until the programs that hold the file at `arquivo` open for a record have written it: each
 // holds its shared lock from before it looks at the log's name until its record is whole.
 void Espera_Escritores(const QString& arquivo) {
   const int aberto = ownfile::openForReading(arquivo);
   if (aberto < 0) return;  // the reading tells what stands there
-  while (::flock(aberto, LOCK_EX) != 0 && errno == EINTR) {
-  }
+  ownfile::lockWithin(aberto, LOCK_EX, Espera_Trava_ms);
   ::close(aberto);
 }
 
@@ -89,11 +92,9 @@ void Espera_Escritores(const QString& arquivo) {
 QString Copia_e_Esvazia(const QString& log, int número) {
   const int fonte = ownfile::openOwn(log, O_RDWR);
   if (fonte < 0) return {};
-  int travado;
-  while ((travado = ::flock(fonte, LOCK_EX)) != 0 && errno == EINTR) {
-  }
+  const bool travado = ownfile::lockWithin(fonte, LOCK_EX, Espera_Trava_ms);
   struct stat aberto {}, no_nome {};
-  if (travado != 0 || ::fstat(fonte, &aberto) != 0 || aberto.st_size > Log_de_Ocorrências::Limite_Arquivo ||
+  if (!travado || ::fstat(fonte, &aberto) != 0 || aberto.st_size > Log_de_Ocorrências::Limite_Arquivo ||
       ::lstat(QFile::encodeName(log).constData(), &no_nome) != 0 || no_nome.st_dev != aberto.st_dev ||
       no_nome.st_ino != aberto.st_ino) {
     ::close(fonte);

@@ -4,6 +4,8 @@
 // another member left, each record printed once and none lost, while the programs keep appending.
 // Each member's work runs in a process of its own under its own user id: the tests need root.
 #include <grp.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -270,6 +272,31 @@ TEST_F(LogPartilhadoTest, RecordsAppendedWhileTheReportTakesTheLogAreEachKeptOnc
       if (HasFailure()) return;
     }
     EXPECT_TRUE(durante) << "the loop never wrote on both sides of the report's cut";
+  }
+}
+
+// A lock on the log somebody holds and never releases (a member's own program, or a member's
+// doing) keeps no report waiting without end: another member's log is then printed where it stands
+// and kept, and one's own is moved, printed and removed, as when no lock is held.
+TEST_F(LogPartilhadoTest, ALockNobodyReleasesKeepsNoReportWaiting) {
+  struct Caso {
+    const char* nome;
+    QString conta;   // who reports the log Ana made
+    int operação;    // the lock held meanwhile
+    bool mantido;    // the records stay in the log afterwards
+  };
+  for (const Caso& caso : {Caso{"another member's log, a shared lock held", Bruno, LOCK_SH, true},
+                           Caso{"one's own log, an exclusive lock held", Ana, LOCK_EX, false}}) {
+    SCOPED_TRACE(caso.nome);
+    executa(Ana, L("escreve"), {L("preso"), L("40")});
+    const int preso = ::open(QFile::encodeName(arquivo(Log)).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(preso, 0);
+    ASSERT_EQ(::flock(preso, caso.operação), 0);
+    EXPECT_EQ(relatório(caso.conta), Registros(L("preso"), 0, 40));
+    ::close(preso);
+    EXPECT_EQ(restantes(), caso.mantido ? Registros(L("preso"), 0, 40) : Linhas());
+    EXPECT_EQ(trabalhos(), QStringList());
+    QFile::remove(arquivo(Log));
   }
 }
 

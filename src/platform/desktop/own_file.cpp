@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <dirent.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -380,6 +382,17 @@ int openForWriting(const QString& path, int flags, mode_t mode) {
 }
 
 int openForReading(const QString& path) { return openOwn(path, O_RDONLY); }
+
+bool lockWithin(int fd, int operation, int milliseconds) {
+  QElapsedTimer clock;
+  clock.start();
+  for (;;) {
+    if (::flock(fd, operation | LOCK_NB) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK || clock.elapsed() >= milliseconds) return false;
+    ::usleep(5000);
+  }
+}
 
 int openOwn(const QString& path, int access) {
   const QByteArray name = nameOf(path);

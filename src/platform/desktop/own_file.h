@@ -99,6 +99,12 @@ bool openForReading(QFile& file, const QString& path);
 // write to when writing is asked.
 int openOwn(const QString& path, int access);
 
+// Takes the flock `operation` (LOCK_SH or LOCK_EX) on the descriptor, waiting for it at most
+// `milliseconds`: a lock another user's program holds without end never keeps the caller waiting
+// without end. False with errno (EWOULDBLOCK when the time ran out, or the system's refusal, as on
+// a file system without locks).
+bool lockWithin(int fd, int operation, int milliseconds);
+
 // The whole content of the program's own regular file at the path; raises the file's error number
 // (see errorNumber) when it cannot be read. A file of more than `limit` bytes is no file of the
 // programs' under that name: it is not read, and 321 is raised with its name and size.
