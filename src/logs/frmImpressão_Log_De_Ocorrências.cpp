@@ -113,11 +113,18 @@ QString Copia_e_Esvazia(const QString& log, int número) {
   }
   bool copiado = true;
   std::vector<char> bloco(std::size_t(1) << 20);
-  for (;;) {
+  // Only a writer that ignores the lock could make the log grow meanwhile: past the bound the copy
+  // is given up, as for a log that was too large from the start.
+  for (qint64 total = 0;;) {
     const ssize_t lidos = ::read(fonte, bloco.data(), bloco.size());
     if (lidos < 0 && errno == EINTR) continue;
     if (lidos <= 0) {
       copiado = lidos == 0;
+      break;
+    }
+    total += lidos;
+    if (total > Log_de_Ocorrências::Limite_Arquivo) {
+      copiado = false;
       break;
     }
     for (ssize_t gravados = 0; copiado && gravados < lidos;) {
